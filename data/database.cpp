@@ -1,0 +1,388 @@
+#include "data/database.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cwctype>
+
+#include "data/sql_dialect.h"
+#include "platform/text.h"
+
+namespace {
+
+// Holds the connection's own mutex for a whole statement, so that a statement of another
+// thread cannot interleave with it and every result is read whole.
+class ConnectionLock {
+ public:
+  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+  ConnectionLock(const ConnectionLock&) = delete;
+  ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+ private:
+  sqlite3_mutex* mutex_;
+};
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt** Out() { return &stmt_; }
+  sqlite3_stmt* Get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool RunPlain(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The statement's tail may hold only blanks, comments and semicolons: one Execute runs one
+// statement, as the original engine did.
+bool TailIsEmpty(const char* tail) {
+  const std::string_view rest = tail == nullptr ? std::string_view() : std::string_view(tail);
+  for (size_t i = 0; i < rest.size();) {
+    if (std::isspace(static_cast<unsigned char>(rest[i])) || rest[i] == ';') {
+      ++i;
+    } else if (rest.substr(i, 2) == "--") {
+      const size_t end = rest.find('\n', i);
+      i = end == std::string_view::npos ? rest.size() : end;
+    } else if (rest.substr(i, 2) == "/*") {
+      const size_t end = rest.find("*/", i + 2);
+      i = end == std::string_view::npos ? rest.size() : end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+ColumnKind KindOfDeclaredType(const char* declared) {
+  if (declared == nullptr) return ColumnKind::kOther;
+  std::string type;
+  for (const char* p = declared; *p != '\0' && *p != '('; ++p) type += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  if (type == "integer" || type == "int" || type == "smallint" || type == "tinyint" || type == "bigint")
+    return ColumnKind::kInteger;
+  if (type == "bit") return ColumnKind::kBit;
+  if (type == "float" || type == "real" || type == "numeric" || type == "decimal" || type == "money")
+    return ColumnKind::kFloat;
+  if (type == "nvarchar" || type == "nchar" || type == "ntext" || type == "varchar" || type == "char" ||
+      type == "text")
+    return ColumnKind::kText;
+  if (type == "datetime") return ColumnKind::kDatetime;
+  return ColumnKind::kOther;
+}
+
+ColumnKind KindOfStorage(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return ColumnKind::kInteger;
+    case SQLITE_FLOAT: return ColumnKind::kFloat;
+    case SQLITE_TEXT: return ColumnKind::kText;
+    default: return ColumnKind::kOther;
+  }
+}
+
+std::wstring RealText(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return platform::FromUtf8(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+}
+
+CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
+  CRowset::Value value;
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+      break;
+    case SQLITE_INTEGER:
+      value.type = CRowset::Value::Type::kInteger;
+      value.integer = sqlite3_column_int64(stmt, column);
+      value.text = std::to_wstring(value.integer);
+      break;
+    case SQLITE_FLOAT:
+      value.type = CRowset::Value::Type::kFloat;
+      value.real = sqlite3_column_double(stmt, column);
+      value.text = RealText(value.real);
+      break;
+    default: {
+      value.type = CRowset::Value::Type::kText;
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+      value.text = bytes == nullptr ? std::wstring() : platform::FromUtf8(std::string_view(bytes, length));
+      break;
+    }
+  }
+  return value;
+}
+
+int ClampToInt(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// A text read as an integer: leading blanks, an optional sign and digits; 0 without digits.
+int LeadingInteger(const std::wstring& text) {
+  size_t i = 0;
+  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  long long v = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    v = v * 10 + (text[i] - L'0');
+    if (v > static_cast<long long>(INT_MAX) + 1) break;
+  }
+  return ClampToInt(negative ? -v : v);
+}
+
+bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
+  sqldialect::DateTime value;
+  if (!sqldialect::ParseDateTime(platform::ToUtf8(text), value)) return false;
+  out.year = static_cast<std::int16_t>(value.year);
+  out.month = static_cast<std::uint16_t>(value.month);
+  out.day = static_cast<std::uint16_t>(value.day);
+  out.hour = static_cast<std::uint16_t>(value.hour);
+  out.minute = static_cast<std::uint16_t>(value.minute);
+  out.second = static_cast<std::uint16_t>(value.second);
+  out.fraction = value.fraction;
+  return true;
+}
+
+bool IsRegularNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// Settings every connection gets: our dialect, write-ahead logging, and no double-quoted
+// texts taken for string literals (a misspelt column must fail, not read as its own name).
+bool Configure(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  if (!sqldialect::InstallDialect(db)) return false;
+  // Reading the schema is what tells a database from any other file.
+  if (!RunPlain(db, "SELECT count(*) FROM sqlite_master")) return false;
+  return RunPlain(db, "PRAGMA journal_mode=WAL") && RunPlain(db, "PRAGMA synchronous=NORMAL");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+CDatabase::CDatabase() = default;
+
+CDatabase::~CDatabase() { Close(); }
+
+bool CDatabase::Open(const std::wstring& path) {
+  Close();
+  const std::string file = platform::ToUtf8(path);
+  if (!IsRegularNonEmptyFile(file)) return false;
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK || !Configure(db)) {
+    sqlite3_close_v2(db);
+    return false;
+  }
+  db_ = db;
+  return true;
+}
+
+bool CDatabase::Create(const std::wstring& path) {
+  const std::string file = platform::ToUtf8(path);
+  // Claiming the name with O_EXCL makes "already exists" exact, even against a racing creator.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+  const bool ok = sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK &&
+                  RunPlain(db, "PRAGMA journal_mode=WAL") && RunPlain(db, "PRAGMA user_version=1");
+  sqlite3_close_v2(db);
+  if (!ok) ::unlink(file.c_str());
+  return ok;
+}
+
+bool CDatabase::EngineAvailable() { return sqlite3_threadsafe() != 0; }
+
+bool CDatabase::IsOpen() const { return db_ != nullptr; }
+
+void CDatabase::Close() {
+  if (db_ == nullptr) return;
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+CDatabase& ProcessDatabase() {
+  static CDatabase database;
+  return database;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CRowset::CRowset() : database_(ProcessDatabase()) {}
+
+CRowset::CRowset(CDatabase& database) : database_(database) {}
+
+CRowset::~CRowset() { Close(); }
+
+bool CRowset::Execute(const std::wstring& sql) {
+  Close();
+  sqlite3* db = database_.Handle();
+  if (db == nullptr) return false;
+  sqldialect::Translation translation;
+  if (!sqldialect::TranslateStatement(sql, translation)) return false;
+
+  ConnectionLock lock(db);
+  Statement stmt;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()), stmt.Out(), &tail) !=
+          SQLITE_OK ||
+      stmt.Get() == nullptr) {
+    return false;
+  }
+  if (!TailIsEmpty(tail)) return false;
+
+  const bool withIndex = !translation.indexSql.empty();
+  // A table and the index on its id come into being together or not at all.
+  if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return false;
+
+  std::vector<Column> columns;
+  const int count = sqlite3_column_count(stmt.Get());
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt.Get(), i);
+    columns.push_back({name == nullptr ? std::wstring() : platform::FromUtf8(name),
+                       KindOfDeclaredType(sqlite3_column_decltype(stmt.Get(), i))});
+  }
+  std::vector<std::vector<Value>> rows;
+  int status = SQLITE_ROW;
+  while ((status = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+    std::vector<Value> row;
+    row.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) row.push_back(ReadValue(stmt.Get(), i));
+    rows.push_back(std::move(row));
+  }
+  bool ok = status == SQLITE_DONE;
+  if (withIndex) {
+    ok = ok && RunPlain(db, translation.indexSql.c_str());
+    if (!ok) RunPlain(db, "ROLLBACK TO sl_create");
+    RunPlain(db, "RELEASE sl_create");
+  }
+  if (!ok) return false;
+
+  // Expression results have no declared type; their values tell what they are.
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].kind != ColumnKind::kOther) continue;
+    for (const auto& row : rows) {
+      if (row[c].type == Value::Type::kNull) continue;
+      columns[c].kind = KindOfStorage(row[c].type == Value::Type::kInteger ? SQLITE_INTEGER
+                                      : row[c].type == Value::Type::kFloat ? SQLITE_FLOAT
+                                                                            : SQLITE_TEXT);
+      break;
+    }
+  }
+  holding_ = count > 0;
+  columns_ = std::move(columns);
+  rows_ = std::move(rows);
+  return true;
+}
+
+HRESULT CRowset::FirstRow() {
+  if (!holding_) return E_FAIL;
+  current_ = -1;
+  return NextRow();
+}
+
+HRESULT CRowset::NextRow() {
+  if (!holding_) return E_FAIL;
+  const long next = current_ + 1;
+  if (next < 0 || static_cast<size_t>(next) >= rows_.size()) {
+    current_ = static_cast<long>(rows_.size());
+    return DB_S_ENDOFROWSET;
+  }
+  current_ = next;
+  return S_OK;
+}
+
+DWORD CRowset::RowCount() const { return holding_ ? static_cast<DWORD>(rows_.size()) : 0; }
+
+int CRowset::FindColumn(const std::wstring& name) const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i].name.empty() && columns_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const CRowset::Value* CRowset::CurrentValue(int index) const {
+  if (!holding_ || index < 0 || static_cast<size_t>(index) >= columns_.size()) return nullptr;
+  if (current_ < 0 || static_cast<size_t>(current_) >= rows_.size()) return nullptr;
+  return &rows_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
+}
+
+const wchar_t* CRowset::TextOf(const std::wstring& column) const { return TextAt(FindColumn(column)); }
+
+bool CRowset::IntOf(const std::wstring& column, int& out) const {
+  const Value* value = CurrentValue(FindColumn(column));
+  if (value == nullptr) return false;
+  switch (value->type) {
+    case Value::Type::kNull: out = 0; break;
+    case Value::Type::kInteger: out = ClampToInt(value->integer); break;
+    case Value::Type::kFloat:
+      out = std::isfinite(value->real) ? ClampToInt(static_cast<long long>(std::trunc(value->real))) : 0;
+      break;
+    case Value::Type::kText: out = LeadingInteger(value->text); break;
+  }
+  return true;
+}
+
+bool CRowset::TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const {
+  const Value* value = CurrentValue(FindColumn(column));
+  if (value == nullptr) return false;
+  DBTIMESTAMP stamp;
+  if (value->type == Value::Type::kText) TimestampFromText(value->text, stamp);
+  out = stamp;
+  return true;
+}
+
+void CRowset::Close() {
+  columns_.clear();
+  rows_.clear();
+  current_ = -1;
+  holding_ = false;
+}
+
+int CRowset::ColumnCount() const { return holding_ ? static_cast<int>(columns_.size()) : 0; }
+
+const std::wstring& CRowset::ColumnName(int index) const {
+  static const std::wstring kNone;
+  if (index < 0 || index >= ColumnCount()) return kNone;
+  return columns_[static_cast<size_t>(index)].name;
+}
+
+ColumnKind CRowset::KindOf(int index) const {
+  if (index < 0 || index >= ColumnCount()) return ColumnKind::kOther;
+  return columns_[static_cast<size_t>(index)].kind;
+}
+
+const wchar_t* CRowset::TextAt(int index) const {
+  const Value* value = CurrentValue(index);
+  return value == nullptr ? nullptr : value->text.c_str();
+}
+
+bool CRowset::IsNullAt(int index) const {
+  const Value* value = CurrentValue(index);
+  return value == nullptr || value->type == Value::Type::kNull;
+}
+
+bool CRowset::TimestampAt(int index, DBTIMESTAMP& out) const {
+  const Value* value = CurrentValue(index);
+  if (value == nullptr || value->type != Value::Type::kText) return false;
+  return TimestampFromText(value->text, out);
+}

@@ -1,0 +1,137 @@
+// The program's one database connection and the results of the statements run on it.
+//
+// CDatabase is the connection to the database file. It is opened once at start-up and is
+// shared by every thread; each statement holds the connection for its whole run, so two
+// threads may run statements at the same time and each sees whole results.
+//
+// CRowset runs one statement at a time, written in the program's SQL dialect (see
+// sql_dialect.h), and holds its whole result: RowCount is known without walking, FirstRow
+// restarts any number of times, and rows changed later do not show in it. Values are read by
+// column name, compared exactly; the first column of that name wins. A NULL value reads as
+// the empty text, 0, or an all-zero timestamp. Nothing here throws: failures are false or a
+// negative status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+struct sqlite3;
+
+// Row status of FirstRow and NextRow: a row is current, no further row, or failure.
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT DB_S_ENDOFROWSET = 0x00040EC6;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+
+// A datetime value as the program reads it.
+struct DBTIMESTAMP {
+  std::int16_t year = 0;
+  std::uint16_t month = 0;
+  std::uint16_t day = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+  std::uint32_t fraction = 0;  // billionths of a second
+};
+
+class CDatabase {
+ public:
+  CDatabase();
+  ~CDatabase();
+  CDatabase(const CDatabase&) = delete;
+  CDatabase& operator=(const CDatabase&) = delete;
+
+  // Opens an existing database file for reading and writing. A missing file is never
+  // created, and a file that is not a database (an empty one included) fails. Any
+  // connection held before is closed first.
+  bool Open(const std::wstring& path);
+
+  // Creates a new, empty database file; false when the file already exists or cannot be
+  // made. The connection is not kept open.
+  static bool Create(const std::wstring& path);
+
+  // Whether the engine can be used by this process at all (its library is present and safe
+  // to share between the window thread and the update worker).
+  static bool EngineAvailable();
+
+  bool IsOpen() const;
+  void Close();
+
+  // For CRowset: the connection, or null when closed.
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The process's one connection, which every CRowset uses unless it is given another.
+CDatabase& ProcessDatabase();
+
+// How a result column's values are meant to be read.
+enum class ColumnKind { kInteger, kFloat, kText, kDatetime, kBit, kOther };
+
+class CRowset {
+ public:
+  CRowset();  // runs its statements on ProcessDatabase()
+  explicit CRowset(CDatabase& database);
+  ~CRowset();
+  CRowset(const CRowset&) = delete;
+  CRowset& operator=(const CRowset&) = delete;
+
+  // Runs one complete statement, with or without a closing semicolon. True when it ran;
+  // for a query, its whole result is then held. Whatever was held before is discarded.
+  bool Execute(const std::wstring& sql);
+
+  HRESULT FirstRow();
+  HRESULT NextRow();
+
+  // Rows in the whole result; 0 when no result is held.
+  DWORD RowCount() const;
+
+  // The named column's value in the current row, as text; null when the result has no such
+  // column or no row is current. Valid until the next Execute or Close.
+  const wchar_t* TextOf(const std::wstring& column) const;
+
+  // The named column's value as a 32-bit integer into out; false (out unchanged) when the
+  // result has no such column or no row is current.
+  bool IntOf(const std::wstring& column, int& out) const;
+
+  // The named datetime column's value into out; false (out unchanged) as IntOf.
+  bool TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const;
+
+  void Close();
+
+  // The result's shape, for tools that print whole results.
+  int ColumnCount() const;
+  const std::wstring& ColumnName(int index) const;
+  ColumnKind KindOf(int index) const;
+  // The value at index in the current row as text (a datetime as the engine stores it);
+  // empty when NULL or when no row is current.
+  const wchar_t* TextAt(int index) const;
+  bool IsNullAt(int index) const;
+  // The value at index in the current row read as a datetime; false when it is not one.
+  bool TimestampAt(int index, DBTIMESTAMP& out) const;
+
+  struct Value {
+    enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
+    long long integer = 0;
+    double real = 0;
+    std::wstring text;  // every value's text form; empty for NULL
+  };
+  struct Column {
+    std::wstring name;
+    ColumnKind kind = ColumnKind::kOther;
+  };
+
+ private:
+  int FindColumn(const std::wstring& name) const;
+  const Value* CurrentValue(int index) const;
+
+  CDatabase& database_;
+  std::vector<Column> columns_;
+  std::vector<std::vector<Value>> rows_;
+  // Index of the current row; -1 before the first and after the last.
+  long current_ = -1;
+  bool holding_ = false;
+};

@@ -1,0 +1,45 @@
+#include "platform/clock.h"
+
+#include <ctime>
+#include <mutex>
+
+#include <sys/time.h>
+
+namespace {
+
+std::mutex gClockMutex;
+std::optional<SYSTEMTIME> gFixedTime;
+
+}  // namespace
+
+void GetLocalTime(SYSTEMTIME* time) {
+  if (time == nullptr) return;
+  {
+    std::lock_guard lock(gClockMutex);
+    if (gFixedTime) {
+      *time = *gFixedTime;
+      return;
+    }
+  }
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  time->wYear = static_cast<WORD>(local.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  time->wDay = static_cast<WORD>(local.tm_mday);
+  time->wHour = static_cast<WORD>(local.tm_hour);
+  time->wMinute = static_cast<WORD>(local.tm_min);
+  time->wSecond = static_cast<WORD>(local.tm_sec);
+  time->wMilliseconds = static_cast<WORD>(now.tv_usec / 1000);
+}
+
+namespace platform {
+
+void SetFixedLocalTime(std::optional<SYSTEMTIME> time) {
+  std::lock_guard lock(gClockMutex);
+  gFixedTime = time;
+}
+
+}  // namespace platform

@@ -1,0 +1,346 @@
+// The database layer as the program uses it: statements in the program's dialect, results
+// read by column name, and the engine behaviours the pages and the update rely on.
+#include "data/database.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CDatabase::Create(path_));
+    ASSERT_TRUE(db_.Open(path_));
+  }
+
+  // Runs statements that must succeed.
+  void Run(const std::vector<std::wstring>& statements) {
+    CRowset rs(db_);
+    for (const auto& sql : statements) ASSERT_TRUE(rs.Execute(sql)) << platform::ToUtf8(sql);
+  }
+
+  bool Runs(const std::wstring& sql) {
+    CRowset rs(db_);
+    return rs.Execute(sql);
+  }
+
+  // The values of one column, row by row, as texts.
+  std::vector<std::wstring> Column(const std::wstring& sql, const std::wstring& name) {
+    CRowset rs(db_);
+    std::vector<std::wstring> values;
+    EXPECT_TRUE(rs.Execute(sql)) << platform::ToUtf8(sql);
+    for (HRESULT s = rs.FirstRow(); s != DB_S_ENDOFROWSET && s >= 0; s = rs.NextRow()) {
+      const wchar_t* text = rs.TextOf(name);
+      values.push_back(text == nullptr ? L"<null>" : text);
+    }
+    return values;
+  }
+
+  void MakeGames() {
+    Run({L"CREATE TABLE games ( id integer, league integer, season integer, day integer, date datetime);",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (1, 1, 2007, 1, '2007-03-01 15:30:00');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (2, 1, 2007, 2, '2007-3-4');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (3, 1, 2007, 3, '2007-3-5');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (4, 1, 2007, 4, '2007-03-05 20:45');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (5, 1, 2007, 5, '1905-05-01');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (6, 1, 2007, 6, '2007-3-17');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (7, 1, 2007, 7, '2007-03-17 15:30:00');"});
+  }
+
+  TempFolder folder_;
+  std::wstring path_ = folder_.Wide("maindb.sdf");
+  CDatabase db_;
+};
+
+TEST_F(DatabaseTest, DateFunctionsTakeTheUnitAsAKeywordEvenBesideADayColumn) {
+  MakeGames();
+  struct Case {
+    std::wstring expression;
+    std::wstring expected;
+  };
+  const std::vector<Case> cases = {
+      {L"dateadd(day,-4,'2007-3-5')", L"2007-03-01 00:00:00"},
+      {L"dateadd(day,60,'2007-3-5')", L"2007-05-04 00:00:00"},
+      {L"dateadd(month,-1,'2007-3-5')", L"2007-02-05 00:00:00"},
+      {L"dateadd(month,-1,'2007-3-31')", L"2007-02-28 00:00:00"},
+      {L"dateadd(month,-1,'2008-3-31')", L"2008-02-29 00:00:00"},
+      {L"dateadd(month,1,'2007-1-31 18:15')", L"2007-02-28 18:15:00"},
+      {L"dateadd(month,13,'2006-12-15')", L"2008-01-15 00:00:00"},
+      {L"dateadd(DAY, 1, '2007-12-31')", L"2008-01-01 00:00:00"},
+      {L"DATEPART(month,date)", L"3"},
+      {L"DATEPART(day,date)", L"17"},
+      {L"DATEPART(year,date)", L"2007"},
+  };
+  for (const auto& c : cases) {
+    const auto values = Column(L"SELECT " + c.expression + L" AS v, day FROM games WHERE id=7", L"v");
+    ASSERT_EQ(values.size(), 1u) << platform::ToUtf8(c.expression);
+    EXPECT_EQ(values[0], c.expected) << platform::ToUtf8(c.expression);
+  }
+  // The alias "day" of a DATEPART does not hide the column in WHERE.
+  EXPECT_EQ(Column(L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day FROM games "
+                   L"WHERE league=1 AND season=2007 AND day=6 ORDER BY date ASC",
+                   L"day"),
+            std::vector<std::wstring>{L"17"});
+}
+
+TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
+  MakeGames();
+  // From midnight four days before 2007-3-5 up to midnight of 2007-3-5: the game at 20:45 on
+  // the 5th is later than midnight and stays out.
+  EXPECT_EQ(Column(L"SELECT day FROM games WHERE league=1 AND season=2007 AND date>=dateadd(day,-4,'2007-3-5') "
+                   L"AND date <='2007-3-5' ORDER BY date DESC",
+                   L"day"),
+            (std::vector<std::wstring>{L"3", L"2", L"1"}));
+  EXPECT_EQ(Column(L"SELECT id FROM games ORDER BY date ASC", L"id"),
+            (std::vector<std::wstring>{L"5", L"1", L"2", L"3", L"4", L"6", L"7"}));
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date='2007-03-17 00:00:00'", L"id"), std::vector<std::wstring>{L"6"});
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date>'2007-3-17 12:00'", L"id"), std::vector<std::wstring>{L"7"});
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE '1906-1-1' > date", L"id"), std::vector<std::wstring>{L"5"});
+}
+
+TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
+  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+       L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});
+  struct Case {
+    std::wstring statement;
+    bool runs;
+  };
+  const std::vector<Case> cases = {
+      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(255, L'x') + L"');", true},
+      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(256, L'x') + L"');", false},
+      {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'", false},
+      {L"INSERT INTO t (id, label) VALUES (1, 'abcde')", true},
+      {L"INSERT INTO t (id, label) VALUES (2, 'abcdef')", false},
+      {L"INSERT INTO t (id, label) VALUES (3, 'äöüßé')", true},  // characters, not bytes
+      {L"INSERT INTO t (id) VALUES ('12a')", false},
+      {L"INSERT INTO t (id) VALUES ('12')", true},
+      {L"INSERT INTO t (id) VALUES (1.5)", false},
+      {L"INSERT INTO t (id, score) VALUES (4, 1.5)", true},
+      {L"INSERT INTO t (id, score) VALUES (5, 'fast')", false},
+      {L"INSERT INTO t (id, flag) VALUES (6, 1)", true},
+      {L"INSERT INTO t (id, flag) VALUES (7, 'yes')", false},
+      {L"INSERT INTO t (id, born) VALUES (8, '1905-05-01')", true},
+      {L"INSERT INTO t (id, born) VALUES (9, NULL)", true},
+      {L"INSERT INTO t (id, born) VALUES (10, 'soon')", false},
+      {L"INSERT INTO t (id, born) VALUES (11, '2007-2-30')", false},
+      {L"CREATE TABLE u ( id integer, name );", false},
+      {L"CREATE TABLE u ( id integer, name NOT NULL );", false},
+      {L"CREATE TABLE u ( );", false},
+      {L"CREATE TABLE u ( id integer, );", false},
+      {L"CREATE TABLE u ( id widget );", false},
+      {L"CREATE TABLE u ( id integer(4), name nvarchar(40), founded datetime);", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Runs(c.statement), c.runs) << platform::ToUtf8(c.statement);
+  // A refused CREATE TABLE leaves no table behind.
+  EXPECT_EQ(Column(L"SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", L"name"),
+            (std::vector<std::wstring>{L"settings", L"t", L"u"}));
+}
+
+TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
+  EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
+  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+  EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
+  EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE \"id\"=0;"));
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))"});
+  EXPECT_TRUE(Runs(L"SELECT * FROM teams WHERE id=0;"));
+  EXPECT_FALSE(Runs(L"SELECT nickname FROM teams"));
+}
+
+TEST_F(DatabaseTest, OneStatementWithOrWithoutClosingSemicolon) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))", L"INSERT INTO teams (id, name) VALUES (1, 'A');",
+       L"INSERT INTO teams (id, name) VALUES (2, 'B') ;  -- trailing note", L"SELECT id FROM teams",
+       L"SELECT id FROM teams;"});
+  EXPECT_FALSE(Runs(L"INSERT INTO teams (id, name) VALUES (3, 'C'); DELETE FROM teams"));
+  EXPECT_EQ(Column(L"SELECT name FROM teams ORDER BY id", L"name"), (std::vector<std::wstring>{L"A", L"B"}));
+  EXPECT_FALSE(Runs(L""));
+  EXPECT_FALSE(Runs(L"this is not sql"));
+}
+
+TEST_F(DatabaseTest, ResultColumnsAreNamedAsTheProgramReadsThem) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), stadium integer)",
+       L"CREATE TABLE stadiums ( id integer, name nvarchar(40))",
+       L"CREATE TABLE goals ( id integer, player integer, league integer)",
+       L"CREATE TABLE translations ( english nvarchar(50), german nvarchar(50))",
+       L"INSERT INTO teams (id, name, stadium) VALUES (1, 'Nordstadt', 5)",
+       L"INSERT INTO stadiums (id, name) VALUES (5, 'Arena')", L"INSERT INTO goals (id, player, league) VALUES (1, 9, 1)",
+       L"INSERT INTO goals (id, player, league) VALUES (2, 9, 1)",
+       L"INSERT INTO translations (english, german) VALUES ('Games', 'Spiele')"});
+  CRowset rs(db_);
+  ASSERT_TRUE(rs.Execute(L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
+                         L"stadiums WHERE stadiums.id=teams.stadium ORDER BY teams.name ASC"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  EXPECT_STREQ(rs.TextOf(L"name"), L"Nordstadt");
+  EXPECT_STREQ(rs.TextOf(L"stadiumname"), L"Arena");
+  EXPECT_EQ(rs.TextOf(L"Name"), nullptr);
+  int out = -1;
+  EXPECT_FALSE(rs.IntOf(L"ID", out));
+  EXPECT_EQ(out, -1);
+  ASSERT_TRUE(rs.IntOf(L"stadium", out));
+  EXPECT_EQ(out, 5);
+
+  // Two columns of one name: the first wins.
+  ASSERT_TRUE(rs.Execute(L"SELECT stadiums.name, teams.name FROM teams, stadiums"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  EXPECT_STREQ(rs.TextOf(L"name"), L"Arena");
+
+  ASSERT_TRUE(rs.Execute(L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE league=1 GROUP BY player ORDER BY ngoals DESC"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  ASSERT_TRUE(rs.IntOf(L"ngoals", out));
+  EXPECT_EQ(out, 2);
+
+  // The language "english" selects its column twice, once under the alias.
+  ASSERT_TRUE(rs.Execute(L"SELECT english AS word, english FROM translations;"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  EXPECT_STREQ(rs.TextOf(L"word"), L"Games");
+  EXPECT_STREQ(rs.TextOf(L"english"), L"Games");
+}
+
+TEST_F(DatabaseTest, ResultsAreStaticAndWholeOnceExecuted) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime)",
+       L"INSERT INTO teams (id, name, founded) VALUES (1, 'A', '1905-05-01')",
+       L"INSERT INTO teams (id, name, founded) VALUES (2, NULL, NULL)",
+       L"INSERT INTO teams (id, name) VALUES (3, 'C')"});
+  CRowset outer(db_);
+  ASSERT_TRUE(outer.Execute(L"SELECT id, name, founded FROM teams ORDER BY id"));
+  EXPECT_EQ(outer.RowCount(), 3u);
+  // Rows added while the result is held do not show in it.
+  Run({L"INSERT INTO teams (id, name) VALUES (4, 'D')"});
+  std::vector<std::wstring> seen;
+  for (HRESULT s = outer.FirstRow(); s == S_OK; s = outer.NextRow()) {
+    int id = 0;
+    ASSERT_TRUE(outer.IntOf(L"id", id));
+    CRowset inner(db_);  // a second result open at the same time
+    ASSERT_TRUE(inner.Execute(L"SELECT name FROM teams WHERE id=" + std::to_wstring(id)));
+    ASSERT_EQ(inner.FirstRow(), S_OK);
+    seen.push_back(inner.TextOf(L"name"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::wstring>{L"A", L"", L"C"}));
+  EXPECT_EQ(outer.NextRow(), DB_S_ENDOFROWSET);
+  EXPECT_EQ(outer.TextOf(L"name"), nullptr);  // no current row
+
+  ASSERT_EQ(outer.FirstRow(), S_OK);  // restart after the end
+  DBTIMESTAMP founded;
+  ASSERT_TRUE(outer.TimestampOf(L"founded", founded));
+  EXPECT_EQ(founded.year, 1905);
+  EXPECT_EQ(founded.month, 5);
+  EXPECT_EQ(founded.day, 1);
+  ASSERT_EQ(outer.NextRow(), S_OK);  // the row with NULLs
+  EXPECT_STREQ(outer.TextOf(L"name"), L"");
+  int number = 7;
+  ASSERT_TRUE(outer.IntOf(L"founded", number));
+  EXPECT_EQ(number, 0);
+  ASSERT_TRUE(outer.TimestampOf(L"founded", founded));
+  EXPECT_EQ(founded.year, 0);
+  EXPECT_EQ(founded.month, 0);
+
+  ASSERT_TRUE(outer.Execute(L"SELECT id FROM teams WHERE id=99"));
+  EXPECT_EQ(outer.RowCount(), 0u);
+  EXPECT_EQ(outer.FirstRow(), DB_S_ENDOFROWSET);
+
+  ASSERT_TRUE(outer.Execute(L"UPDATE teams SET name='Z' WHERE id=1"));
+  EXPECT_EQ(outer.RowCount(), 0u);
+  EXPECT_EQ(outer.TextOf(L"name"), nullptr);
+  EXPECT_LT(outer.FirstRow(), 0);
+
+  EXPECT_FALSE(outer.Execute(L"SELECT nickname FROM teams"));
+  EXPECT_EQ(outer.RowCount(), 0u);
+  EXPECT_LT(outer.FirstRow(), 0);
+  EXPECT_LT(outer.NextRow(), 0);
+  EXPECT_FALSE(outer.IntOf(L"id", number));
+  EXPECT_FALSE(outer.TimestampOf(L"founded", founded));
+}
+
+TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
+  Run({L"CREATE TABLE tables ( id integer, team integer, points integer)"});
+  constexpr int kRows = 400;
+  std::thread writer([&] {
+    CRowset rs(db_);
+    for (int i = 1; i <= kRows; ++i) {
+      rs.Execute(L"INSERT INTO tables (id, team, points) VALUES (" + std::to_wstring(i) + L", 1, " +
+                 std::to_wstring(i) + L")");
+    }
+  });
+  // Each result is a consistent snapshot: its rows are the ids 1..n without a gap.
+  bool torn = false;
+  for (int round = 0; round < 200 && !torn; ++round) {
+    CRowset rs(db_);
+    if (!rs.Execute(L"SELECT id, points FROM tables ORDER BY id")) continue;
+    int expected = 1;
+    for (HRESULT s = rs.FirstRow(); s == S_OK; s = rs.NextRow(), ++expected) {
+      int id = 0;
+      int points = 0;
+      rs.IntOf(L"id", id);
+      rs.IntOf(L"points", points);
+      torn = torn || id != expected || points != expected;
+    }
+  }
+  writer.join();
+  EXPECT_FALSE(torn);
+  CRowset count(db_);
+  ASSERT_TRUE(count.Execute(L"SELECT COUNT(id) AS n FROM tables"));
+  ASSERT_EQ(count.FirstRow(), S_OK);
+  int n = 0;
+  count.IntOf(L"n", n);
+  EXPECT_EQ(n, kRows);
+}
+
+TEST_F(DatabaseTest, TablesWithAnIdColumnGetAnIndexOnIt) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
+       L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+  EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name", L"tbl_name"),
+            std::vector<std::wstring>{L"teams"});
+  const auto plan = Column(L"EXPLAIN QUERY PLAN SELECT id FROM teams WHERE id=7", L"detail");
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_NE(plan[0].find(L"INDEX"), std::wstring::npos) << platform::ToUtf8(plan[0]);
+  // A second CREATE fails without harm.
+  EXPECT_FALSE(Runs(L"CREATE TABLE teams ( id integer, name nvarchar(40));"));
+}
+
+TEST(DatabaseOpenTest, OpensOnlyAnExistingDatabase) {
+  TempFolder folder;
+  CDatabase db;
+  EXPECT_FALSE(db.Open(folder.Wide("missing.sdf")));
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.sdf"));
+
+  std::ofstream(folder / "text.sdf") << "This is a shopping list, not a database.\n";
+  EXPECT_FALSE(db.Open(folder.Wide("text.sdf")));
+  std::ofstream(folder / "empty.sdf").close();
+  EXPECT_FALSE(db.Open(folder.Wide("empty.sdf")));
+  EXPECT_FALSE(db.Open(folder.Path().wstring()));  // a folder
+  EXPECT_FALSE(db.IsOpen());
+  CRowset rs(db);
+  EXPECT_FALSE(rs.Execute(L"SELECT 1 AS one"));
+
+  ASSERT_TRUE(CDatabase::Create(folder.Wide("new.sdf")));
+  EXPECT_FALSE(CDatabase::Create(folder.Wide("new.sdf")));
+  EXPECT_TRUE(db.Open(folder.Wide("new.sdf")));
+  EXPECT_TRUE(rs.Execute(L"SELECT 1 AS one"));
+}
+
+TEST(DatabaseOpenTest, ADatabaseSurvivesReopeningWithItsRows) {
+  TempFolder folder;
+  const auto path = folder.Wide("maindb.sdf");
+  ASSERT_TRUE(CDatabase::Create(path));
+  {
+    CDatabase db;
+    ASSERT_TRUE(db.Open(path));
+    CRowset rs(db);
+    ASSERT_TRUE(rs.Execute(L"CREATE TABLE teams ( id integer, name nvarchar(40))"));
+    ASSERT_TRUE(rs.Execute(L"INSERT INTO teams (id, name) VALUES (1, 'Köln ''North''')"));
+  }
+  CDatabase db;
+  ASSERT_TRUE(db.Open(path));
+  CRowset rs(db);
+  ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  EXPECT_STREQ(rs.TextOf(L"name"), L"Köln 'North'");
+}
+
+}  // namespace
