@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cwctype>
+#include <new>
 
 #include "data/sql_dialect.h"
 #include "platform/text.h"
@@ -20,7 +21,9 @@ namespace {
 // thread cannot interleave with it and every result is read whole.
 class ConnectionLock {
  public:
-  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
+    sqlite3_mutex_enter(mutex_);
+  }
   ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
   ConnectionLock(const ConnectionLock&) = delete;
   ConnectionLock& operator=(const ConnectionLock&) = delete;
@@ -42,7 +45,9 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-bool RunPlain(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool RunPlain(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 // The statement's tail may hold only blanks, comments and semicolons: one Execute runs one
 // statement, as the original engine did.
@@ -67,15 +72,19 @@ bool TailIsEmpty(const char* tail) {
 ColumnKind KindOfDeclaredType(const char* declared) {
   if (declared == nullptr) return ColumnKind::kOther;
   std::string type;
-  for (const char* p = declared; *p != '\0' && *p != '('; ++p) type += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  if (type == "integer" || type == "int" || type == "smallint" || type == "tinyint" || type == "bigint")
+  for (const char* p = declared; *p != '\0' && *p != '('; ++p)
+    type += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  while (!type.empty() && type.back() == ' ')
+    type.pop_back();
+  if (type == "integer" || type == "int" || type == "smallint" || type == "tinyint" ||
+      type == "bigint")
     return ColumnKind::kInteger;
   if (type == "bit") return ColumnKind::kBit;
-  if (type == "float" || type == "real" || type == "numeric" || type == "decimal" || type == "money")
+  if (type == "float" || type == "real" || type == "numeric" || type == "decimal" ||
+      type == "money")
     return ColumnKind::kFloat;
-  if (type == "nvarchar" || type == "nchar" || type == "ntext" || type == "varchar" || type == "char" ||
-      type == "text")
+  if (type == "nvarchar" || type == "nchar" || type == "ntext" || type == "varchar" ||
+      type == "char" || type == "text")
     return ColumnKind::kText;
   if (type == "datetime") return ColumnKind::kDatetime;
   return ColumnKind::kOther;
@@ -83,10 +92,14 @@ ColumnKind KindOfDeclaredType(const char* declared) {
 
 ColumnKind KindOfStorage(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return ColumnKind::kInteger;
-    case SQLITE_FLOAT: return ColumnKind::kFloat;
-    case SQLITE_TEXT: return ColumnKind::kText;
-    default: return ColumnKind::kOther;
+    case SQLITE_INTEGER:
+      return ColumnKind::kInteger;
+    case SQLITE_FLOAT:
+      return ColumnKind::kFloat;
+    case SQLITE_TEXT:
+      return ColumnKind::kText;
+    default:
+      return ColumnKind::kOther;
   }
 }
 
@@ -115,7 +128,8 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
       value.type = CRowset::Value::Type::kText;
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-      value.text = bytes == nullptr ? std::wstring() : platform::FromUtf8(std::string_view(bytes, length));
+      value.text =
+          bytes == nullptr ? std::wstring() : platform::FromUtf8(std::string_view(bytes, length));
       break;
     }
   }
@@ -131,7 +145,8 @@ int ClampToInt(long long v) {
 // A text read as an integer: leading blanks, an optional sign and digits; 0 without digits.
 int LeadingInteger(const std::wstring& text) {
   size_t i = 0;
-  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
+  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
   long long v = 0;
@@ -179,7 +194,9 @@ bool Configure(sqlite3* db) {
 
 CDatabase::CDatabase() = default;
 
-CDatabase::~CDatabase() { Close(); }
+CDatabase::~CDatabase() {
+  Close();
+}
 
 bool CDatabase::Open(const std::wstring& path) {
   Close();
@@ -210,9 +227,13 @@ bool CDatabase::Create(const std::wstring& path) {
   return ok;
 }
 
-bool CDatabase::EngineAvailable() { return sqlite3_threadsafe() != 0; }
+bool CDatabase::EngineAvailable() {
+  return sqlite3_threadsafe() != 0;
+}
 
-bool CDatabase::IsOpen() const { return db_ != nullptr; }
+bool CDatabase::IsOpen() const {
+  return db_ != nullptr;
+}
 
 void CDatabase::Close() {
   if (db_ == nullptr) return;
@@ -231,10 +252,22 @@ CRowset::CRowset() : database_(ProcessDatabase()) {}
 
 CRowset::CRowset(CDatabase& database) : database_(database) {}
 
-CRowset::~CRowset() { Close(); }
+CRowset::~CRowset() {
+  Close();
+}
 
 bool CRowset::Execute(const std::wstring& sql) {
   Close();
+  // Running out of memory while a result is read is a failed statement, like any other.
+  try {
+    return Run(sql);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return false;
+  }
+}
+
+bool CRowset::Run(const std::wstring& sql) {
   sqlite3* db = database_.Handle();
   if (db == nullptr) return false;
   sqldialect::Translation translation;
@@ -243,8 +276,8 @@ bool CRowset::Execute(const std::wstring& sql) {
   ConnectionLock lock(db);
   Statement stmt;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()), stmt.Out(), &tail) !=
-          SQLITE_OK ||
+  if (sqlite3_prepare_v2(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()),
+                         stmt.Out(), &tail) != SQLITE_OK ||
       stmt.Get() == nullptr) {
     return false;
   }
@@ -266,7 +299,8 @@ bool CRowset::Execute(const std::wstring& sql) {
   while ((status = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
     std::vector<Value> row;
     row.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) row.push_back(ReadValue(stmt.Get(), i));
+    for (int i = 0; i < count; ++i)
+      row.push_back(ReadValue(stmt.Get(), i));
     rows.push_back(std::move(row));
   }
   bool ok = status == SQLITE_DONE;
@@ -284,7 +318,7 @@ bool CRowset::Execute(const std::wstring& sql) {
       if (row[c].type == Value::Type::kNull) continue;
       columns[c].kind = KindOfStorage(row[c].type == Value::Type::kInteger ? SQLITE_INTEGER
                                       : row[c].type == Value::Type::kFloat ? SQLITE_FLOAT
-                                                                            : SQLITE_TEXT);
+                                                                           : SQLITE_TEXT);
       break;
     }
   }
@@ -311,7 +345,9 @@ HRESULT CRowset::NextRow() {
   return S_OK;
 }
 
-DWORD CRowset::RowCount() const { return holding_ ? static_cast<DWORD>(rows_.size()) : 0; }
+DWORD CRowset::RowCount() const {
+  return holding_ ? static_cast<DWORD>(rows_.size()) : 0;
+}
 
 int CRowset::FindColumn(const std::wstring& name) const {
   for (size_t i = 0; i < columns_.size(); ++i) {
@@ -326,18 +362,27 @@ const CRowset::Value* CRowset::CurrentValue(int index) const {
   return &rows_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
 }
 
-const wchar_t* CRowset::TextOf(const std::wstring& column) const { return TextAt(FindColumn(column)); }
+const wchar_t* CRowset::TextOf(const std::wstring& column) const {
+  return TextAt(FindColumn(column));
+}
 
 bool CRowset::IntOf(const std::wstring& column, int& out) const {
   const Value* value = CurrentValue(FindColumn(column));
   if (value == nullptr) return false;
   switch (value->type) {
-    case Value::Type::kNull: out = 0; break;
-    case Value::Type::kInteger: out = ClampToInt(value->integer); break;
-    case Value::Type::kFloat:
-      out = std::isfinite(value->real) ? ClampToInt(static_cast<long long>(std::trunc(value->real))) : 0;
+    case Value::Type::kNull:
+      out = 0;
       break;
-    case Value::Type::kText: out = LeadingInteger(value->text); break;
+    case Value::Type::kInteger:
+      out = ClampToInt(value->integer);
+      break;
+    case Value::Type::kFloat:
+      out = std::isfinite(value->real) ? ClampToInt(static_cast<long long>(std::trunc(value->real)))
+                                       : 0;
+      break;
+    case Value::Type::kText:
+      out = LeadingInteger(value->text);
+      break;
   }
   return true;
 }
@@ -358,7 +403,9 @@ void CRowset::Close() {
   holding_ = false;
 }
 
-int CRowset::ColumnCount() const { return holding_ ? static_cast<int>(columns_.size()) : 0; }
+int CRowset::ColumnCount() const {
+  return holding_ ? static_cast<int>(columns_.size()) : 0;
+}
 
 const std::wstring& CRowset::ColumnName(int index) const {
   static const std::wstring kNone;

@@ -125,6 +125,7 @@ class CRowset {
   };
 
  private:
+  bool Run(const std::wstring& sql);
   int FindColumn(const std::wstring& name) const;
   const Value* CurrentValue(int index) const;
 

@@ -25,8 +25,12 @@ struct Token {
   std::string text;
 };
 
-bool IsIdentifierStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsIdentifierPart(unsigned char c) { return IsIdentifierStart(c) || std::isdigit(c) || c == '$'; }
+bool IsIdentifierStart(unsigned char c) {
+  return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+bool IsIdentifierPart(unsigned char c) {
+  return IsIdentifierStart(c) || std::isdigit(c) || c == '$';
+}
 
 // Reads a quoted run that starts at s[i] and ends with close; a doubled close character
 // stands for itself. An unterminated run takes the rest of the text, and SQLite then refuses it.
@@ -51,7 +55,8 @@ std::vector<Token> Tokenize(std::string_view s) {
     TokenKind kind = TokenKind::kPunct;
     if (std::isspace(c)) {
       kind = TokenKind::kSpace;
-      while (end < s.size() && std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+      while (end < s.size() && std::isspace(static_cast<unsigned char>(s[end])))
+        ++end;
     } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
       kind = TokenKind::kComment;
       end = s.find('\n', i);
@@ -68,10 +73,13 @@ std::vector<Token> Tokenize(std::string_view s) {
       end = QuotedEnd(s, i, c == '[' ? ']' : static_cast<char>(c));
     } else if (IsIdentifierStart(c)) {
       kind = TokenKind::kIdentifier;
-      while (end < s.size() && IsIdentifierPart(static_cast<unsigned char>(s[end]))) ++end;
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      while (end < s.size() && IsIdentifierPart(static_cast<unsigned char>(s[end])))
+        ++end;
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
+                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       kind = TokenKind::kNumber;
-      while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.')) ++end;
+      while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.'))
+        ++end;
     }
     tokens.push_back({kind, std::string(s.substr(i, end - i))});
     i = end;
@@ -79,11 +87,14 @@ std::vector<Token> Tokenize(std::string_view s) {
   return tokens;
 }
 
-bool IsBlank(const Token& t) { return t.kind == TokenKind::kSpace || t.kind == TokenKind::kComment; }
+bool IsBlank(const Token& t) {
+  return t.kind == TokenKind::kSpace || t.kind == TokenKind::kComment;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -93,13 +104,15 @@ bool IsWord(const Token& t, std::string_view word) {
 
 // Index of the next token at or after i that is not blank; tokens.size() when none.
 size_t NextSignificant(const std::vector<Token>& tokens, size_t i) {
-  while (i < tokens.size() && IsBlank(tokens[i])) ++i;
+  while (i < tokens.size() && IsBlank(tokens[i]))
+    ++i;
   return i;
 }
 
 std::string Join(const std::vector<Token>& tokens, size_t from, size_t to) {
   std::string out;
-  for (size_t i = from; i < to && i < tokens.size(); ++i) out += tokens[i].text;
+  for (size_t i = from; i < to && i < tokens.size(); ++i)
+    out += tokens[i].text;
   return out;
 }
 
@@ -113,7 +126,19 @@ std::string Trimmed(std::string text) {
 // ---------------------------------------------------------------------------------------------
 // Units of dateadd and datepart
 
-enum class Unit { kYear, kQuarter, kMonth, kDayOfYear, kDay, kWeek, kWeekday, kHour, kMinute, kSecond, kMillisecond };
+enum class Unit {
+  kYear,
+  kQuarter,
+  kMonth,
+  kDayOfYear,
+  kDay,
+  kWeek,
+  kWeekday,
+  kHour,
+  kMinute,
+  kSecond,
+  kMillisecond
+};
 
 std::optional<Unit> UnitOf(std::string_view word) {
   struct Name {
@@ -121,15 +146,20 @@ std::optional<Unit> UnitOf(std::string_view word) {
     Unit unit;
   };
   static constexpr std::array<Name, 27> kNames{{
-      {"year", Unit::kYear},        {"yy", Unit::kYear},         {"yyyy", Unit::kYear},
-      {"quarter", Unit::kQuarter},  {"qq", Unit::kQuarter},      {"q", Unit::kQuarter},
-      {"month", Unit::kMonth},      {"mm", Unit::kMonth},        {"m", Unit::kMonth},
-      {"dayofyear", Unit::kDayOfYear}, {"dy", Unit::kDayOfYear}, {"y", Unit::kDayOfYear},
-      {"day", Unit::kDay},          {"dd", Unit::kDay},          {"d", Unit::kDay},
-      {"week", Unit::kWeek},        {"wk", Unit::kWeek},         {"ww", Unit::kWeek},
-      {"weekday", Unit::kWeekday},  {"dw", Unit::kWeekday},      {"hour", Unit::kHour},
-      {"hh", Unit::kHour},          {"minute", Unit::kMinute},   {"mi", Unit::kMinute},
-      {"n", Unit::kMinute},         {"second", Unit::kSecond},   {"ss", Unit::kSecond},
+      {"year", Unit::kYear},       {"yy", Unit::kYear},
+      {"yyyy", Unit::kYear},       {"quarter", Unit::kQuarter},
+      {"qq", Unit::kQuarter},      {"q", Unit::kQuarter},
+      {"month", Unit::kMonth},     {"mm", Unit::kMonth},
+      {"m", Unit::kMonth},         {"dayofyear", Unit::kDayOfYear},
+      {"dy", Unit::kDayOfYear},    {"y", Unit::kDayOfYear},
+      {"day", Unit::kDay},         {"dd", Unit::kDay},
+      {"d", Unit::kDay},           {"week", Unit::kWeek},
+      {"wk", Unit::kWeek},         {"ww", Unit::kWeek},
+      {"weekday", Unit::kWeekday}, {"dw", Unit::kWeekday},
+      {"hour", Unit::kHour},       {"hh", Unit::kHour},
+      {"minute", Unit::kMinute},   {"mi", Unit::kMinute},
+      {"n", Unit::kMinute},        {"second", Unit::kSecond},
+      {"ss", Unit::kSecond},
   }};
   for (const auto& name : kNames) {
     if (EqualsNoCase(name.text, word)) return name.unit;
@@ -166,16 +196,26 @@ std::optional<TypeClass> TypeClassOf(std::string_view word) {
     TypeClass type;
   };
   static constexpr std::array<Name, 21> kTypes{{
-      {"integer", TypeClass::kInteger},    {"int", TypeClass::kInteger},
-      {"smallint", TypeClass::kInteger},   {"tinyint", TypeClass::kInteger},
-      {"bigint", TypeClass::kInteger},     {"bit", TypeClass::kBit},
-      {"float", TypeClass::kFloat},        {"real", TypeClass::kFloat},
-      {"numeric", TypeClass::kFloat},      {"decimal", TypeClass::kFloat},
-      {"money", TypeClass::kFloat},        {"nvarchar", TypeClass::kText},
-      {"nchar", TypeClass::kText},         {"ntext", TypeClass::kText},
-      {"varchar", TypeClass::kText},       {"char", TypeClass::kText},
-      {"datetime", TypeClass::kDatetime},  {"image", TypeClass::kUnchecked},
-      {"varbinary", TypeClass::kUnchecked}, {"binary", TypeClass::kUnchecked},
+      {"integer", TypeClass::kInteger},
+      {"int", TypeClass::kInteger},
+      {"smallint", TypeClass::kInteger},
+      {"tinyint", TypeClass::kInteger},
+      {"bigint", TypeClass::kInteger},
+      {"bit", TypeClass::kBit},
+      {"float", TypeClass::kFloat},
+      {"real", TypeClass::kFloat},
+      {"numeric", TypeClass::kFloat},
+      {"decimal", TypeClass::kFloat},
+      {"money", TypeClass::kFloat},
+      {"nvarchar", TypeClass::kText},
+      {"nchar", TypeClass::kText},
+      {"ntext", TypeClass::kText},
+      {"varchar", TypeClass::kText},
+      {"char", TypeClass::kText},
+      {"datetime", TypeClass::kDatetime},
+      {"image", TypeClass::kUnchecked},
+      {"varbinary", TypeClass::kUnchecked},
+      {"binary", TypeClass::kUnchecked},
       {"uniqueidentifier", TypeClass::kUnchecked},
   }};
   for (const auto& type : kTypes) {
@@ -186,19 +226,21 @@ std::optional<TypeClass> TypeClassOf(std::string_view word) {
 
 bool IsConstraintWord(const Token& t) {
   static constexpr std::array<std::string_view, 12> kWords{
-      "constraint", "primary", "not",      "null",      "unique", "check",
+      "constraint", "primary", "not",        "null",      "unique", "check",
       "default",    "collate", "references", "generated", "as",     "identity"};
   return t.kind == TokenKind::kIdentifier &&
-         std::any_of(kWords.begin(), kWords.end(), [&](std::string_view w) { return EqualsNoCase(t.text, w); });
+         std::any_of(kWords.begin(), kWords.end(),
+                     [&](std::string_view w) { return EqualsNoCase(t.text, w); });
 }
 
 bool IsTableConstraint(const Token& t) {
-  return IsWord(t, "constraint") || IsWord(t, "primary") || IsWord(t, "unique") || IsWord(t, "check") ||
-         IsWord(t, "foreign");
+  return IsWord(t, "constraint") || IsWord(t, "primary") || IsWord(t, "unique") ||
+         IsWord(t, "check") || IsWord(t, "foreign");
 }
 
 // The checks that make a column behave as its declared type does in the original engine.
-std::string ConstraintsFor(TypeClass type, const std::string& column, std::optional<long long> size) {
+std::string ConstraintsFor(TypeClass type, const std::string& column,
+                           std::optional<long long> size) {
   switch (type) {
     case TypeClass::kInteger:
       return " CHECK (typeof(" + column + ") IN ('integer','null'))";
@@ -218,7 +260,8 @@ std::string ConstraintsFor(TypeClass type, const std::string& column, std::optio
 }
 
 // Rewrites one column definition (its tokens, blanks included). False when it lacks a type.
-bool TranslateColumn(const std::vector<Token>& def, std::string& out, std::string& name, std::string* error) {
+bool TranslateColumn(const std::vector<Token>& def, std::string& out, std::string& name,
+                     std::string* error) {
   const size_t first = NextSignificant(def, 0);
   if (first >= def.size()) {
     if (error) *error = "empty column definition";
@@ -230,7 +273,8 @@ bool TranslateColumn(const std::vector<Token>& def, std::string& out, std::strin
   }
   name = def[first].text;
   const size_t typeAt = NextSignificant(def, first + 1);
-  if (typeAt >= def.size() || def[typeAt].kind != TokenKind::kIdentifier || IsConstraintWord(def[typeAt])) {
+  if (typeAt >= def.size() || def[typeAt].kind != TokenKind::kIdentifier ||
+      IsConstraintWord(def[typeAt])) {
     if (error) *error = "column " + name + " has no type";
     return false;
   }
@@ -254,7 +298,8 @@ bool TranslateColumn(const std::vector<Token>& def, std::string& out, std::strin
 }
 
 // Splits the tokens between the parentheses of a column list at its top-level commas.
-std::vector<std::vector<Token>> SplitDefinitions(const std::vector<Token>& tokens, size_t from, size_t to) {
+std::vector<std::vector<Token>> SplitDefinitions(const std::vector<Token>& tokens, size_t from,
+                                                 size_t to) {
   std::vector<std::vector<Token>> defs(1);
   int depth = 0;
   for (size_t i = from; i < to; ++i) {
@@ -282,11 +327,13 @@ size_t MatchingParen(const std::vector<Token>& tokens, size_t open) {
 }
 
 std::string Unquoted(const std::string& identifier) {
-  if (identifier.size() >= 2 && (identifier[0] == '"' || identifier[0] == '[' || identifier[0] == '`')) {
+  if (identifier.size() >= 2 &&
+      (identifier[0] == '"' || identifier[0] == '[' || identifier[0] == '`')) {
     std::string inner = identifier.substr(1, identifier.size() - 2);
     if (identifier[0] != '[') {
       const std::string doubled(2, identifier[0]);
-      for (size_t at = inner.find(doubled); at != std::string::npos; at = inner.find(doubled, at + 1))
+      for (size_t at = inner.find(doubled); at != std::string::npos;
+           at = inner.find(doubled, at + 1))
         inner.erase(at, 1);
     }
     return inner;
@@ -305,7 +352,8 @@ std::string QuotedIdentifier(const std::string& name) {
 
 enum class CreateResult { kNotCreateTable, kTranslated, kRefused };
 
-CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation& out, std::string* error) {
+CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation& out,
+                                  std::string* error) {
   size_t at = NextSignificant(tokens, 0);
   if (at >= tokens.size() || !IsWord(tokens[at], "create")) return CreateResult::kNotCreateTable;
   at = NextSignificant(tokens, at + 1);
@@ -314,10 +362,13 @@ CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation&
   // The table name is the last significant token before the opening parenthesis; anything
   // unusual in between (IF NOT EXISTS, a schema name) is kept as written.
   size_t open = head;
-  while (open < tokens.size() && !(tokens[open].kind == TokenKind::kPunct && tokens[open].text == "(")) ++open;
+  while (open < tokens.size() &&
+         !(tokens[open].kind == TokenKind::kPunct && tokens[open].text == "("))
+    ++open;
   if (open >= tokens.size()) return CreateResult::kTranslated;  // let SQLite report the syntax
   size_t nameAt = open;
-  while (nameAt > head && IsBlank(tokens[nameAt - 1])) --nameAt;
+  while (nameAt > head && IsBlank(tokens[nameAt - 1]))
+    --nameAt;
   if (nameAt == head) return CreateResult::kTranslated;
   const std::string table = tokens[nameAt - 1].text;
   const size_t close = MatchingParen(tokens, open);
@@ -332,9 +383,11 @@ CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation&
     if (EqualsNoCase(Unquoted(name), "id")) hasId = true;
     body += (body.empty() ? "" : ", ") + text;
   }
-  out.sql = Trimmed(Join(tokens, 0, nameAt - 1)) + " " + table + " (" + body + ")" + Join(tokens, close + 1, tokens.size());
+  out.sql = Trimmed(Join(tokens, 0, nameAt - 1)) + " " + table + " (" + body + ")" +
+            Join(tokens, close + 1, tokens.size());
   if (hasId) {
-    out.indexSql = "CREATE INDEX IF NOT EXISTS " + QuotedIdentifier("sl_id_" + Unquoted(table)) + " ON " + table + " (id)";
+    out.indexSql = "CREATE INDEX IF NOT EXISTS " + QuotedIdentifier("sl_id_" + Unquoted(table)) +
+                   " ON " + table + " (id)";
   }
   return CreateResult::kTranslated;
 }
@@ -342,7 +395,9 @@ CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation&
 // ---------------------------------------------------------------------------------------------
 // Calendar
 
-constexpr bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
   static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -407,7 +462,8 @@ bool AddMonths(long long months, DateTime& v) {
 bool ReadNumber(std::string_view text, size_t& i, int maxDigits, int& out) {
   const size_t start = i;
   int value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && static_cast<int>(i - start) < maxDigits) {
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+         static_cast<int>(i - start) < maxDigits) {
     value = value * 10 + (text[i] - '0');
     ++i;
   }
@@ -487,8 +543,10 @@ int CompareDateTimes(void*, int lengthA, const void* a, int lengthB, const void*
 // ---------------------------------------------------------------------------------------------
 
 bool ParseDateTime(std::string_view text, DateTime& out) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   DateTime v;
   size_t i = 0;
   if (!ReadNumber(text, i, 4, v.year)) return false;
@@ -500,7 +558,8 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
   if (i < text.size()) {
     if (text[i] != ' ' && text[i] != 'T') return false;
     ++i;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+      ++i;
     if (!ReadNumber(text, i, 2, v.hour)) return false;
     if (i >= text.size() || text[i++] != ':') return false;
     if (!ReadNumber(text, i, 2, v.minute)) return false;
@@ -511,18 +570,22 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
         ++i;
         const size_t start = i;
         std::uint32_t fraction = 0;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && i - start < 9) {
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+               i - start < 9) {
           fraction = fraction * 10 + static_cast<std::uint32_t>(text[i] - '0');
           ++i;
         }
         if (i == start) return false;
-        for (size_t k = i - start; k < 9; ++k) fraction *= 10;
+        for (size_t k = i - start; k < 9; ++k)
+          fraction *= 10;
         v.fraction = fraction;
       }
     }
     if (i != text.size()) return false;
   }
-  if (v.year < 1 || v.month < 1 || v.month > 12 || v.day < 1 || v.day > DaysInMonth(v.year, v.month)) return false;
+  if (v.year < 1 || v.month < 1 || v.month > 12 || v.day < 1 ||
+      v.day > DaysInMonth(v.year, v.month))
+    return false;
   if (v.hour > 23 || v.minute > 59 || v.second > 59) return false;
   out = v;
   return true;
@@ -530,11 +593,12 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
 
 std::string FormatDateTime(const DateTime& v) {
   char buffer[40];
-  int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", v.year, v.month, v.day,
-                             v.hour, v.minute, v.second);
+  int length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", v.year,
+                             v.month, v.day, v.hour, v.minute, v.second);
   const unsigned milliseconds = v.fraction / 1000000;
   if (milliseconds != 0 && length > 0) {
-    length += std::snprintf(buffer + length, sizeof buffer - static_cast<size_t>(length), ".%03u", milliseconds);
+    length += std::snprintf(buffer + length, sizeof buffer - static_cast<size_t>(length), ".%03u",
+                            milliseconds);
   }
   return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
 }
@@ -572,7 +636,8 @@ bool AddToDateTime(std::string_view unit, long long n, DateTime& value) {
         rest += 1000;
         --seconds;
       }
-      return FromSeconds(SecondsOf(value) + seconds, static_cast<std::uint32_t>(rest) * 1000000, value);
+      return FromSeconds(SecondsOf(value) + seconds, static_cast<std::uint32_t>(rest) * 1000000,
+                         value);
     }
   }
   return false;
@@ -586,17 +651,39 @@ bool PartOfDateTime(std::string_view unit, const DateTime& v, long long& out) {
   // 1970-01-01 was a Thursday; weekdays count from Sunday = 1.
   auto weekdayOf = [](long long d) { return ((d % 7 + 7) % 7 + 4) % 7 + 1; };
   switch (*which) {
-    case Unit::kYear: out = v.year; break;
-    case Unit::kQuarter: out = (v.month - 1) / 3 + 1; break;
-    case Unit::kMonth: out = v.month; break;
-    case Unit::kDayOfYear: out = dayOfYear; break;
-    case Unit::kDay: out = v.day; break;
-    case Unit::kWeek: out = (dayOfYear + weekdayOf(DaysFromCivil(v.year, 1, 1)) - 2) / 7 + 1; break;
-    case Unit::kWeekday: out = weekdayOf(days); break;
-    case Unit::kHour: out = v.hour; break;
-    case Unit::kMinute: out = v.minute; break;
-    case Unit::kSecond: out = v.second; break;
-    case Unit::kMillisecond: out = v.fraction / 1000000; break;
+    case Unit::kYear:
+      out = v.year;
+      break;
+    case Unit::kQuarter:
+      out = (v.month - 1) / 3 + 1;
+      break;
+    case Unit::kMonth:
+      out = v.month;
+      break;
+    case Unit::kDayOfYear:
+      out = dayOfYear;
+      break;
+    case Unit::kDay:
+      out = v.day;
+      break;
+    case Unit::kWeek:
+      out = (dayOfYear + weekdayOf(DaysFromCivil(v.year, 1, 1)) - 2) / 7 + 1;
+      break;
+    case Unit::kWeekday:
+      out = weekdayOf(days);
+      break;
+    case Unit::kHour:
+      out = v.hour;
+      break;
+    case Unit::kMinute:
+      out = v.minute;
+      break;
+    case Unit::kSecond:
+      out = v.second;
+      break;
+    case Unit::kMillisecond:
+      out = v.fraction / 1000000;
+      break;
   }
   return true;
 }
@@ -620,11 +707,14 @@ bool TranslateStatement(std::wstring_view statement, Translation& out, std::stri
 
 bool InstallDialect(sqlite3* db) {
   constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  return sqlite3_create_function(db, "dateadd", 3, kFlags, nullptr, DateAddFunction, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_create_function(db, "datepart", 2, kFlags, nullptr, DatePartFunction, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_create_function(db, "sl_isdatetime", 1, kFlags, nullptr, IsDateTimeFunction, nullptr, nullptr) ==
-             SQLITE_OK &&
-         sqlite3_create_collation(db, "sl_datetime", SQLITE_UTF8, nullptr, CompareDateTimes) == SQLITE_OK;
+  return sqlite3_create_function(db, "dateadd", 3, kFlags, nullptr, DateAddFunction, nullptr,
+                                 nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "datepart", 2, kFlags, nullptr, DatePartFunction, nullptr,
+                                 nullptr) == SQLITE_OK &&
+         sqlite3_create_function(db, "sl_isdatetime", 1, kFlags, nullptr, IsDateTimeFunction,
+                                 nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_create_collation(db, "sl_datetime", SQLITE_UTF8, nullptr, CompareDateTimes) ==
+             SQLITE_OK;
 }
 
 }  // namespace sqldialect

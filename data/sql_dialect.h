@@ -31,7 +31,8 @@ struct Translation {
 
 // Translates one statement. False when the statement is one the engine refuses before running
 // it (a CREATE TABLE column without a known type, an empty column list); error then says why.
-bool TranslateStatement(std::wstring_view statement, Translation& out, std::string* error = nullptr);
+bool TranslateStatement(std::wstring_view statement, Translation& out,
+                        std::string* error = nullptr);
 
 // Installs the dialect's functions and collation on a connection.
 bool InstallDialect(sqlite3* db);

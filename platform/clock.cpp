@@ -1,9 +1,9 @@
 #include "platform/clock.h"
 
+#include <sys/time.h>
+
 #include <ctime>
 #include <mutex>
-
-#include <sys/time.h>
 
 namespace {
 

@@ -89,21 +89,24 @@ std::string ToUtf8(std::wstring_view text) {
 std::wstring FromUtf8(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size();) out.push_back(static_cast<wchar_t>(DecodeUtf8(bytes, i)));
+  for (size_t i = 0; i < bytes.size();)
+    out.push_back(static_cast<wchar_t>(DecodeUtf8(bytes, i)));
   return out;
 }
 
 std::wstring FromLatin1(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
-  for (char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
+  for (char b : bytes)
+    out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
   return out;
 }
 
 std::string ToLatin1(std::wstring_view text) {
   std::string out;
   out.reserve(text.size());
-  for (wchar_t c : text) out.push_back(static_cast<std::uint32_t>(c) <= 0xFF ? static_cast<char>(c) : '?');
+  for (wchar_t c : text)
+    out.push_back(static_cast<std::uint32_t>(c) <= 0xFF ? static_cast<char>(c) : '?');
   return out;
 }
 

@@ -23,7 +23,8 @@ class DatabaseTest : public ::testing::Test {
   // Runs statements that must succeed.
   void Run(const std::vector<std::wstring>& statements) {
     CRowset rs(db_);
-    for (const auto& sql : statements) ASSERT_TRUE(rs.Execute(sql)) << platform::ToUtf8(sql);
+    for (const auto& sql : statements)
+      ASSERT_TRUE(rs.Execute(sql)) << platform::ToUtf8(sql);
   }
 
   bool Runs(const std::wstring& sql) {
@@ -44,14 +45,19 @@ class DatabaseTest : public ::testing::Test {
   }
 
   void MakeGames() {
-    Run({L"CREATE TABLE games ( id integer, league integer, season integer, day integer, date datetime);",
-         L"INSERT INTO games (id, league, season, day, date) VALUES (1, 1, 2007, 1, '2007-03-01 15:30:00');",
+    Run(
+        {L"CREATE TABLE games ( id integer, league integer, season integer, day integer, date "
+         L"datetime);",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (1, 1, 2007, 1, '2007-03-01 "
+         L"15:30:00');",
          L"INSERT INTO games (id, league, season, day, date) VALUES (2, 1, 2007, 2, '2007-3-4');",
          L"INSERT INTO games (id, league, season, day, date) VALUES (3, 1, 2007, 3, '2007-3-5');",
-         L"INSERT INTO games (id, league, season, day, date) VALUES (4, 1, 2007, 4, '2007-03-05 20:45');",
+         L"INSERT INTO games (id, league, season, day, date) VALUES (4, 1, 2007, 4, '2007-03-05 "
+         L"20:45');",
          L"INSERT INTO games (id, league, season, day, date) VALUES (5, 1, 2007, 5, '1905-05-01');",
          L"INSERT INTO games (id, league, season, day, date) VALUES (6, 1, 2007, 6, '2007-3-17');",
-         L"INSERT INTO games (id, league, season, day, date) VALUES (7, 1, 2007, 7, '2007-03-17 15:30:00');"});
+         L"INSERT INTO games (id, league, season, day, date) VALUES (7, 1, 2007, 7, '2007-03-17 "
+         L"15:30:00');"});
   }
 
   TempFolder folder_;
@@ -79,30 +85,36 @@ TEST_F(DatabaseTest, DateFunctionsTakeTheUnitAsAKeywordEvenBesideADayColumn) {
       {L"DATEPART(year,date)", L"2007"},
   };
   for (const auto& c : cases) {
-    const auto values = Column(L"SELECT " + c.expression + L" AS v, day FROM games WHERE id=7", L"v");
+    const auto values =
+        Column(L"SELECT " + c.expression + L" AS v, day FROM games WHERE id=7", L"v");
     ASSERT_EQ(values.size(), 1u) << platform::ToUtf8(c.expression);
     EXPECT_EQ(values[0], c.expected) << platform::ToUtf8(c.expression);
   }
   // The alias "day" of a DATEPART does not hide the column in WHERE.
-  EXPECT_EQ(Column(L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day FROM games "
-                   L"WHERE league=1 AND season=2007 AND day=6 ORDER BY date ASC",
-                   L"day"),
-            std::vector<std::wstring>{L"17"});
+  EXPECT_EQ(
+      Column(L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day FROM games "
+             L"WHERE league=1 AND season=2007 AND day=6 ORDER BY date ASC",
+             L"day"),
+      std::vector<std::wstring>{L"17"});
 }
 
 TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
   MakeGames();
   // From midnight four days before 2007-3-5 up to midnight of 2007-3-5: the game at 20:45 on
   // the 5th is later than midnight and stays out.
-  EXPECT_EQ(Column(L"SELECT day FROM games WHERE league=1 AND season=2007 AND date>=dateadd(day,-4,'2007-3-5') "
+  EXPECT_EQ(Column(L"SELECT day FROM games WHERE league=1 AND season=2007 AND "
+                   L"date>=dateadd(day,-4,'2007-3-5') "
                    L"AND date <='2007-3-5' ORDER BY date DESC",
                    L"day"),
             (std::vector<std::wstring>{L"3", L"2", L"1"}));
   EXPECT_EQ(Column(L"SELECT id FROM games ORDER BY date ASC", L"id"),
             (std::vector<std::wstring>{L"5", L"1", L"2", L"3", L"4", L"6", L"7"}));
-  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date='2007-03-17 00:00:00'", L"id"), std::vector<std::wstring>{L"6"});
-  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date>'2007-3-17 12:00'", L"id"), std::vector<std::wstring>{L"7"});
-  EXPECT_EQ(Column(L"SELECT id FROM games WHERE '1906-1-1' > date", L"id"), std::vector<std::wstring>{L"5"});
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date='2007-03-17 00:00:00'", L"id"),
+            std::vector<std::wstring>{L"6"});
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE date>'2007-3-17 12:00'", L"id"),
+            std::vector<std::wstring>{L"7"});
+  EXPECT_EQ(Column(L"SELECT id FROM games WHERE '1906-1-1' > date", L"id"),
+            std::vector<std::wstring>{L"5"});
 }
 
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
@@ -113,9 +125,14 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
     bool runs;
   };
   const std::vector<Case> cases = {
-      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(255, L'x') + L"');", true},
-      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(256, L'x') + L"');", false},
-      {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'", false},
+      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(255, L'x') +
+           L"');",
+       true},
+      {L"INSERT INTO settings (name,value) VALUES ('lastchange','" + std::wstring(256, L'x') +
+           L"');",
+       false},
+      {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'",
+       false},
       {L"INSERT INTO t (id, label) VALUES (1, 'abcde')", true},
       {L"INSERT INTO t (id, label) VALUES (2, 'abcdef')", false},
       {L"INSERT INTO t (id, label) VALUES (3, 'äöüßé')", true},  // characters, not bytes
@@ -137,7 +154,8 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
       {L"CREATE TABLE u ( id widget );", false},
       {L"CREATE TABLE u ( id integer(4), name nvarchar(40), founded datetime);", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Runs(c.statement), c.runs) << platform::ToUtf8(c.statement);
+  for (const auto& c : cases)
+    EXPECT_EQ(Runs(c.statement), c.runs) << platform::ToUtf8(c.statement);
   // A refused CREATE TABLE leaves no table behind.
   EXPECT_EQ(Column(L"SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", L"name"),
             (std::vector<std::wstring>{L"settings", L"t", L"u"}));
@@ -154,11 +172,13 @@ TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
 }
 
 TEST_F(DatabaseTest, OneStatementWithOrWithoutClosingSemicolon) {
-  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))", L"INSERT INTO teams (id, name) VALUES (1, 'A');",
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))",
+       L"INSERT INTO teams (id, name) VALUES (1, 'A');",
        L"INSERT INTO teams (id, name) VALUES (2, 'B') ;  -- trailing note", L"SELECT id FROM teams",
        L"SELECT id FROM teams;"});
   EXPECT_FALSE(Runs(L"INSERT INTO teams (id, name) VALUES (3, 'C'); DELETE FROM teams"));
-  EXPECT_EQ(Column(L"SELECT name FROM teams ORDER BY id", L"name"), (std::vector<std::wstring>{L"A", L"B"}));
+  EXPECT_EQ(Column(L"SELECT name FROM teams ORDER BY id", L"name"),
+            (std::vector<std::wstring>{L"A", L"B"}));
   EXPECT_FALSE(Runs(L""));
   EXPECT_FALSE(Runs(L"this is not sql"));
 }
@@ -169,12 +189,14 @@ TEST_F(DatabaseTest, ResultColumnsAreNamedAsTheProgramReadsThem) {
        L"CREATE TABLE goals ( id integer, player integer, league integer)",
        L"CREATE TABLE translations ( english nvarchar(50), german nvarchar(50))",
        L"INSERT INTO teams (id, name, stadium) VALUES (1, 'Nordstadt', 5)",
-       L"INSERT INTO stadiums (id, name) VALUES (5, 'Arena')", L"INSERT INTO goals (id, player, league) VALUES (1, 9, 1)",
+       L"INSERT INTO stadiums (id, name) VALUES (5, 'Arena')",
+       L"INSERT INTO goals (id, player, league) VALUES (1, 9, 1)",
        L"INSERT INTO goals (id, player, league) VALUES (2, 9, 1)",
        L"INSERT INTO translations (english, german) VALUES ('Games', 'Spiele')"});
   CRowset rs(db_);
-  ASSERT_TRUE(rs.Execute(L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
-                         L"stadiums WHERE stadiums.id=teams.stadium ORDER BY teams.name ASC"));
+  ASSERT_TRUE(rs.Execute(
+      L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
+      L"stadiums WHERE stadiums.id=teams.stadium ORDER BY teams.name ASC"));
   ASSERT_EQ(rs.FirstRow(), S_OK);
   EXPECT_STREQ(rs.TextOf(L"name"), L"Nordstadt");
   EXPECT_STREQ(rs.TextOf(L"stadiumname"), L"Arena");
@@ -190,7 +212,9 @@ TEST_F(DatabaseTest, ResultColumnsAreNamedAsTheProgramReadsThem) {
   ASSERT_EQ(rs.FirstRow(), S_OK);
   EXPECT_STREQ(rs.TextOf(L"name"), L"Arena");
 
-  ASSERT_TRUE(rs.Execute(L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE league=1 GROUP BY player ORDER BY ngoals DESC"));
+  ASSERT_TRUE(
+      rs.Execute(L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE league=1 GROUP BY player "
+                 L"ORDER BY ngoals DESC"));
   ASSERT_EQ(rs.FirstRow(), S_OK);
   ASSERT_TRUE(rs.IntOf(L"ngoals", out));
   EXPECT_EQ(out, 2);
@@ -294,7 +318,8 @@ TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
 TEST_F(DatabaseTest, TablesWithAnIdColumnGetAnIndexOnIt) {
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
        L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
-  EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name", L"tbl_name"),
+  EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name",
+                   L"tbl_name"),
             std::vector<std::wstring>{L"teams"});
   const auto plan = Column(L"EXPLAIN QUERY PLAN SELECT id FROM teams WHERE id=7", L"detail");
   ASSERT_EQ(plan.size(), 1u);

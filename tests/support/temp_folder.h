@@ -10,7 +10,8 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scorelane-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "scorelane-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempFolder() {
@@ -22,7 +23,9 @@ class TempFolder {
 
   const std::filesystem::path& Path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  std::wstring Wide(const std::string& name) const { return platform::FromUtf8((path_ / name).string()); }
+  std::wstring Wide(const std::string& name) const {
+    return platform::FromUtf8((path_ / name).string());
+  }
 
  private:
   std::filesystem::path path_;
