@@ -1,0 +1,30 @@
+#include "data/bootstrap.h"
+
+#include "data/database.h"
+#include "platform/program_path.h"
+
+std::wstring ProgramFolder() {
+  const std::wstring executable = platform::ExecutablePath();
+  const std::size_t slash = executable.rfind(L'/');
+  if (slash == std::wstring::npos) return {};
+  return executable.substr(0, slash);
+}
+
+std::wstring DatabasePath() {
+  return ProgramFolder() + L"/maindb.sdf";
+}
+
+bool DatabaseComponentsRegistered() {
+  return CDatabase::EngineAvailable();
+}
+
+bool RegisterDatabaseComponents() {
+  return DatabaseComponentsRegistered();
+}
+
+bool OpenDatabase() {
+  // Opening goes ahead even when the check fails: the open itself then fails, and the
+  // program runs on with every statement failing.
+  RegisterDatabaseComponents();
+  return ProcessDatabase().Open(DatabasePath());
+}

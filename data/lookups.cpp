@@ -1,0 +1,91 @@
+#include "data/lookups.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>  // wide-character format strings
+
+#include "data/database.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Today as the engine reads a date text: "Y-M-D" without leading zeros, midnight at the
+// start of that day.
+std::wstring Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return fmt::sprintf(L"%hu-%hu-%hu", now.wYear, now.wMonth, now.wDay);
+}
+
+bool HasRows(CRowset& rowset, const std::wstring& sql) {
+  return rowset.Execute(sql) && rowset.RowCount() != 0;
+}
+
+// The named integer of the statement's first row, or fallback when it has no row.
+int FirstInt(const std::wstring& sql, const wchar_t* column, int fallback) {
+  CRowset rowset;
+  int value = fallback;
+  if (!HasRows(rowset, sql)) return value;
+  if (rowset.FirstRow() != S_OK) return value;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+// The name column of the statement's first row, or the empty text.
+std::wstring FirstName(const std::wstring& sql) {
+  CRowset rowset;
+  if (!HasRows(rowset, sql)) return {};
+  if (rowset.FirstRow() != S_OK) return {};
+  const wchar_t* name = rowset.TextOf(L"name");
+  return name == nullptr ? std::wstring() : std::wstring(name);
+}
+
+}  // namespace
+
+int CurrentMatchday(int league, int season) {
+  const std::wstring today = Today();
+  CRowset rowset;
+  const std::wstring recent = fmt::sprintf(
+      L"SELECT day FROM games WHERE league=%d AND season=%d AND date>=dateadd(day,-4,'%s') AND "
+      L"date <='%s' ORDER BY date DESC",
+      league, season, today, today);
+  const std::wstring coming = fmt::sprintf(
+      L"SELECT day FROM games WHERE league=%d AND season=%d AND date<=dateadd(day,60,'%s') AND "
+      L"date >='%s' ORDER BY date ASC",
+      league, season, today, today);
+  int day = 1;
+  if (HasRows(rowset, recent) || HasRows(rowset, coming)) {
+    if (rowset.FirstRow() == S_OK) rowset.IntOf(L"day", day);
+  }
+  return day;
+}
+
+int CurrentTableDay(int league, int season) {
+  const int day = CurrentMatchday(league, season);
+  CRowset rowset;
+  const bool ran = rowset.Execute(fmt::sprintf(
+      L"SELECT id FROM tables WHERE league=%d AND season=%d AND day=%d", league, season, day));
+  // A failed statement keeps the day: only a table known to lack the rows steps back.
+  if (ran && rowset.RowCount() == 0) return day - 1;
+  return day;
+}
+
+std::wstring LeagueName(int league) {
+  return FirstName(fmt::sprintf(L"SELECT name FROM leagues where id=%d", league));
+}
+
+std::wstring TeamName(int team) {
+  return FirstName(fmt::sprintf(L"SELECT name FROM teams where id=%d", team));
+}
+
+int HomeLeagueOfTeam(int team, int season) {
+  return FirstInt(
+      fmt::sprintf(L"SELECT league FROM games WHERE teamh=%d AND season=%d", team, season),
+      L"league", 0);
+}
+
+int TablePosition(int team, int matchday, int season) {
+  return FirstInt(
+      fmt::sprintf(L"SELECT position FROM tables WHERE team=%d AND day=%d AND season=%d", team,
+                   matchday, season),
+      L"position", 0);
+}

@@ -1,0 +1,48 @@
+// The settings kept in the database, the interface language and the translation of words.
+//
+// The settings table holds one row per name: "lastchange", the data update's last-change
+// mark, and "language", the keyword of the interface language. LoadLanguage reads that
+// keyword and the matching column of the translations table into memory; Translate then
+// turns an English word into the active language. The language and its map are replaced as
+// a whole by each LoadLanguage, so Translate and ActiveLanguage may be called from any thread
+// at any time, also while another thread reloads. Every function runs its statements on
+// ProcessDatabase(); with the database closed they give their defaults (the empty mark,
+// "english", an empty map).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// English word -> its translation (possibly empty), compared exactly and case-sensitively.
+using TranslationMap = std::map<std::wstring, std::wstring, std::less<>>;
+
+// The stored last-change mark, or the empty text. Creates the settings table when it is
+// missing.
+std::wstring GetLastChange();
+
+// Stores the mark (inserting its row when there is none). A mark longer than the value
+// column holds is not stored, and the previous one stays. Returns true.
+bool SetLastChange(const std::wstring& mark);
+
+// Makes the stored language keyword active ("english" when none is stored) and reads its
+// translations. False when they could not be read: no translations table, no column of
+// that name, or a keyword that is not a plain identifier (then no statement uses it). The
+// map is then empty and every word stays in English.
+bool LoadLanguage();
+
+// Stores the keyword as the language setting; nothing is stored while the settings table
+// does not exist. Does not change the active language. Returns true.
+bool SaveLanguage(const std::wstring& keyword);
+
+// The word in the active language, or the word itself when it has no translation or an
+// empty one.
+std::wstring Translate(std::wstring_view word);
+
+// The keyword of the active language.
+std::wstring ActiveLanguage();
+
+// The map of the active language as it is now; later loads do not change this copy.
+std::shared_ptr<const TranslationMap> Translations();

@@ -1,0 +1,25 @@
+// What every command of scorelane-tool shares: its entry in the command table and the exit
+// codes it returns. A command receives the arguments after its name (UTF-8, as the shell
+// gives them), writes its result to standard output in UTF-8 and its messages to standard
+// error. It returns kExitUsage, without printing anything, when its arguments do not fit;
+// the tool then prints its usage text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+using CommandArgs = std::vector<std::string>;
+
+struct ToolCommand {
+  const char* name;      // the word that selects the command
+  const char* synopsis;  // its arguments, for the usage text
+  const char* summary;   // what it does, in a few words
+  int (*run)(const CommandArgs& args);
+};
+
+// Prints "scorelane-tool: " and the message on standard error.
+void PrintError(const std::string& message);

@@ -1,0 +1,56 @@
+// scorelane-tool: the command-line front end on the program's core. The first argument
+// names the command; each command lives in a unit of its own and is listed in kCommands.
+
+#include <cstring>
+#include <iostream>
+#include <span>
+
+#include "tools/command.h"
+#include "tools/create_db_command.h"
+#include "tools/sql_command.h"
+
+namespace {
+
+constexpr ToolCommand kCommands[] = {
+    {"create-db", "FILE", "create an empty database file", RunCreateDb},
+    {"sql", "--db FILE STATEMENT", "run one SQL statement and print its result", RunSql},
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: scorelane-tool COMMAND [ARGUMENTS]\n\ncommands:\n";
+  for (const ToolCommand& command : kCommands) {
+    out << "  " << command.name << ' ' << command.synopsis << "\n      " << command.summary << '\n';
+  }
+}
+
+const ToolCommand* FindCommand(const char* name) {
+  for (const ToolCommand& command : kCommands) {
+    if (std::strcmp(command.name, name) == 0) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::span<char*> arguments(argv, static_cast<std::size_t>(argc));
+  if (arguments.size() < 2) {
+    PrintUsage(std::cerr);
+    return kExitUsage;
+  }
+  const char* name = arguments[1];
+  if (std::strcmp(name, "help") == 0 || std::strcmp(name, "--help") == 0) {
+    PrintUsage(std::cout);
+    return kExitSuccess;
+  }
+  const ToolCommand* command = FindCommand(name);
+  if (command == nullptr) {
+    PrintError(std::string("unknown command ") + name);
+    PrintUsage(std::cerr);
+    return kExitUsage;
+  }
+  const CommandArgs args(arguments.begin() + 2, arguments.end());
+  const int result = command->run(args);
+  if (result == kExitUsage) PrintUsage(std::cerr);
+  return result;
+}
