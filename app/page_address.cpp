@@ -1,18 +1,5 @@
 #include "app/page_address.h"
 
-#include <climits>
-
-namespace {
-
-bool IsLeadingBlank(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-bool IsDigit(wchar_t c) {
-  return c >= L'0' && c <= L'9';
-}
-
-}  // namespace
 
 bool ParseAddress(std::wstring_view address, std::wstring& name, PageParams& params) {
   const size_t question = address.find(L'?');
@@ -42,27 +29,7 @@ std::wstring ParamText(const PageParams& params, std::wstring_view key) {
 
 int ParamInt(const PageParams& params, std::wstring_view key) {
   const auto it = params.find(key);
-  return it == params.end() ? 0 : LeadingInteger(it->second);
-}
-
-int LeadingInteger(std::wstring_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsLeadingBlank(text[i]))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-
-  // Accumulate the magnitude in a wider type and stop growing it once it is past every int,
-  // so no digit count can overflow it.
-  constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
-  long long magnitude = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - L'0');
-  }
-  const long long value = negative ? -magnitude : magnitude;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
+  return it == params.end() ? 0 : platform::LeadingInteger(it->second);
 }
 
 const PageParams& OpenedParams(WPARAM wParam) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/win_types.h"
 
 using PageAddress = std::wstring;
@@ -31,11 +32,8 @@ std::wstring ParamText(const PageParams& params, std::wstring_view key);
 // The value of key through LeadingInteger; 0 when the key is not present.
 int ParamInt(const PageParams& params, std::wstring_view key);
 
-// The leading integer of a text: optional leading white space (blank, tab, line feed, vertical
-// tab, form feed, carriage return), an optional '+' or '-', then ASCII decimal digits up to the
-// first other character. No digits give 0. A number beyond the range of int is clamped to
-// INT_MAX or INT_MIN.
-int LeadingInteger(std::wstring_view text);
+// Pages read their parameters with the platform's leading-integer conversion.
+using platform::LeadingInteger;
 
 // The parameters that WM_PAGEOPEN carries in its wParam, valid only during that call; an
 // empty map when wParam is 0.

@@ -9,7 +9,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cwctype>
 #include <new>
 
 #include "data/sql_dialect.h"
@@ -140,21 +139,6 @@ int ClampToInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
-}
-
-// A text read as an integer: leading blanks, an optional sign and digits; 0 without digits.
-int LeadingInteger(const std::wstring& text) {
-  size_t i = 0;
-  while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i])))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-  long long v = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    v = v * 10 + (text[i] - L'0');
-    if (v > static_cast<long long>(INT_MAX) + 1) break;
-  }
-  return ClampToInt(negative ? -v : v);
 }
 
 bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
@@ -381,7 +365,7 @@ bool CRowset::IntOf(const std::wstring& column, int& out) const {
                                        : 0;
       break;
     case Value::Type::kText:
-      out = LeadingInteger(value->text);
+      out = platform::LeadingInteger(value->text);
       break;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace platform {
@@ -100,6 +101,27 @@ std::wstring FromLatin1(std::string_view bytes) {
   for (char b : bytes)
     out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
   return out;
+}
+
+int LeadingInteger(std::wstring_view text) {
+  auto isBlank = [](wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+  };
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
+  // The magnitude grows in a wider type and stops once it is past every int, so no number of
+  // digits can overflow it.
+  constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - L'0');
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 std::string ToLatin1(std::wstring_view text) {
