@@ -26,6 +26,15 @@ struct InstanceObject;
 using HINSTANCE = InstanceObject*;
 struct DeviceContext;
 using HDC = DeviceContext*;
+struct MenuObject;
+using HMENU = MenuObject*;
+struct IconObject;
+using HICON = IconObject*;
+struct CursorObject;
+using HCURSOR = CursorObject*;
+struct BrushObject;
+using HBRUSH = BrushObject*;
+using ATOM = WORD;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -57,8 +66,12 @@ struct FILETIME {
   DWORD dwHighDateTime = 0;
 };
 
-constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(std::uintptr_t v) {
+  return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+  return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
   return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
@@ -107,6 +120,13 @@ constexpr UINT CS_HREDRAW = 0x0002;
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
+
+// PeekMessageW options.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+// WM_SIZE wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
 
 // System error codes, as the registry functions return them.
 constexpr LONG ERROR_SUCCESS = 0;
