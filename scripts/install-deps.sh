@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Scorelane need, when they are missing.
 # Runs apt-get directly as root, through sudo otherwise, and says so when it can do neither.
+# With --fuzz it also installs clang and its runtime for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,9 @@ packages=(
   libsqlite3-dev libfmt-dev
   libgtest-dev libgmock-dev
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
