@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/vo_registry.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,24 +22,10 @@ namespace {
 class FavouritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scorelane-favourites-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    ASSERT_FALSE(root_.empty());
     SetApplicationName(kApplicationName);
     SetFavouriteLeague(-1);
     SetFavouriteTeam(-1);
-  }
-
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code error;
-    fs::remove_all(root_, error);
   }
 
   // A stored favourite as a fresh read of the store sees it; nothing when it is missing.
@@ -48,8 +36,9 @@ class FavouritesTest : public ::testing::Test {
     return value;
   }
 
-  fs::path root_;
-  std::optional<std::string> saved_;
+  TempFolder folder_;
+  fs::path root_ = folder_.Path();
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", root_.string()};
 };
 
 TEST_F(FavouritesTest, KeyIsTheMakersKeyWithTheApplicationName) {

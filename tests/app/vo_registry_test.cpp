@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,22 +22,8 @@ constexpr wchar_t kPath[] = L"Software\\Ordwyn\\Test";
 class VORegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scorelane-voregistry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    ASSERT_FALSE(root_.empty());
     ASSERT_TRUE(CVORegistry(HKEY_CURRENT_USER, kPath, true).IsOpen());
-  }
-
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code error;
-    fs::remove_all(root_, error);
   }
 
   // The type and size of a value as a fresh handle sees it; nothing when it is missing.
@@ -51,8 +40,9 @@ class VORegistryTest : public ::testing::Test {
     return std::pair(type, size);
   }
 
-  fs::path root_;
-  std::optional<std::string> saved_;
+  TempFolder folder_;
+  fs::path root_ = folder_.Path();
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", root_.string()};
 };
 
 TEST_F(VORegistryTest, ConstructorOpensOrCreatesAndReportsHow) {

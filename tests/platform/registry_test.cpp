@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,26 +38,13 @@ std::string ReadWhole(const fs::path& path) {
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scorelane-registry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
+    ASSERT_FALSE(root_.empty());
     UseConfigHome(root_ / "config");
-  }
-
-  void TearDown() override {
-    if (saved_) {
-      setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code error;
-    fs::remove_all(root_, error);
   }
 
   void UseConfigHome(const fs::path& folder) {
     configHome_ = folder;
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    configEnvironment_.Set(folder.string());
   }
 
   fs::path Folder() const { return configHome_ / "scorelane"; }
@@ -75,9 +65,10 @@ class RegistryTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  TempFolder folder_;
+  fs::path root_ = folder_.Path();
   fs::path configHome_;
-  std::optional<std::string> saved_;
+  ScopedEnvironment configEnvironment_{"XDG_CONFIG_HOME", ""};
 };
 
 // An open key, closed at the end of the test.
