@@ -89,17 +89,18 @@ ColumnKind KindOfDeclaredType(const char* declared) {
   return ColumnKind::kOther;
 }
 
-ColumnKind KindOfStorage(int type) {
+ColumnKind KindOfValue(CRowset::Value::Type type) {
   switch (type) {
-    case SQLITE_INTEGER:
+    case CRowset::Value::Type::kInteger:
       return ColumnKind::kInteger;
-    case SQLITE_FLOAT:
+    case CRowset::Value::Type::kFloat:
       return ColumnKind::kFloat;
-    case SQLITE_TEXT:
+    case CRowset::Value::Type::kText:
       return ColumnKind::kText;
-    default:
-      return ColumnKind::kOther;
+    case CRowset::Value::Type::kNull:
+      break;
   }
+  return ColumnKind::kOther;
 }
 
 std::wstring RealText(double value) {
@@ -247,29 +248,35 @@ bool CRowset::Execute(const std::wstring& sql) {
     return Run(sql);
   } catch (const std::bad_alloc&) {
     Close();
-    return false;
+    return Fail("out of memory");
   }
+}
+
+bool CRowset::Fail(std::string_view why) {
+  error_ = platform::FromUtf8(why);
+  return false;
 }
 
 bool CRowset::Run(const std::wstring& sql) {
   sqlite3* db = database_.Handle();
-  if (db == nullptr) return false;
+  if (db == nullptr) return Fail("the database is not open");
   sqldialect::Translation translation;
-  if (!sqldialect::TranslateStatement(sql, translation)) return false;
+  std::string refusal;
+  if (!sqldialect::TranslateStatement(sql, translation, &refusal)) return Fail(refusal);
 
   ConnectionLock lock(db);
   Statement stmt;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()),
-                         stmt.Out(), &tail) != SQLITE_OK ||
-      stmt.Get() == nullptr) {
-    return false;
+                         stmt.Out(), &tail) != SQLITE_OK) {
+    return Fail(sqlite3_errmsg(db));
   }
-  if (!TailIsEmpty(tail)) return false;
+  if (stmt.Get() == nullptr) return Fail("the statement is empty");
+  if (!TailIsEmpty(tail)) return Fail("more than one statement");
 
   const bool withIndex = !translation.indexSql.empty();
   // A table and the index on its id come into being together or not at all.
-  if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return false;
+  if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return Fail(sqlite3_errmsg(db));
 
   std::vector<Column> columns;
   const int count = sqlite3_column_count(stmt.Get());
@@ -287,22 +294,20 @@ bool CRowset::Run(const std::wstring& sql) {
       row.push_back(ReadValue(stmt.Get(), i));
     rows.push_back(std::move(row));
   }
-  bool ok = status == SQLITE_DONE;
+  bool ok = status == SQLITE_DONE && (!withIndex || RunPlain(db, translation.indexSql.c_str()));
+  const std::string why = ok ? std::string() : sqlite3_errmsg(db);
   if (withIndex) {
-    ok = ok && RunPlain(db, translation.indexSql.c_str());
     if (!ok) RunPlain(db, "ROLLBACK TO sl_create");
     RunPlain(db, "RELEASE sl_create");
   }
-  if (!ok) return false;
+  if (!ok) return Fail(why);
 
   // Expression results have no declared type; their values tell what they are.
   for (size_t c = 0; c < columns.size(); ++c) {
     if (columns[c].kind != ColumnKind::kOther) continue;
     for (const auto& row : rows) {
       if (row[c].type == Value::Type::kNull) continue;
-      columns[c].kind = KindOfStorage(row[c].type == Value::Type::kInteger ? SQLITE_INTEGER
-                                      : row[c].type == Value::Type::kFloat ? SQLITE_FLOAT
-                                                                           : SQLITE_TEXT);
+      columns[c].kind = KindOfValue(row[c].type);
       break;
     }
   }
@@ -381,6 +386,7 @@ bool CRowset::TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const {
 }
 
 void CRowset::Close() {
+  error_.clear();
   columns_.clear();
   rows_.clear();
   current_ = -1;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -102,6 +103,9 @@ class CRowset {
 
   void Close();
 
+  // Why the last Execute failed, for a person to read; empty after a success.
+  const std::wstring& LastError() const { return error_; }
+
   // The result's shape, for tools that print whole results.
   int ColumnCount() const;
   const std::wstring& ColumnName(int index) const;
@@ -126,6 +130,7 @@ class CRowset {
 
  private:
   bool Run(const std::wstring& sql);
+  bool Fail(std::string_view why);
   int FindColumn(const std::wstring& name) const;
   const Value* CurrentValue(int index) const;
 
@@ -135,4 +140,5 @@ class CRowset {
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;
   bool holding_ = false;
+  std::wstring error_;
 };

@@ -57,7 +57,7 @@ int RunSql(const CommandArgs& args) {
   }
   CRowset rowset(database);
   if (!rowset.Execute(platform::FromUtf8(args[2]))) {
-    PrintError("the statement failed");
+    PrintError("the statement failed: " + platform::ToUtf8(rowset.LastError()));
     return kExitFailure;
   }
   PrintResult(rowset);

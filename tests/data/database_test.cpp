@@ -176,7 +176,11 @@ TEST_F(DatabaseTest, OneStatementWithOrWithoutClosingSemicolon) {
        L"INSERT INTO teams (id, name) VALUES (1, 'A');",
        L"INSERT INTO teams (id, name) VALUES (2, 'B') ;  -- trailing note", L"SELECT id FROM teams",
        L"SELECT id FROM teams;"});
-  EXPECT_FALSE(Runs(L"INSERT INTO teams (id, name) VALUES (3, 'C'); DELETE FROM teams"));
+  CRowset rs(db_);
+  EXPECT_FALSE(rs.Execute(L"INSERT INTO teams (id, name) VALUES (3, 'C'); DELETE FROM teams"));
+  EXPECT_EQ(rs.LastError(), L"more than one statement");
+  ASSERT_TRUE(rs.Execute(L"SELECT id FROM teams"));
+  EXPECT_EQ(rs.LastError(), L"");
   EXPECT_EQ(Column(L"SELECT name FROM teams ORDER BY id", L"name"),
             (std::vector<std::wstring>{L"A", L"B"}));
   EXPECT_FALSE(Runs(L""));
@@ -274,6 +278,7 @@ TEST_F(DatabaseTest, ResultsAreStaticAndWholeOnceExecuted) {
   EXPECT_LT(outer.FirstRow(), 0);
 
   EXPECT_FALSE(outer.Execute(L"SELECT nickname FROM teams"));
+  EXPECT_NE(outer.LastError().find(L"nickname"), std::wstring::npos);
   EXPECT_EQ(outer.RowCount(), 0u);
   EXPECT_LT(outer.FirstRow(), 0);
   EXPECT_LT(outer.NextRow(), 0);
