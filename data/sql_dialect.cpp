@@ -547,6 +547,11 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
     text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
+  // An empty text is the engine's zero date, as an update writes an unknown date.
+  if (text.empty()) {
+    out = DateTime{1900, 1, 1};
+    return true;
+  }
   DateTime v;
   size_t i = 0;
   if (!ReadNumber(text, i, 4, v.year)) return false;

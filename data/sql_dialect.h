@@ -39,6 +39,8 @@ bool InstallDialect(sqlite3* db);
 
 // A point in time as the dialect reads date texts: "Y-M-D", optionally followed by a blank
 // or "T" and "H:M", "H:M:S" or "H:M:S.fraction". Years 1 to 9999, no leading zeros needed.
+// An empty (or blank) text reads as 1900-01-01 00:00:00, the zero date of the original engine,
+// so a row whose date is unknown is stored rather than refused.
 struct DateTime {
   int year = 0;
   int month = 0;

@@ -146,6 +146,7 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
       {L"INSERT INTO t (id, born) VALUES (8, '1905-05-01')", true},
       {L"INSERT INTO t (id, born) VALUES (9, NULL)", true},
       {L"INSERT INTO t (id, born) VALUES (10, 'soon')", false},
+      {L"INSERT INTO t (id, born) VALUES (13, '')", true},  // an unknown date
       {L"INSERT INTO t (id, born) VALUES (11, '2007-2-30')", false},
       {L"CREATE TABLE u ( id integer, name );", false},
       {L"CREATE TABLE u ( id integer, name NOT NULL );", false},
@@ -156,6 +157,14 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Runs(c.statement), c.runs) << platform::ToUtf8(c.statement);
+  CRowset rs(db_);
+  ASSERT_TRUE(rs.Execute(L"SELECT born FROM t WHERE id=13"));
+  ASSERT_EQ(rs.FirstRow(), S_OK);
+  DBTIMESTAMP born;
+  ASSERT_TRUE(rs.TimestampOf(L"born", born));
+  EXPECT_EQ(born.year, 1900);
+  EXPECT_EQ(born.month, 1);
+  EXPECT_EQ(born.day, 1);
   // A refused CREATE TABLE leaves no table behind.
   EXPECT_EQ(Column(L"SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", L"name"),
             (std::vector<std::wstring>{L"settings", L"t", L"u"}));

@@ -33,7 +33,8 @@ TEST(SqlDialectTest, ReadsTheDateTextsTheProgramWrites) {
       {"2007-3/5", false, ""},
       {"12345-1-1", false, ""},
       {"0-1-1", false, ""},
-      {"", false, ""},
+      {"", true, "1900-01-01 00:00:00"},
+      {"  ", true, "1900-01-01 00:00:00"},
       {"soon", false, ""},
   };
   for (const auto& c : cases) {
