@@ -1,6 +1,5 @@
 #include "app/page_address.h"
 
-
 bool ParseAddress(std::wstring_view address, std::wstring& name, PageParams& params) {
   const size_t question = address.find(L'?');
   name.assign(address.substr(0, question));

@@ -188,7 +188,7 @@ bool CDatabase::Open(const std::wstring& path) {
   const std::string file = platform::ToUtf8(path);
   if (!IsRegularNonEmptyFile(file)) return false;
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK || !Configure(db)) {
     sqlite3_close_v2(db);
     return false;
