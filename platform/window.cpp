@@ -259,6 +259,19 @@ const std::shared_ptr<ThreadQueue>& CurrentQueue() {
   return holder.queue();
 }
 
+// A window that goes away takes the focus and the foreground with it, if it has them; the
+// flags tell the caller what to report to the display once the lock is released.
+void ForgetLocked(State& s, HWND hwnd, bool& focusLost, bool& foregroundLost) {
+  if (s.focus == hwnd) {
+    s.focus = nullptr;
+    focusLost = true;
+  }
+  if (s.foreground == hwnd) {
+    s.foreground = nullptr;
+    foregroundLost = true;
+  }
+}
+
 // The thread's windows go with it. Their procedures cannot run any more, so they get no
 // messages; whoever waits for them gets 0.
 void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
@@ -280,14 +293,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
       }
       const HWND hwnd = ToHandle(it->first);
       gone.push_back(hwnd);
-      if (s.focus == hwnd) {
-        s.focus = nullptr;
-        focusLost = true;
-      }
-      if (s.foreground == hwnd) {
-        s.foreground = nullptr;
-        foregroundLost = true;
-      }
+      ForgetLocked(s, hwnd, focusLost, foregroundLost);
       it = s.windows.erase(it);
     }
   }
@@ -380,14 +386,7 @@ void RemoveWindow(HWND hwnd) {
       CompleteLocked(**sent, 0);
       sent = queue.incoming.erase(sent);
     }
-    if (s.focus == hwnd) {
-      s.focus = nullptr;
-      focusLost = true;
-    }
-    if (s.foreground == hwnd) {
-      s.foreground = nullptr;
-      foregroundLost = true;
-    }
+    ForgetLocked(s, hwnd, focusLost, foregroundLost);
     s.windows.erase(it);
   }
   Display& display = TheDisplay();
