@@ -70,22 +70,20 @@ bool TailIsEmpty(const char* tail) {
 
 ColumnKind KindOfDeclaredType(const char* declared) {
   if (declared == nullptr) return ColumnKind::kOther;
-  std::string type;
-  for (const char* p = declared; *p != '\0' && *p != '('; ++p)
-    type += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  while (!type.empty() && type.back() == ' ')
-    type.pop_back();
-  if (type == "integer" || type == "int" || type == "smallint" || type == "tinyint" ||
-      type == "bigint")
-    return ColumnKind::kInteger;
-  if (type == "bit") return ColumnKind::kBit;
-  if (type == "float" || type == "real" || type == "numeric" || type == "decimal" ||
-      type == "money")
-    return ColumnKind::kFloat;
-  if (type == "nvarchar" || type == "nchar" || type == "ntext" || type == "varchar" ||
-      type == "char" || type == "text")
-    return ColumnKind::kText;
-  if (type == "datetime") return ColumnKind::kDatetime;
+  switch (sqldialect::TypeClassOfDeclared(declared).value_or(sqldialect::TypeClass::kUnchecked)) {
+    case sqldialect::TypeClass::kInteger:
+      return ColumnKind::kInteger;
+    case sqldialect::TypeClass::kBit:
+      return ColumnKind::kBit;
+    case sqldialect::TypeClass::kFloat:
+      return ColumnKind::kFloat;
+    case sqldialect::TypeClass::kText:
+      return ColumnKind::kText;
+    case sqldialect::TypeClass::kDatetime:
+      return ColumnKind::kDatetime;
+    case sqldialect::TypeClass::kUnchecked:
+      break;
+  }
   return ColumnKind::kOther;
 }
 

@@ -188,42 +188,6 @@ void QuoteUnitWords(std::vector<Token>& tokens) {
 // ---------------------------------------------------------------------------------------------
 // CREATE TABLE
 
-enum class TypeClass { kInteger, kBit, kFloat, kText, kDatetime, kUnchecked };
-
-std::optional<TypeClass> TypeClassOf(std::string_view word) {
-  struct Name {
-    std::string_view text;
-    TypeClass type;
-  };
-  static constexpr std::array<Name, 21> kTypes{{
-      {"integer", TypeClass::kInteger},
-      {"int", TypeClass::kInteger},
-      {"smallint", TypeClass::kInteger},
-      {"tinyint", TypeClass::kInteger},
-      {"bigint", TypeClass::kInteger},
-      {"bit", TypeClass::kBit},
-      {"float", TypeClass::kFloat},
-      {"real", TypeClass::kFloat},
-      {"numeric", TypeClass::kFloat},
-      {"decimal", TypeClass::kFloat},
-      {"money", TypeClass::kFloat},
-      {"nvarchar", TypeClass::kText},
-      {"nchar", TypeClass::kText},
-      {"ntext", TypeClass::kText},
-      {"varchar", TypeClass::kText},
-      {"char", TypeClass::kText},
-      {"datetime", TypeClass::kDatetime},
-      {"image", TypeClass::kUnchecked},
-      {"varbinary", TypeClass::kUnchecked},
-      {"binary", TypeClass::kUnchecked},
-      {"uniqueidentifier", TypeClass::kUnchecked},
-  }};
-  for (const auto& type : kTypes) {
-    if (EqualsNoCase(type.text, word)) return type.type;
-  }
-  return std::nullopt;
-}
-
 bool IsConstraintWord(const Token& t) {
   static constexpr std::array<std::string_view, 12> kWords{
       "constraint", "primary", "not",        "null",      "unique", "check",
@@ -541,6 +505,45 @@ int CompareDateTimes(void*, int lengthA, const void* a, int lengthB, const void*
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+std::optional<TypeClass> TypeClassOf(std::string_view word) {
+  struct Name {
+    std::string_view text;
+    TypeClass type;
+  };
+  static constexpr std::array<Name, 21> kTypes{{
+      {"integer", TypeClass::kInteger},
+      {"int", TypeClass::kInteger},
+      {"smallint", TypeClass::kInteger},
+      {"tinyint", TypeClass::kInteger},
+      {"bigint", TypeClass::kInteger},
+      {"bit", TypeClass::kBit},
+      {"float", TypeClass::kFloat},
+      {"real", TypeClass::kFloat},
+      {"numeric", TypeClass::kFloat},
+      {"decimal", TypeClass::kFloat},
+      {"money", TypeClass::kFloat},
+      {"nvarchar", TypeClass::kText},
+      {"nchar", TypeClass::kText},
+      {"ntext", TypeClass::kText},
+      {"varchar", TypeClass::kText},
+      {"char", TypeClass::kText},
+      {"datetime", TypeClass::kDatetime},
+      {"image", TypeClass::kUnchecked},
+      {"varbinary", TypeClass::kUnchecked},
+      {"binary", TypeClass::kUnchecked},
+      {"uniqueidentifier", TypeClass::kUnchecked},
+  }};
+  for (const auto& type : kTypes) {
+    if (EqualsNoCase(type.text, word)) return type.type;
+  }
+  return std::nullopt;
+}
+
+std::optional<TypeClass> TypeClassOfDeclared(std::string_view declared) {
+  const size_t end = declared.find_first_of(" (");
+  return TypeClassOf(declared.substr(0, end));
+}
 
 bool ParseDateTime(std::string_view text, DateTime& out) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))

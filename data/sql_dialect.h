@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ struct Translation {
 // it (a CREATE TABLE column without a known type, an empty column list); error then says why.
 bool TranslateStatement(std::wstring_view statement, Translation& out,
                         std::string* error = nullptr);
+
+// What the engine makes of a column type word ("NVARCHAR", "int", ...), compared ignoring case;
+// no value for a word it does not know. TypeClassOfDeclared reads the type of a declaration
+// such as "nvarchar(40)".
+enum class TypeClass { kInteger, kBit, kFloat, kText, kDatetime, kUnchecked };
+std::optional<TypeClass> TypeClassOf(std::string_view word);
+std::optional<TypeClass> TypeClassOfDeclared(std::string_view declared);
 
 // Installs the dialect's functions and collation on a connection.
 bool InstallDialect(sqlite3* db);
