@@ -60,3 +60,10 @@ CPageManager& PageManager() {
   static CPageManager manager;
   return manager;
 }
+
+void CPageManager::Reset() {
+  mainWindow_ = nullptr;
+  instance_ = nullptr;
+  pages_.clear();
+  history_.clear();
+}

@@ -82,6 +82,9 @@ class CPageManager {
   // The name of the current page, or the empty text before the first page.
   std::wstring CurrentPage() const;
 
+  // Forgets the pages, the history and both handles, as before start-up. Sends nothing.
+  void Reset();
+
  private:
   HWND mainWindow_ = nullptr;
   HINSTANCE instance_ = nullptr;

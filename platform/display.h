@@ -77,6 +77,12 @@ class Display {
   virtual void FocusChanged(HWND hwnd) = 0;
   // The foreground top-level window, or nullptr for none.
   virtual void ForegroundChanged(HWND hwnd) = 0;
+
+  // What the standard controls tell (platform/html_view.h, platform/common_controls.h).
+  // A viewer's shown document: empty when it was cleared, else the whole completed document.
+  virtual void HtmlDocumentShown(HWND viewer, const std::wstring& document) = 0;
+  virtual void HtmlShrinkChanged(HWND viewer, bool shrink) = 0;
+  virtual void ProgressChanged(HWND bar, int position, int minimum, int maximum) = 0;
 };
 
 // The linked backend's one instance; it lives until the process ends.

@@ -34,6 +34,8 @@ struct CursorObject;
 using HCURSOR = CursorObject*;
 struct BrushObject;
 using HBRUSH = BrushObject*;
+struct BitmapObject;
+using HBITMAP = BitmapObject*;
 using ATOM = WORD;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

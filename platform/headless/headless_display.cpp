@@ -1,10 +1,14 @@
 #include "platform/headless/headless_display.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/common_controls.h"
 #include "platform/display.h"
 
 namespace platform::headless {
@@ -35,12 +39,15 @@ class HeadlessWaiter : public Waiter {
 
 class HeadlessDisplay : public Display {
  public:
+  HeadlessDisplay() { RegisterCommonControls(); }
+
   std::unique_ptr<Waiter> CreateWaiter() override { return std::make_unique<HeadlessWaiter>(); }
   RECT DefaultWindowRect() override { return kDefaultWindowRect; }
 
   void WindowCreated(const WindowDescription& window) override {
     std::lock_guard<std::mutex> lock(mutex_);
     WindowState& state = windows_[window.hwnd];
+    state.order = nextOrder_++;
     state.className = window.className;
     state.text = window.text;
     state.parent = window.parent;
@@ -82,11 +89,43 @@ class HeadlessDisplay : public Display {
     foreground_ = hwnd;
   }
 
+  void HtmlDocumentShown(HWND viewer, const std::wstring& document) override {
+    Update(viewer, [&document](WindowState& state) {
+      state.document = document;
+      ++state.documents;
+    });
+  }
+
+  void HtmlShrinkChanged(HWND viewer, bool shrink) override {
+    Update(viewer, [shrink](WindowState& state) { state.shrink = shrink; });
+  }
+
+  void ProgressChanged(HWND bar, int position, int minimum, int maximum) override {
+    Update(bar, [=](WindowState& state) {
+      state.position = position;
+      state.minimum = minimum;
+      state.maximum = maximum;
+    });
+  }
+
   std::optional<WindowState> StateOf(HWND hwnd) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = windows_.find(hwnd);
     if (it == windows_.end()) return std::nullopt;
     return it->second;
+  }
+
+  std::vector<HWND> ChildrenOf(HWND parent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::pair<std::uint64_t, HWND>> found;
+    for (const auto& [hwnd, state] : windows_) {
+      if (state.parent == parent) found.emplace_back(state.order, hwnd);
+    }
+    std::ranges::sort(found);
+    std::vector<HWND> children;
+    for (const auto& entry : found)
+      children.push_back(entry.second);
+    return children;
   }
 
   HWND Focus() {
@@ -112,6 +151,7 @@ class HeadlessDisplay : public Display {
   std::map<HWND, WindowState> windows_;
   HWND focus_ = nullptr;
   HWND foreground_ = nullptr;
+  std::uint64_t nextOrder_ = 0;
 };
 
 // Never destroyed: threads still running at exit may report to it.
@@ -125,6 +165,23 @@ HeadlessDisplay& TheHeadlessDisplay() {
 std::optional<WindowState> StateOf(HWND hwnd) {
   return TheHeadlessDisplay().StateOf(hwnd);
 }
+std::vector<HWND> ChildrenOf(HWND parent) {
+  return TheHeadlessDisplay().ChildrenOf(parent);
+}
+
+HWND FindChild(HWND parent, const std::wstring& className) {
+  for (HWND child : ChildrenOf(parent)) {
+    const std::optional<WindowState> state = StateOf(child);
+    if (!state) continue;
+    if (state->className.size() != className.size()) continue;
+    if (std::equal(className.begin(), className.end(), state->className.begin(),
+                   [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); })) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
 HWND FocusWindow() {
   return TheHeadlessDisplay().Focus();
 }

@@ -1,0 +1,48 @@
+// The banners across the top of some pages: a picture from the program folder's "images"
+// folder with a title written over it in white. A BannerImage holds one decoded picture for the
+// whole run; its width and height keep their last values when a later load fails (0 before the
+// first successful load).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win_types.h"
+
+class BannerImage {
+ public:
+  BannerImage() = default;
+  ~BannerImage();
+  BannerImage(const BannerImage&) = delete;
+  BannerImage& operator=(const BannerImage&) = delete;
+
+  // Drops the bitmap held and decodes the file. True when a bitmap was made.
+  bool Load(const std::wstring& path);
+
+  HBITMAP Bitmap() const { return bitmap_; }
+  bool HasBitmap() const { return bitmap_ != nullptr; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  HBITMAP bitmap_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// Decodes a picture file (GIF, or any format the decoder knows) into a bitmap of its own size,
+// or nullptr.
+HBITMAP LoadImageFile(const std::wstring& path);
+
+// True when the window's client area is 480 pixels wide or more: the "_hi" pictures are used.
+bool UsesHighResolutionPictures(HWND mainWindow);
+
+// ProgramFolder() + "/images/" + fileName.
+std::wstring ImagePath(std::wstring_view fileName);
+
+// Draws the banner on the main window: the client area filled white (child windows are not
+// painted over), the picture at (0, 0), and the title in white, each line centred, from the top
+// of the picture's height, clipped to it. Inside a paint request (fromPaintRequest) it paints
+// between BeginPaint and EndPaint, else on a window device context.
+void PaintBanner(HWND mainWindow, const BannerImage& holder, const std::wstring& title,
+                 bool fromPaintRequest);

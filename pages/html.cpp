@@ -1,0 +1,105 @@
+#include "pages/html.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "platform/html_view.h"
+
+namespace {
+
+const wchar_t* HorizontalWord(CellAlign align) {
+  switch (align) {
+    case AlignLeft:
+      return L"left";
+    case AlignRight:
+      return L"right";
+    case AlignCenter:
+      return L"center";
+    default:
+      return L"";
+  }
+}
+
+}  // namespace
+
+std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
+  return fmt::sprintf(L"<table cellspacing=\"%d\" cellpadding=\"%d\" width=\"%s\">", cellspacing,
+                      cellpadding, std::wstring(width));
+}
+
+std::wstring TableEnd() {
+  return L"</table>";
+}
+
+std::wstring RowStart(std::wstring_view colour) {
+  std::wstring row = L"<tr bgcolor=\"";
+  row += colour;
+  row += L"\">";
+  return row;
+}
+
+std::wstring RowStartAligned(std::wstring_view colour, CellAlign horizontal, CellAlign vertical) {
+  std::wstring row = L"<tr bgcolor=\"";
+  row += colour;
+  row += L"\" align=\"";
+  row += HorizontalWord(horizontal);
+  row += L"\" valign=\"";
+  if (vertical == AlignMiddle) row += L"middle";
+  row += L"\">";
+  return row;
+}
+
+std::wstring RowEnd() {
+  return L"</tr>";
+}
+
+std::wstring CellStart() {
+  return L"<td>";
+}
+
+std::wstring CellEnd() {
+  return L"</td>";
+}
+
+std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
+                      std::wstring_view fontColour, int span) {
+  std::wstring cell = L"<td align=\"";
+  cell += HorizontalWord(align);
+  cell += fmt::sprintf(L"\" colspan=\"%d\">", span);
+  cell += fmt::sprintf(L"<font size=\"%d\" color=\"%s\">", fontSize, std::wstring(fontColour));
+  cell += content;
+  cell += L"</font></td>";
+  return cell;
+}
+
+std::wstring Link(std::wstring_view text, std::wstring_view target) {
+  std::wstring link = L"<a href=\"";
+  link += target;
+  link += L"\">";
+  link += text;
+  link += L"</a>";
+  return link;
+}
+
+std::wstring PageStart(std::wstring_view background) {
+  std::wstring start = L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"";
+  start += background;
+  start += L"\">";
+  return start;
+}
+
+std::wstring PageEnd() {
+  return L"</body></html>";
+}
+
+const wchar_t* StripeColour(int index) {
+  return index % 2 != 0 ? Palette::RowShaded : Palette::RowPlain;
+}
+
+void PushHtml(HWND viewer, const std::wstring& document) {
+  SendMessageW(viewer, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  PostMessageW(viewer, DTM_ENABLESHRINK, 0, 1);
+  SendMessageW(viewer, DTM_ADDTEXTW, 0, reinterpret_cast<LPARAM>(document.c_str()));
+  SendMessageW(viewer, DTM_ENDOFSOURCE, 0, 0);
+}

@@ -1,0 +1,57 @@
+// What every page's document is made of: the markup writers, the fixed colours, the two font
+// sizes, the frame of a document, the stripe rule for table rows, and PushHtml, which shows a
+// finished document in a viewer. The writers insert their arguments unchanged (no escaping):
+// texts from the database reach the viewer exactly as stored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/win_types.h"
+
+// Alignment codes of the writers. A horizontal code other than 0, 1, 2 and a vertical code
+// other than 3 write the attribute with an empty value.
+using CellAlign = int;
+constexpr CellAlign AlignLeft = 0;
+constexpr CellAlign AlignRight = 1;
+constexpr CellAlign AlignCenter = 2;
+constexpr CellAlign AlignMiddle = 3;
+
+constexpr int FontSizeNormal = 1;
+constexpr int FontSizeHeading = 2;
+
+struct Palette {
+  static constexpr const wchar_t* PageBackground = L"#FFFFFF";
+  static constexpr const wchar_t* RowPlain = L"#FFFFFF";
+  static constexpr const wchar_t* RowShaded = L"#F0F0F0";
+  static constexpr const wchar_t* HeaderRow = L"#C8CED3";
+  static constexpr const wchar_t* HeaderText = L"#000000";
+  static constexpr const wchar_t* CellText = L"#000000";
+  static constexpr const wchar_t* FavouriteRow = L"#A7EEB8";
+  static constexpr const wchar_t* SettingsBackground = L"#188C8D";
+  static constexpr const wchar_t* SettingsHeaderRow = L"#031545";
+  static constexpr const wchar_t* SettingsHeaderText = L"#FFFFFF";
+  static constexpr const wchar_t* SettingsRowTint = L"#EDF2FF";
+  static constexpr const wchar_t* SettingsRowPlain = L"#FFFFFF";
+};
+
+std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width);
+std::wstring TableEnd();
+std::wstring RowStart(std::wstring_view colour);
+std::wstring RowStartAligned(std::wstring_view colour, CellAlign horizontal, CellAlign vertical);
+std::wstring RowEnd();
+std::wstring CellStart();
+std::wstring CellEnd();
+std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
+                      std::wstring_view fontColour, int span);
+std::wstring Link(std::wstring_view text, std::wstring_view target);
+
+std::wstring PageStart(std::wstring_view background);
+std::wstring PageEnd();
+
+// RowShaded for odd indexes, RowPlain for even ones (the first data row is plain).
+const wchar_t* StripeColour(int index);
+
+// Shows the document in the viewer: clears it, posts the shrink switch, adds the whole text in
+// one message and ends the source.
+void PushHtml(HWND viewer, const std::wstring& document);

@@ -1,0 +1,104 @@
+#include "platform/html_view.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/display.h"
+
+namespace {
+
+// The text collected since the last WM_SETTEXT, per viewer.
+struct PendingTexts {
+  std::mutex mutex;
+  std::map<HWND, std::wstring> byViewer;
+};
+
+PendingTexts& Pending() {
+  static PendingTexts* pending = new PendingTexts;
+  return *pending;
+}
+
+void SetPending(HWND hwnd, std::wstring text) {
+  PendingTexts& p = Pending();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.byViewer[hwnd] = std::move(text);
+}
+
+void AppendPending(HWND hwnd, const wchar_t* text) {
+  if (text == nullptr) return;
+  PendingTexts& p = Pending();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.byViewer[hwnd] += text;
+}
+
+std::wstring TakePending(HWND hwnd) {
+  PendingTexts& p = Pending();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  const auto it = p.byViewer.find(hwnd);
+  if (it == p.byViewer.end()) return {};
+  std::wstring text = std::move(it->second);
+  it->second.clear();
+  return text;
+}
+
+void ForgetPending(HWND hwnd) {
+  PendingTexts& p = Pending();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.byViewer.erase(hwnd);
+}
+
+LRESULT HtmlViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  platform::Display& display = platform::GetDisplay();
+  switch (message) {
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+      SetPending(hwnd, text != nullptr ? text : L"");
+      display.HtmlDocumentShown(hwnd, std::wstring());
+      return TRUE;
+    }
+    case DTM_ADDTEXTW:
+      AppendPending(hwnd, reinterpret_cast<const wchar_t*>(lParam));
+      return 0;
+    case DTM_ENDOFSOURCE:
+      display.HtmlDocumentShown(hwnd, TakePending(hwnd));
+      return 0;
+    case DTM_ENABLESHRINK:
+      display.HtmlShrinkChanged(hwnd, lParam != 0);
+      return 0;
+    case WM_DESTROY:
+      ForgetPending(hwnd);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+BOOL InitHTMLControl(HINSTANCE instance) {
+  static std::once_flag once;
+  static BOOL registered = FALSE;
+  std::call_once(once, [instance] {
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = HtmlViewProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kHtmlViewClassName;
+    registered = RegisterClassW(&windowClass) != 0 ? TRUE : FALSE;
+  });
+  return registered;
+}
+
+namespace platform {
+
+LRESULT FollowHtmlTarget(HWND viewer, const std::wstring& target) {
+  const HWND parent = GetParent(viewer);
+  if (parent == nullptr) return 0;
+  NM_HTMLVIEW record;
+  record.hdr.hwndFrom = viewer;
+  record.hdr.idFrom = static_cast<std::uintptr_t>(GetDlgCtrlID(viewer));
+  record.hdr.code = NM_HOTSPOT;
+  record.szTarget = target.c_str();
+  return SendMessageW(parent, WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<LPARAM>(&record));
+}
+
+}  // namespace platform

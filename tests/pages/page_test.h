@@ -1,0 +1,122 @@
+// Test fixture for pages: a scratch process database, a main window of the program's class on
+// the in-memory display (client area 480 x 588 unless a test asks for another size), the page
+// manager bound to it, favourites league 1 and team 0, today pinned to 2007-05-01. A test
+// registers the pages it needs, opens them and reads what the viewer shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/favourites.h"
+#include "app/main_window.h"
+#include "app/page_manager.h"
+#include "data/settings.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_display.h"
+#include "platform/html_view.h"
+#include "platform/window.h"
+#include "tests/data/scratch_database.h"
+
+class PageTest : public ProcessDatabaseTest {
+ protected:
+  void SetUp() override {
+    ProcessDatabaseTest::SetUp();
+    SYSTEMTIME today;
+    today.wYear = 2007;
+    today.wMonth = 5;
+    today.wDay = 1;
+    platform::SetFixedLocalTime(today);
+    SetFavouriteLeague(1);
+    SetFavouriteTeam(0);
+    LoadLanguage();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    ASSERT_TRUE(RegisterMainWindowClass(instance));
+    ASSERT_TRUE(InitHTMLControl(instance));
+    CreateMainWindow(480, 588);
+  }
+
+  void TearDown() override {
+    DestroyMainWindow();
+    PageManager().Reset();
+    platform::SetFixedLocalTime(std::nullopt);
+    ProcessDatabaseTest::TearDown();
+  }
+
+  // Replaces the main window by one with this client size; registered pages and the history
+  // stay.
+  void CreateMainWindow(int width, int height) {
+    DestroyMainWindow();
+    main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0, width,
+                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(main_, nullptr);
+    PageManager().SetMainWindow(main_);
+    PageManager().SetInstance(GetModuleHandleW(nullptr));
+    Pump();
+  }
+
+  void DestroyMainWindow() {
+    if (main_ == nullptr) return;
+    // The current page's child windows go with the main window, without WM_PAGECLOSE, as when
+    // the program ends; handles are never reused, so the page's stale viewer handle is harmless.
+    DestroyWindow(main_);
+    main_ = nullptr;
+    Pump();
+  }
+
+  // Binds a page object (anything with Handle(HWND, UINT, WPARAM, LPARAM)) under name.
+  template <typename Page>
+  void Register(const std::wstring& name, Page& page) {
+    PageManager().RegisterPage(name,
+                               [&page](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+                                 return page.Handle(hwnd, message, wParam, lParam);
+                               });
+  }
+
+  // Runs what is queued for this thread: posted messages and paint requests.
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
+      if (msg.message == WM_QUIT) break;
+      DispatchMessageW(&msg);
+    }
+  }
+
+  bool Open(const std::wstring& address) {
+    const bool opened = PageManager().Navigate(address);
+    Pump();
+    return opened;
+  }
+
+  bool Back() {
+    const bool back = PageManager().GoBack();
+    Pump();
+    return back;
+  }
+
+  // As when the user follows a link or submits a form in the current viewer.
+  void Hotspot(const std::wstring& target) {
+    const HWND viewer = Viewer();
+    ASSERT_NE(viewer, nullptr) << "no viewer to follow a link in";
+    platform::FollowHtmlTarget(viewer, target);
+    Pump();
+  }
+
+  // As when the user lifts the stylus at (x, y) of the main window's client area.
+  void Tap(int x, int y) {
+    SendMessageW(main_, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    Pump();
+  }
+
+  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+
+  // The document the current viewer shows; empty when there is no viewer.
+  std::wstring Document() const {
+    const HWND viewer = Viewer();
+    if (viewer == nullptr) return {};
+    const auto state = platform::headless::StateOf(viewer);
+    return state ? state->document : std::wstring();
+  }
+
+  HWND main_ = nullptr;
+};

@@ -1,0 +1,1 @@
+#include "update/data_table.h"
