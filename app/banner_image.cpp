@@ -11,6 +11,11 @@ bool BannerImage::Load(const std::wstring& path) {
   return bitmap_ != nullptr;
 }
 
+BannerImage& GeneralBanner() {
+  static BannerImage* holder = new BannerImage;
+  return *holder;
+}
+
 HBITMAP LoadImageFile(const std::wstring& /*path*/) {
   return nullptr;
 }

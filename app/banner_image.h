@@ -30,6 +30,10 @@ class BannerImage {
   int height_ = 0;
 };
 
+// The general holder, shared by the overview ("main") and the team graph: both show the general
+// head picture, decoded once per run.
+BannerImage& GeneralBanner();
+
 // Decodes a picture file (GIF, or any format the decoder knows) into a bitmap of its own size,
 // or nullptr.
 HBITMAP LoadImageFile(const std::wstring& path);
