@@ -1,0 +1,92 @@
+// Test fixture: runs the built scorelane-tool as a process, the way scripts and users run it,
+// in a temporary folder that also holds the test's database (db_).
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  std::string bytes(size, '\0');
+  std::ifstream file(path, std::ios::binary);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  // Runs the tool with the arguments, standard input read from input, and collects its exit
+  // code and both outputs.
+  Outcome Tool(const std::vector<std::string>& args, const std::string& input = std::string()) {
+    std::vector<std::string> words = {SCORELANE_TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const std::string inPath = (folder_.Path() / "stdin").string();
+    const std::string outPath = (folder_.Path() / "stdout").string();
+    const std::string errPath = (folder_.Path() / "stderr").string();
+    std::ofstream(inPath, std::ios::binary) << input;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Outcome outcome;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      return outcome;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+      outcome.exitCode = WEXITSTATUS(status);
+    }
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    return outcome;
+  }
+
+  Outcome Sql(const std::string& statement) { return Tool({"sql", "--db", db_, statement}); }
+
+  // Creates the test's database with create-db.
+  void CreateDb() { ASSERT_EQ(Tool({"create-db", db_}).exitCode, 0); }
+
+  // Runs each statement through the tool; one that fails fails the test.
+  void SqlAll(const std::vector<std::string>& statements) {
+    for (const std::string& statement : statements) {
+      const Outcome outcome = Sql(statement);
+      EXPECT_EQ(outcome.exitCode, 0) << statement << "\n" << outcome.err;
+    }
+  }
+
+  TempFolder folder_;
+  const std::string db_ = (folder_.Path() / "maindb.sdf").string();
+};
