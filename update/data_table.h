@@ -17,6 +17,8 @@ struct CDataColumn {
   std::wstring name;
   std::wstring type;
   std::int32_t size = 0;
+
+  bool operator==(const CDataColumn&) const = default;
 };
 
 class CDataTable;
@@ -29,9 +31,10 @@ class CDataRow {
   std::wstring ValueAt(std::int32_t index) const;
   // The value of the lowest-indexed column with this name; empty when there is none.
   std::wstring ValueOf(const std::wstring& columnName) const;
-  // ValueOf read as a leading decimal integer (blanks, sign, digits); 0 when none.
+  // ValueOf read as a leading decimal integer (white space, sign, digits; clamped to the
+  // 32-bit range); 0 when none.
   std::int32_t NumberOf(const std::wstring& columnName) const;
-  // The row's number in its document; only meaningful when not AtEnd.
+  // The row's number in its document; -1 at the end.
   std::int32_t Number() const;
 
  private:
@@ -51,7 +54,8 @@ class CDataTable {
 
   void Reset();
   // Reads the bytes up to the first NUL into this document; true when the row section was
-  // reached and ended there.
+  // reached and ended there. A failure before the name is read (no '$', nothing after it, the
+  // input ending in the name) leaves the document as it was; a later one keeps what was stored.
   bool Parse(const char* bytes);
 
   const std::wstring& Name() const { return name_; }
