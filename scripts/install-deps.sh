@@ -6,8 +6,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsqlite3-dev libfmt-dev
+  libsqlite3-dev libfmt-dev libcurl4-openssl-dev
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
+  sqlite3  # the command-line program, compared against in bench/apply_bench
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

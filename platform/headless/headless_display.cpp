@@ -50,6 +50,7 @@ class HeadlessDisplay : public Display {
     state.order = nextOrder_++;
     state.className = window.className;
     state.text = window.text;
+    state.texts.push_back(window.text);
     state.parent = window.parent;
     state.controlId = window.controlId;
     state.rect = window.rect;
@@ -70,7 +71,10 @@ class HeadlessDisplay : public Display {
   }
 
   void WindowTextChanged(HWND hwnd, const std::wstring& text) override {
-    Update(hwnd, [&text](WindowState& state) { state.text = text; });
+    Update(hwnd, [&text](WindowState& state) {
+      state.text = text;
+      state.texts.push_back(text);
+    });
   }
 
   void WindowInvalidated(HWND /*hwnd*/, const RECT& /*rect*/) override {}

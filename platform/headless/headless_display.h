@@ -16,6 +16,8 @@ namespace platform::headless {
 struct WindowState {
   std::wstring className;
   std::wstring text;
+  // Every text the window has had, in order: the one it was created with, then each one set.
+  std::vector<std::wstring> texts;
   HWND parent = nullptr;
   int controlId = 0;
   RECT rect;  // in the parent's client coordinates for a child window, else on the screen

@@ -1,0 +1,170 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer slower than one byte per second for this long has stalled.
+constexpr long kStallBytesPerSecond = 1;
+constexpr long kStallSeconds = 60;
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+using StringList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The library's global state is set up once for the process and never torn down: worker threads
+// may still be transferring while the process ends.
+bool CurlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+struct ConnectToSetting {
+  std::mutex mutex;
+  std::vector<std::string> mappings;
+};
+
+ConnectToSetting& TheConnectTo() {
+  static auto* setting = new ConnectToSetting;
+  return *setting;
+}
+
+// The mappings as of now, as a list of the library's own. False when it cannot be had.
+bool ConnectToList(StringList& list) {
+  ConnectToSetting& setting = TheConnectTo();
+  std::lock_guard<std::mutex> lock(setting.mutex);
+  curl_slist* head = nullptr;
+  for (const std::string& mapping : setting.mappings) {
+    curl_slist* longer = curl_slist_append(head, mapping.c_str());
+    if (longer == nullptr) {
+      curl_slist_free_all(head);
+      return false;
+    }
+    head = longer;
+  }
+  list.reset(head);
+  return true;
+}
+
+// A bare host name: nothing that would make a URL name another port, path or user, and no
+// blanks or control characters.
+bool IsBareHost(std::wstring_view host) {
+  if (host.empty()) return false;
+  return std::ranges::none_of(host, [](wchar_t c) {
+    return c <= L' ' || c == 0x7F ||
+           std::wstring_view(L":/?#@[]\\%").find(c) != std::wstring_view::npos;
+  });
+}
+
+bool IsSendableTarget(std::wstring_view target) {
+  return target.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring_view::npos;
+}
+
+UrlHandle BuildUrl(const std::string& host, int port) {
+  UrlHandle url(curl_url());
+  if (!url) return nullptr;
+  const std::string portText = std::to_string(port);
+  if (curl_url_set(url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+    return nullptr;
+  }
+  return url;
+}
+
+struct Transfer {
+  const HttpResponseHandler* handler = nullptr;
+  bool answered = false;
+
+  void Answered() {
+    if (answered) return;
+    answered = true;
+    if (handler->started) handler->started();
+  }
+};
+
+// The first header line is the status line: the server has answered.
+size_t OnHeader(char* /*data*/, size_t size, size_t count, void* context) {
+  static_cast<Transfer*>(context)->Answered();
+  return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const size_t length = size * count;
+  transfer->Answered();
+  if (transfer->handler->body && !transfer->handler->body(std::string_view(data, length))) {
+    return 0;  // anything but length stops the transfer
+  }
+  return length;
+}
+
+bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* connectTo,
+                Transfer& transfer) {
+  bool ok = curl_easy_setopt(curl, CURLOPT_CURLU, url) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+  // Time-outs must not use signals: transfers run on worker threads.
+  ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  return ok;
+}
+
+}  // namespace
+
+bool HttpGetRequest(const std::wstring& host, const std::wstring& target,
+                    const HttpResponseHandler& handler, int port) {
+  if (!IsBareHost(host) || !IsSendableTarget(target) || port < 1 || port > 65535) return false;
+  if (!CurlReady()) return false;
+  const UrlHandle url = BuildUrl(ToUtf8(host), port);
+  if (!url) return false;
+  StringList connectTo;
+  if (!ConnectToList(connectTo)) return false;
+  const EasyHandle curl(curl_easy_init());
+  if (!curl) return false;
+
+  Transfer transfer;
+  transfer.handler = &handler;
+  const std::string requestTarget = target.empty() ? std::string("/") : ToUtf8(target);
+  if (!SetOptions(curl.get(), url.get(), requestTarget, connectTo.get(), transfer)) return false;
+  // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
+  // piece), what arrived has been handed over; only an answer that never began is a failure.
+  curl_easy_perform(curl.get());
+  return transfer.answered;
+}
+
+void SetHttpConnectTo(std::vector<std::string> mappings) {
+  ConnectToSetting& setting = TheConnectTo();
+  std::lock_guard<std::mutex> lock(setting.mutex);
+  setting.mappings = std::move(mappings);
+}
+
+}  // namespace platform

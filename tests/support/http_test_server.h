@@ -1,0 +1,94 @@
+// A scripted HTTP server for tests: a real server on 127.0.0.1 at a port of the system's
+// choosing, written on raw sockets so that a test decides every byte it sends. It answers one
+// request per connection, in the order they come, each on its own thread's accept loop:
+//
+// - a canned response per request target (exact target first, then the path without its
+//   query), with any status; a target nothing is scripted for gets 404 and a short body;
+// - a body written in several writes, or cut off mid-transfer (the Content-Length names the
+//   whole body, part of it is sent, then the connection closes);
+// - a held response, answered only once the test releases it, to keep a client waiting at a
+//   known point;
+// - a record of the request lines received, in order.
+//
+// The destructor releases what is held, stops the loop and joins its thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct HttpTestResponse {
+  int status = 200;
+  std::string body;
+  // Above 0: the body goes out in writes of at most this many bytes.
+  std::size_t pieceSize = 0;
+  // Below the body's size: only this many bytes are sent before the connection closes.
+  std::size_t cutOffAfter = static_cast<std::size_t>(-1);
+  // Answered only after Release().
+  bool held = false;
+};
+
+class HttpTestServer {
+ public:
+  HttpTestServer();
+  ~HttpTestServer();
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  bool Listening() const { return listener_ >= 0; }
+  int Port() const { return port_; }
+  // A connect-to mapping that sends host's port 80 here: "host:80:127.0.0.1:PORT".
+  std::string ConnectTo(const std::string& host) const;
+
+  void Serve(const std::string& target, HttpTestResponse response);
+  void Serve(const std::string& target, int status, std::string body);
+
+  // Lets every held response go out, now and from now on.
+  void Release();
+
+  // Called on the server's thread after each request has been recorded, before it is answered.
+  void OnRequest(std::function<void()> listener);
+
+  // The request lines received so far ("GET /path?query HTTP/1.1"), and their targets.
+  std::vector<std::string> RequestLines() const;
+  std::vector<std::string> Targets() const;
+  bool Received(const std::string& target) const;
+
+ private:
+  void AcceptLoop();
+  void Answer(int connection);
+  HttpTestResponse ResponseFor(const std::string& target) const;
+  void WaitUntilReleased();
+
+  int listener_ = -1;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  std::map<std::string, HttpTestResponse> responses_;
+  std::vector<std::string> requestLines_;
+  std::function<void()> onRequest_;
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 that refuses every connection: bound for the object's life, never
+// listening.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  int Port() const { return port_; }
+  std::string ConnectTo(const std::string& host) const;
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};

@@ -1,0 +1,148 @@
+// scorelane-tool update, run as a process against servers of this test on 127.0.0.1: a
+// database made with create-db filled from what the servers hand out, the printed status
+// texts and progress, the exit code of each outcome, and arguments that do not fit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/tools/tool_fixture.h"
+
+namespace {
+
+const std::string kIndexPath = "/admin/scorelane/update.php";
+const std::string kIndex =
+    "$update;type,string,20;server,string,100;file,string,200;$"
+    "data,files.test,/leagues.txt;data,files.test,/teams.txt;lastchange,2007-05-01,;$";
+
+class UpdateCommandTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(index_.Listening());
+    ASSERT_TRUE(files_.Listening());
+  }
+
+  Outcome Update(const std::string& host = "updates.test") {
+    return Tool({"update", "--db", db_, "--host", host, "--connect-to",
+                 index_.ConnectTo("updates.test"), "--connect-to", files_.ConnectTo("files.test"),
+                 "--connect-to", refusing_.ConnectTo("refused.test")});
+  }
+
+  // The database as create-db makes it, with the user's choice of leagues: 1 and 3.
+  void CreateDbWithLeagues() {
+    CreateDb();
+    SqlAll({"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+            "INSERT INTO selectedleagues (league, selected) VALUES (3, 1)",
+            "INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  }
+
+  // A proxy configured in the environment must not stand between the tool and the servers.
+  ScopedEnvironment noProxy_{"no_proxy", "*"};
+  HttpTestServer index_;
+  HttpTestServer files_;
+  RefusingPort refusing_;
+};
+
+TEST_F(UpdateCommandTest, FillsANewDatabaseWithTheServedDocuments) {
+  CreateDbWithLeagues();
+  index_.Serve(kIndexPath, 200, kIndex);
+  files_.Serve("/leagues.txt", 200, "$leagues;id,integer,0;name,string,50;$1,Premier;3,Cup;$");
+  files_.Serve("/teams.txt", 200,
+               "$teams;id,integer,0;name,string,50;founded,date,0;$"
+               "7,\"Club \\\"North\\\", 1905\",1905-05-01;9,Rovers,NULL;$");
+
+  const Outcome outcome = Update();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "Update\nConnecting\nStart Update\nUpdate finished\nprogress 3/3\n");
+  EXPECT_EQ(index_.RequestLines(),
+            std::vector<std::string>{"GET " + kIndexPath + "?lastchange=&leagues=1;3; HTTP/1.1"});
+  EXPECT_EQ(Sql("SELECT id, name FROM leagues ORDER BY id").out, "id\tname\n1\tPremier\n3\tCup\n");
+  EXPECT_EQ(Sql("SELECT id, name, founded FROM teams ORDER BY id").out,
+            "id\tname\tfounded\n7\tClub \"North\", 1905\t1905-5-1 0:0:0\n9\tRovers\t\n");
+  EXPECT_EQ(Sql("SELECT value FROM settings WHERE name='lastchange'").out, "value\n2007-05-01\n");
+}
+
+TEST_F(UpdateCommandTest, EveryOtherOutcomeExitsWithOne) {
+  struct Case {
+    const char* name;
+    bool withLeagues;
+    std::string host;
+    std::string index;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"no leagues table", false, "updates.test", kIndex,
+       "Update\nUpdate failes. (Error #1001)\nprogress 0/100\n"},
+      {"index server unreachable", true, "refused.test", kIndex,
+       "Update\nConnecting\nNo internet conncetion available\nprogress 0/100\n"},
+      {"data file unreachable", true, "updates.test",
+       "$update;type,string,20;server,string,100;file,string,200;$"
+       "data,refused.test,/teams.txt;lastchange,1,;$",
+       "Update\nConnecting\nStart Update\nUpdate failes. (Error #1003)\nprogress 0/2\n"},
+      {"data file refused", true, "updates.test",
+       "$update;type,string,20;server,string,100;file,string,200;$"
+       "data,files.test,/bad.txt;$",
+       "Update\nConnecting\nStart Update\nError #1004\nprogress 0/1\n"},
+  };
+  files_.Serve("/bad.txt", 200, "$no good;id,integer,0;$1;$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(db_);
+    if (c.withLeagues) {
+      CreateDbWithLeagues();
+    } else {
+      CreateDb();
+    }
+    index_.Serve(kIndexPath, 200, c.index);
+    const Outcome outcome = Update(c.host);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, c.out);
+  }
+}
+
+TEST_F(UpdateCommandTest, TextsAreTranslatedIntoTheStoredLanguage) {
+  CreateDbWithLeagues();
+  SqlAll({"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+          "INSERT INTO settings (name, value) VALUES ('language', 'german')",
+          "CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+          "INSERT INTO translations (id, english, german) VALUES (1, 'Update finished', "
+          "'Aktualisierung beendet')",
+          "INSERT INTO translations (id, english, german) VALUES (2, 'Update', 'Aktualisierung')"});
+  index_.Serve(kIndexPath, 404, "not here");
+  const Outcome outcome = Update();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "Aktualisierung\nConnecting\nStart Update\nAktualisierung beendet\nprogress 0/100\n");
+}
+
+TEST_F(UpdateCommandTest, DatabaseThatCannotBeOpenedFails) {
+  const Outcome outcome = Update();
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_TRUE(outcome.out.empty());
+  EXPECT_NE(outcome.err.find("cannot open the database"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(db_));  // never created
+  EXPECT_TRUE(index_.RequestLines().empty());
+}
+
+TEST_F(UpdateCommandTest, ArgumentsThatDoNotFitGiveTheUsage) {
+  CreateDbWithLeagues();
+  const std::vector<std::vector<std::string>> cases = {
+      {"update"},
+      {"update", "--db", db_},
+      {"update", "--host", "updates.test"},
+      {"update", "--db", db_, "--host"},
+      {"update", "--db", db_, "--host", "updates.test", "--connect-to", "updates.test:80"},
+      {"update", "--db", db_, "--host", "updates.test", "--port", "80"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.size());
+    const Outcome outcome = Tool(args);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find("usage:"), std::string::npos);
+  }
+  EXPECT_TRUE(index_.RequestLines().empty());
+}
+
+}  // namespace

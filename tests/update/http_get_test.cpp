@@ -1,0 +1,195 @@
+// HttpGet and the download buffer against a real HTTP server on 127.0.0.1: every row of the
+// failure table, bodies arriving in several reads, the buffer across calls, and hosts and paths
+// passed through as given.
+#include "update/http_get.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_environment.h"
+#include "update/download_buffer.h"
+
+namespace {
+
+std::string BufferText(const CDownloadBuffer& buffer) {
+  return std::string(buffer.View());
+}
+
+TEST(DownloadBufferTest, StartsEmptyWithRoomForEightBytes) {
+  const CDownloadBuffer buffer;
+  EXPECT_EQ(buffer.Size(), 0u);
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_EQ(buffer.Capacity(), 8u);
+  ASSERT_NE(buffer.Data(), nullptr);
+  EXPECT_EQ(buffer.Data()[0], '\0');
+}
+
+TEST(DownloadBufferTest, GrowsContiguouslyAndStaysNulTerminated) {
+  CDownloadBuffer buffer;
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string piece = "piece" + std::to_string(i) + ";";
+    ASSERT_TRUE(buffer.Append(piece));
+    expected += piece;
+    ASSERT_EQ(buffer.Size(), expected.size());
+    ASSERT_EQ(buffer.Data()[buffer.Size()], '\0');
+  }
+  EXPECT_EQ(BufferText(buffer), expected);
+  EXPECT_STREQ(buffer.Data(), expected.c_str());
+}
+
+TEST(DownloadBufferTest, ClearEmptiesButKeepsTheRoom) {
+  CDownloadBuffer buffer;
+  ASSERT_TRUE(buffer.Append(std::string(100, 'x')));
+  const std::size_t room = buffer.Capacity();
+  buffer.Clear();
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_EQ(buffer.Data()[0], '\0');
+  EXPECT_EQ(buffer.Capacity(), room);
+}
+
+TEST(DownloadBufferTest, KeepsNulBytesOfTheBody) {
+  CDownloadBuffer buffer;
+  ASSERT_TRUE(buffer.Append(std::string_view("ab\0cd", 5)));
+  EXPECT_EQ(buffer.Size(), 5u);
+  EXPECT_EQ(buffer.View(), std::string_view("ab\0cd", 5));
+  EXPECT_STREQ(buffer.Data(), "ab");  // a reader of the text stops at the first NUL
+}
+
+// The server answers as "updates.test"; "refused.test" refuses every connection.
+class HttpGetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Listening());
+    platform::SetHttpConnectTo(
+        {server_.ConnectTo("updates.test"), refusing_.ConnectTo("refused.test")});
+  }
+  void TearDown() override { platform::SetHttpConnectTo({}); }
+
+  // A proxy configured in the environment must not stand between the test and its server.
+  ScopedEnvironment noProxy_{"no_proxy", "*"};
+  HttpTestServer server_;
+  RefusingPort refusing_;
+};
+
+struct FailureTableCase {
+  const char* name;
+  std::wstring host;
+  std::optional<HttpTestResponse> response;  // served at /doc
+  bool result;
+  std::string buffer;  // afterwards; the buffer holds "earlier" before the call
+};
+
+HttpTestResponse Response(int status, std::string body) {
+  HttpTestResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
+HttpTestResponse CutOff(std::string body, std::size_t sent) {
+  HttpTestResponse response = Response(200, std::move(body));
+  response.cutOffAfter = sent;
+  return response;
+}
+
+TEST_F(HttpGetTest, FailureTable) {
+  const std::string body = "$teams;id,integer,0;$1;$";
+  const std::vector<FailureTableCase> cases = {
+      {"ok", L"updates.test", Response(200, body), true, body},
+      {"not found body", L"updates.test", Response(404, "<html>missing</html>"), true,
+       "<html>missing</html>"},
+      {"server error body", L"updates.test", Response(500, "oops"), true, "oops"},
+      {"empty body", L"updates.test", Response(200, ""), true, ""},
+      {"cut off mid-transfer", L"updates.test", CutOff(std::string(300, 'b'), 120), true,
+       std::string(120, 'b')},
+      {"connection refused", L"refused.test", std::nullopt, false, "earlier"},
+      {"host with a port", L"updates.test:80", Response(200, body), false, "earlier"},
+      {"host with a scheme", L"http://updates.test", Response(200, body), false, "earlier"},
+      {"empty host", L"", Response(200, body), false, "earlier"},
+  };
+  for (const FailureTableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.response) server_.Serve("/doc", *c.response);
+    CDownloadBuffer buffer;
+    ASSERT_TRUE(buffer.Append("earlier"));
+    EXPECT_EQ(HttpGet(c.host, L"/doc", buffer), c.result);
+    EXPECT_EQ(BufferText(buffer), c.buffer);
+    EXPECT_EQ(buffer.Data()[buffer.Size()], '\0');
+  }
+  // Only the hosts that are bare host names of a reachable server were asked.
+  EXPECT_EQ(server_.Targets(), std::vector<std::string>(5, "/doc"));
+}
+
+TEST_F(HttpGetTest, BodyOfSeveralWritesArrivesWholeInReadsOfAtMost2047Bytes) {
+  std::string body(5000, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i)
+    body[i] = static_cast<char>('a' + i % 26);
+  HttpTestResponse response = Response(200, body);
+  response.pieceSize = 700;
+  server_.Serve("/big", response);
+
+  CDownloadBuffer buffer;
+  std::vector<std::size_t> reads;
+  ASSERT_TRUE(HttpGet(L"updates.test", L"/big", buffer,
+                      [&reads](std::size_t size) { reads.push_back(size); }));
+  EXPECT_EQ(BufferText(buffer), body);
+  EXPECT_EQ(buffer.Data()[5000], '\0');
+  EXPECT_GE(reads.size(), 3u);
+  for (const std::size_t read : reads)
+    EXPECT_LE(read, kReadChunkSize);
+  EXPECT_EQ(std::accumulate(reads.begin(), reads.end(), std::size_t{0}), body.size());
+}
+
+TEST_F(HttpGetTest, SecondCallReplacesTheBodyAndAFailedOneKeepsIt) {
+  server_.Serve("/first", 200, "first body, the longer one");
+  server_.Serve("/second", 200, "second");
+  CDownloadBuffer buffer;
+  ASSERT_TRUE(HttpGet(L"updates.test", L"/first", buffer));
+  ASSERT_TRUE(HttpGet(L"updates.test", L"/second", buffer));
+  EXPECT_EQ(BufferText(buffer), "second");
+  EXPECT_FALSE(HttpGet(L"refused.test", L"/first", buffer));
+  EXPECT_EQ(BufferText(buffer), "second");
+}
+
+TEST_F(HttpGetTest, PathGoesIntoTheRequestLineUnchanged) {
+  struct PathCase {
+    std::wstring path;
+    std::string requestLine;
+  };
+  const std::vector<PathCase> cases = {
+      {L"/admin/scorelane/update.php?lastchange=&leagues=",
+       "GET /admin/scorelane/update.php?lastchange=&leagues= HTTP/1.1"},
+      {L"/q?a=b c&d=1;7;", "GET /q?a=b c&d=1;7; HTTP/1.1"},
+      {L"/f\u00fcr?x=%20\u00e9", "GET /f\xC3\xBCr?x=%20\xC3\xA9 HTTP/1.1"},
+      {L"", "GET / HTTP/1.1"},
+  };
+  std::vector<std::string> expected;
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.requestLine);
+    CDownloadBuffer buffer;
+    EXPECT_TRUE(HttpGet(L"updates.test", c.path, buffer));
+    expected.push_back(c.requestLine);
+  }
+  EXPECT_EQ(server_.RequestLines(), expected);
+}
+
+TEST_F(HttpGetTest, PathThatCannotBeSentIsNotSent) {
+  for (const std::wstring& path :
+       {std::wstring(L"/a\r\nX-Injected: 1"), std::wstring(L"/a\nb"), std::wstring(L"/a\0b", 4)}) {
+    CDownloadBuffer buffer;
+    ASSERT_TRUE(buffer.Append("earlier"));
+    EXPECT_FALSE(HttpGet(L"updates.test", path, buffer));
+    EXPECT_EQ(BufferText(buffer), "earlier");
+  }
+  EXPECT_TRUE(server_.RequestLines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// RunUpdate and UpdateThread against real HTTP servers on 127.0.0.1: the index request, the
+// walk over the index with its early ends, what reaches the database and the stored mark, and
+// what the status label and progress bar are told. The run is called on the test's own thread
+// here, so its sends to the controls run at once; the worker thread is the page test's concern.
+#include "update/update_run.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/favourites.h"
+#include "app/vo_registry.h"
+#include "data/settings.h"
+#include "platform/common_controls.h"
+#include "platform/headless/headless_display.h"
+#include "platform/window.h"
+#include "tests/support/temp_folder.h"
+#include "tests/update/update_test_support.h"
+
+namespace {
+
+const std::wstring kSelectedLeagues =
+    L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
+
+// Adds a status label and a progress bar, created as the page creates them but on their own,
+// attached for the run to report to.
+class UpdateRunTest : public UpdateServerTest {
+ protected:
+  void SetUp() override {
+    UpdateServerTest::SetUp();
+    LoadLanguage();
+    status_ = CreateWindowExW(0, kStaticClassName, L"Update", 0, 0, 0, 220, 53, nullptr, nullptr,
+                              nullptr, nullptr);
+    progress_ = CreateWindowExW(0, kProgressClassName, nullptr, 0, 0, 0, 220, 13, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(status_, nullptr);
+    ASSERT_NE(progress_, nullptr);
+    AttachUpdateControls(status_, progress_);
+  }
+
+  void TearDown() override {
+    DetachUpdateControls(status_);
+    DestroyWindow(status_);
+    DestroyWindow(progress_);
+    UpdateServerTest::TearDown();
+  }
+
+  void StoreMark(const std::wstring& mark) {
+    GetLastChange();
+    SetLastChange(mark);
+  }
+
+  std::wstring Update() { return RunUpdate(L"updates.test", kUpdateIndexPath); }
+
+  std::vector<std::wstring> StatusTexts() const {
+    const auto state = platform::headless::StateOf(status_);
+    return state ? state->texts : std::vector<std::wstring>{};
+  }
+
+  // The bar as "position/minimum-maximum".
+  std::string Progress() const {
+    const auto state = platform::headless::StateOf(progress_);
+    if (!state) return "(gone)";
+    return std::to_string(state->position) + "/" + std::to_string(state->minimum) + "-" +
+           std::to_string(state->maximum);
+  }
+
+  HWND status_ = nullptr;
+  HWND progress_ = nullptr;
+};
+
+TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
+  Run({kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "files.test", "/stadiums.txt"},
+                       {"lastchange", "200", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,United"}));
+  files_.Serve("/stadiums.txt", 200, "$stadiums;id,integer,0;name,string,60;$5,Park Lane;$");
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(index_.Targets(),
+            std::vector<std::string>{kIndexPathText + "?lastchange=100&leagues=1;"});
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/teams.txt", "/stadiums.txt"}));
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"),
+            (std::vector<std::wstring>{L"1|Rovers", L"2|United"}));
+  EXPECT_EQ(Lines(L"SELECT id, name FROM stadiums"), std::vector<std::wstring>{L"5|Park Lane"});
+  EXPECT_EQ(StoredMark(), L"200");
+  EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting", L"Start Update"}));
+  EXPECT_EQ(Progress(), "3/0-3");
+}
+
+TEST_F(UpdateRunTest, LaterRunReplacesRowsById) {
+  Run({kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,United"}));
+  ASSERT_EQ(Update(), kUpdateStatusFinished);
+  files_.Serve("/teams.txt", 200,
+               "$teams;id,integer,0;name,string,40;_inactive,bool,0;$2,City,0;1,,1;$");
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"), std::vector<std::wstring>{L"2|City"});
+}
+
+struct IndexRequestCase {
+  const char* name;
+  std::vector<std::wstring> setup;
+  std::optional<std::wstring> mark;
+  std::string query;
+};
+
+void PrintTo(const IndexRequestCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class IndexRequestTest : public UpdateRunTest,
+                         public ::testing::WithParamInterface<IndexRequestCase> {};
+
+TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
+  for (const std::wstring& statement : GetParam().setup)
+    Run({statement});
+  if (GetParam().mark) StoreMark(*GetParam().mark);
+  index_.Serve(kIndexPathText, 404, "<html>no index</html>");
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(index_.Targets(), std::vector<std::string>{kIndexPathText + GetParam().query});
+  EXPECT_TRUE(files_.Targets().empty());
+}
+
+std::vector<std::wstring> ManyLeagues() {
+  std::vector<std::wstring> setup = {kSelectedLeagues};
+  for (int league = 299; league >= 100; --league) {
+    setup.push_back(L"INSERT INTO selectedleagues (league, selected) VALUES (" +
+                    std::to_wstring(league) + L", 1)");
+  }
+  return setup;
+}
+
+std::string LeaguesFrom100To226() {
+  std::string list;
+  for (int league = 100; league <= 226; ++league)
+    list += std::to_string(league) + ";";
+  return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndexRequestTest,
+    ::testing::Values(
+        IndexRequestCase{
+            "NoLeagueSelectedNoMarkStored",
+            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (4, 0)"},
+            std::nullopt,
+            "?lastchange=&leagues="},
+        IndexRequestCase{
+            "SelectedLeaguesInAscendingOrder",
+            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (7, 1)",
+             L"INSERT INTO selectedleagues (league, selected) VALUES (3, 0)",
+             L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
+            L"12345",
+            "?lastchange=12345&leagues=1;7;"},
+        IndexRequestCase{"MarkWithBlanksAsStored",
+                         {kSelectedLeagues},
+                         L"2007-05-01 10:00",
+                         "?lastchange=2007-05-01 10:00&leagues="},
+        IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues(),
+                         std::nullopt, "?lastchange=&leagues=" + LeaguesFrom100To226()}),
+    [](const ::testing::TestParamInfo<IndexRequestCase>& test) { return test.param.name; });
+
+TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
+  EXPECT_EQ(Update(), kUpdateStatusNoLeagues);
+  EXPECT_TRUE(index_.RequestLines().empty());
+  EXPECT_EQ(StatusTexts(), std::vector<std::wstring>{L"Update"});
+}
+
+TEST_F(UpdateRunTest, UnreachableIndexServerMeansNoConnection) {
+  Run({kSelectedLeagues});
+  EXPECT_EQ(RunUpdate(L"refused.test", kUpdateIndexPath), kUpdateStatusNoConnection);
+  EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
+  EXPECT_EQ(Progress(), "0/0-100");
+}
+
+TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"error page", 404, "<html><body>Not here</body></html>"},
+      {"empty body", 200, ""},
+      {"columns without rows", 200, "$update;type,string,20;server,string,100;file,string,200;$"},
+  };
+  Run({kSelectedLeagues});
+  StoreMark(L"100");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    index_.Serve(kIndexPathText, c.status, c.body);
+    EXPECT_EQ(Update(), kUpdateStatusFinished);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  EXPECT_TRUE(files_.RequestLines().empty());
+  EXPECT_EQ(Progress(), "0/0-100");  // as created: the range is set only for an index with rows
+}
+
+TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
+  Run({kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "refused.test", "/more.txt"},
+                       {"lastchange", "300", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(StoredMark(), L"100");
+  EXPECT_EQ(Progress(), "1/0-3");
+  EXPECT_EQ(StatusTexts().back(), L"Start Update");  // the final text is UpdateThread's to show
+}
+
+TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
+  Run({kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "", "/more.txt"},
+                       {"data", "files.test", "/later.txt"},
+                       {"lastchange", "300", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(files_.Targets(), std::vector<std::string>{"/teams.txt"});
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(StoredMark(), L"100");
+  EXPECT_EQ(Progress(), "1/0-4");
+}
+
+TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
+  Run({kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"lastchange", "150", ""},
+                       {"data", "files.test", "/bad.txt"},
+                       {"data", "files.test", "/teams.txt"},
+                       {"lastchange", "300", ""}});
+  files_.Serve("/bad.txt", 200, "$bad-name;id,integer,0;$1;$");
+
+  EXPECT_EQ(Update(), kUpdateStatusDataFileRefused);
+  EXPECT_EQ(files_.Targets(), std::vector<std::string>{"/bad.txt"});
+  EXPECT_EQ(StoredMark(), L"150");  // the last mark reached before the refusal
+  EXPECT_EQ(Progress(), "1/0-4");
+}
+
+TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
+  Run({kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/missing.txt"},
+                       {"data", "files.test", "/empty-table.txt"},
+                       {"news", "files.test", "/ignored.txt"},
+                       {"lastchange", "400", ""}});
+  files_.Serve("/missing.txt", 404, "<html>gone</html>");
+  files_.Serve("/empty-table.txt", 200, "$venues;id,integer,0;city,string,50;$");
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  // The entry of another type is only counted, never fetched.
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/missing.txt", "/empty-table.txt"}));
+  EXPECT_TRUE(Lines(L"SELECT id, city FROM venues").empty());  // created, without rows
+  EXPECT_EQ(StoredMark(), L"400");
+  EXPECT_EQ(Progress(), "4/0-4");
+}
+
+TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
+  Run({kSelectedLeagues});
+  servers_.ServeIndex(
+      {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "refused.test", "/x"}});
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_EQ(StoredMark(), L"2");
+}
+
+TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
+  Run({kSelectedLeagues, L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+       L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
+       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+       L"INSERT INTO translations (id, english, german) VALUES (1, 'Connecting', 'Verbinde')",
+       L"INSERT INTO translations (id, english, german) VALUES (2, 'Update finished', "
+       L"'Aktualisierung beendet')"});
+  ASSERT_TRUE(LoadLanguage());
+  servers_.ServeIndex({{"lastchange", "9", ""}});
+
+  EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
+  EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
+                                                      L"Aktualisierung beendet"}));
+  Run({L"DELETE FROM settings WHERE name='language'"});
+  LoadLanguage();
+}
+
+TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {
+  Run({kSelectedLeagues});
+  servers_.ServeIndex({{"lastchange", "9", ""}});
+  DetachUpdateControls(status_);
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(StatusTexts(), std::vector<std::wstring>{L"Update"});
+  EXPECT_EQ(Progress(), "0/0-100");
+}
+
+// The host setting in the registry store of a fresh configuration folder.
+class UpdateServerHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetApplicationName(kApplicationName); }
+
+  TempFolder folder_;
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", folder_.Path().string()};
+};
+
+TEST_F(UpdateServerHostTest, ReadsTheRegistryValueWithLocalhostAsDefault) {
+  EXPECT_EQ(UpdateServerHost(), L"localhost");
+  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+  ASSERT_TRUE(key.WriteDword(kUpdateServerValueName, 7));
+  EXPECT_EQ(UpdateServerHost(), L"localhost");  // not a text
+  ASSERT_TRUE(key.WriteString(kUpdateServerValueName, L"updates.example"));
+  EXPECT_EQ(UpdateServerHost(), L"updates.example");
+  // Reading creates nothing.
+  key.DeleteValue(kUpdateServerValueName);
+  EXPECT_EQ(UpdateServerHost(), L"localhost");
+  EXPECT_FALSE(key.ValueExists(kUpdateServerValueName));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// What the update tests share: update documents written as the update server writes them, and
+// a database fixture with an index server ("updates.test"), a file server ("files.test") and a
+// host that refuses connections ("refused.test"), all on 127.0.0.1.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+#include "platform/text.h"
+#include "tests/data/scratch_database.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_environment.h"
+#include "update/update_run.h"
+
+struct IndexEntry {
+  std::string type;
+  std::string server;
+  std::string file;
+};
+
+// An index document with the columns type, server and file and one row per entry.
+inline std::string IndexDocument(const std::vector<IndexEntry>& entries) {
+  std::string document = "$update;type,string,20;server,string,100;file,string,200;$";
+  for (const IndexEntry& entry : entries)
+    document += entry.type + "," + entry.server + "," + entry.file + ";";
+  return document + "$";
+}
+
+// A data document of the table teams (id, name) with these rows, each "ID,NAME".
+inline std::string TeamsDocument(const std::vector<std::string>& rows) {
+  std::string document = "$teams;id,integer,0;name,string,40;$";
+  for (const std::string& row : rows)
+    document += row + ";";
+  return document + "$";
+}
+
+inline const std::string kIndexPathText = platform::ToUtf8(kUpdateIndexPath);
+
+// The stored last-change mark, read without creating anything; "(none)" when none is stored.
+inline std::wstring StoredMark() {
+  CRowset rowset;
+  if (!rowset.Execute(L"SELECT value FROM settings WHERE name='lastchange'")) return L"(none)";
+  if (rowset.FirstRow() != S_OK) return L"(none)";
+  const wchar_t* value = rowset.TextOf(L"value");
+  return value != nullptr ? value : L"";
+}
+
+// The rows of a query as "a|b" lines, or {"(fails)"}.
+inline std::vector<std::wstring> Lines(const std::wstring& sql) {
+  CRowset rowset;
+  if (!rowset.Execute(sql)) return {L"(fails)"};
+  std::vector<std::wstring> lines;
+  for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+    std::wstring line;
+    for (int i = 0; i < rowset.ColumnCount(); ++i) {
+      if (i > 0) line += L'|';
+      line += rowset.TextAt(i);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The servers of a test, reachable under their host names for the object's life.
+struct UpdateServers {
+  UpdateServers() {
+    platform::SetHttpConnectTo({index.ConnectTo("updates.test"), files.ConnectTo("files.test"),
+                                refusing.ConnectTo("refused.test")});
+  }
+  ~UpdateServers() { platform::SetHttpConnectTo({}); }
+  UpdateServers(const UpdateServers&) = delete;
+  UpdateServers& operator=(const UpdateServers&) = delete;
+
+  bool Listening() const { return index.Listening() && files.Listening(); }
+
+  // The index handed out whatever the query.
+  void ServeIndex(const std::vector<IndexEntry>& entries) {
+    index.Serve(kIndexPathText, 200, IndexDocument(entries));
+  }
+
+  // Lets a run that waits for a held response go on, so that it can end.
+  void ReleaseAll() {
+    index.Release();
+    files.Release();
+  }
+
+  // A proxy configured in the environment must not stand between the tests and their servers.
+  ScopedEnvironment noProxy{"no_proxy", "*"};
+  HttpTestServer index;
+  HttpTestServer files;
+  RefusingPort refusing;
+};
+
+class UpdateServerTest : public ProcessDatabaseTest {
+ protected:
+  void SetUp() override {
+    ProcessDatabaseTest::SetUp();
+    ASSERT_TRUE(servers_.Listening());
+  }
+
+  void TearDown() override {
+    servers_.ReleaseAll();
+    WaitForUpdateRun();
+    ProcessDatabaseTest::TearDown();
+  }
+
+  UpdateServers servers_;
+  HttpTestServer& index_ = servers_.index;
+  HttpTestServer& files_ = servers_.files;
+};

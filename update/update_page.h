@@ -1,0 +1,41 @@
+// The page "update". It shows no document: opening it whitens the main window's client area,
+// puts a title label, a progress bar and a status label on it (children of the main window,
+// control id 0) and starts an update run on a worker thread, which reports to those controls;
+// closing it destroys the three controls. The run is not stopped by closing the page. Opening
+// the page while a run is still in progress starts no second run: the new controls show the
+// running one, which reports to them from then on.
+//
+// On a client area of right R and bottom B: title at (10, 10), R - 20 by B / 10; progress bar
+// at (10, 2 * B / 10), R - 20 by B / 20; status label at (10, 3 * B / 10), R - 20 by
+// 2 * B / 10 (integer divisions). Messages other than the page's own go to DefWindowProcW.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/win_types.h"
+
+class CUpdatePage {
+ public:
+  // Each opening asks the update server of the registry setting (UpdateServerHost).
+  CUpdatePage() = default;
+  // Each opening asks this host instead.
+  explicit CUpdatePage(std::wstring host) : host_(std::move(host)) {}
+
+  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The controls of the current opening; nullptr while the page is closed.
+  HWND TitleLabel() const { return title_; }
+  HWND StatusLabel() const { return status_; }
+  HWND ProgressBar() const { return progress_; }
+
+ private:
+  void Open(HWND mainWindow);
+  void Close();
+
+  std::optional<std::wstring> host_;
+  HWND title_ = nullptr;
+  HWND status_ = nullptr;
+  HWND progress_ = nullptr;
+};

@@ -1,0 +1,297 @@
+#include "update/update_run.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/favourites.h"
+#include "app/vo_registry.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "platform/common_controls.h"
+#include "platform/window.h"
+#include "update/apply_data_table.h"
+#include "update/data_table.h"
+#include "update/download_buffer.h"
+#include "update/http_get.h"
+
+namespace {
+
+// The one run of the process and the controls it reports to. The lock is never held while a
+// window function runs: sends wait for the window thread, which takes the lock itself.
+struct RunState {
+  std::mutex mutex;
+  bool running = false;
+  std::thread worker;  // the latest worker, joined by whoever next starts or waits for a run
+  HWND status = nullptr;
+  HWND progress = nullptr;
+  // What the current run has shown, for controls attached while it is in progress.
+  std::optional<std::wstring> statusText;
+  std::optional<LPARAM> range;
+  std::optional<WPARAM> position;
+  // Windows of threads in WaitForUpdateRun, posted to when the run ends.
+  std::vector<HWND> waiters;
+};
+
+// Never destroyed: a worker may still be ending while the process exits.
+RunState& TheRun() {
+  static auto* state = new RunState;
+  return *state;
+}
+
+using Lock = std::lock_guard<std::mutex>;
+
+void ShowStatus(const std::wstring& text) {
+  RunState& run = TheRun();
+  HWND status = nullptr;
+  {
+    Lock lock(run.mutex);
+    run.statusText = text;
+    status = run.status;
+  }
+  if (status != nullptr)
+    SendMessageW(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ShowRange(int maximum) {
+  const LPARAM range = MAKELPARAM(0, static_cast<WORD>(std::clamp(maximum, 0, 0xFFFF)));
+  RunState& run = TheRun();
+  HWND progress = nullptr;
+  {
+    Lock lock(run.mutex);
+    run.range = range;
+    progress = run.progress;
+  }
+  if (progress != nullptr) SendMessageW(progress, PBM_SETRANGE, 0, range);
+}
+
+void ShowPosition(int position) {
+  const auto wParam = static_cast<WPARAM>(std::max(position, 0));
+  RunState& run = TheRun();
+  HWND progress = nullptr;
+  {
+    Lock lock(run.mutex);
+    run.position = wParam;
+    progress = run.progress;
+  }
+  if (progress != nullptr) SendMessageW(progress, PBM_SETPOS, wParam, 0);
+}
+
+// The selected leagues, each followed by ';', in ascending order; false when they cannot be read.
+bool SelectedLeagues(std::wstring& list) {
+  CRowset rowset;
+  if (!rowset.Execute(L"SELECT league FROM selectedleagues WHERE selected=1 ORDER BY league ASC")) {
+    return false;
+  }
+  for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+    int league = 0;
+    rowset.IntOf(L"league", league);
+    std::wstring longer = fmt::sprintf(L"%s%d;", list, league);
+    if (longer.size() > kMaxLeagueListLength) break;
+    list = std::move(longer);
+  }
+  return true;
+}
+
+// Walks the index's entries. Returns the run's final text.
+std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
+  CDataTable data;
+  int rowsDone = 0;
+  for (CDataRow entry = index.BeginRows(); !entry.AtEnd(); entry.Next()) {
+    buffer.Clear();
+    const std::wstring type = entry.ValueOf(L"type");
+    if (type == L"data") {
+      const std::wstring server = entry.ValueOf(L"server");
+      if (server.empty()) return kUpdateStatusFinished;
+      if (!HttpGet(server, entry.ValueOf(L"file"), buffer)) return kUpdateStatusDataFileFailed;
+      data.Reset();
+      // A file without rows still creates its table, so the parse result does not matter.
+      data.Parse(buffer.Data());
+      if (!ApplyDataTable(data)) return kUpdateStatusDataFileRefused;
+    } else if (type == L"lastchange") {
+      SetLastChange(entry.ValueOf(L"server"));
+    }
+    ++rowsDone;
+    ShowPosition(rowsDone);
+  }
+  return kUpdateStatusFinished;
+}
+
+// Ends the run: from here on the worker touches nothing that anyone waits for.
+void FinishRun() {
+  RunState& run = TheRun();
+  std::vector<HWND> waiters;
+  {
+    Lock lock(run.mutex);
+    run.running = false;
+    waiters = run.waiters;
+  }
+  for (HWND waiter : waiters)
+    PostMessageW(waiter, WM_NULL, 0, 0);
+}
+
+constexpr wchar_t kWaiterClassName[] = L"ScorelaneUpdateWaiter";
+
+// A hidden window on the calling thread that the run's end is posted to, so a thread waiting in
+// its message queue wakes up.
+HWND CreateWaiterWindow() {
+  static const ATOM registered = [] {
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = kWaiterClassName;
+    return RegisterClassW(&windowClass);
+  }();
+  static_cast<void>(registered);
+  return CreateWindowExW(0, kWaiterClassName, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+// Runs what the worker sends to this thread until the run has ended. The wake-up the run's end
+// posts is the only posted message taken off the queue.
+void RunSentMessagesUntilRunEnds(HWND waiter) {
+  RunState& run = TheRun();
+  std::optional<int> quitCode;
+  for (;;) {
+    {
+      Lock lock(run.mutex);
+      if (!run.running) break;
+    }
+    MSG msg;
+    if (GetMessageW(&msg, waiter, 0, 0) == 0) quitCode = static_cast<int>(msg.wParam);
+  }
+  if (quitCode) PostQuitMessage(*quitCode);
+}
+
+void JoinEndedWorker() {
+  RunState& run = TheRun();
+  std::thread ended;
+  {
+    Lock lock(run.mutex);
+    if (run.running) return;
+    ended = std::move(run.worker);
+  }
+  if (ended.joinable()) ended.join();
+}
+
+}  // namespace
+
+std::wstring UpdateServerHost() {
+  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
+  const std::wstring host = key.ReadString(kUpdateServerValueName, kDefaultUpdateServer);
+  return host.empty() ? std::wstring(kDefaultUpdateServer) : host;
+}
+
+std::wstring RunUpdate(const std::wstring& host, const std::wstring& path) {
+  const std::wstring mark = GetLastChange();
+  std::wstring leagues;
+  if (!SelectedLeagues(leagues)) return kUpdateStatusNoLeagues;
+  ShowStatus(Translate(kUpdateStatusConnecting));
+
+  CDownloadBuffer buffer;
+  const std::wstring request = path + L"?lastchange=" + mark + L"&leagues=" + leagues;
+  if (!HttpGet(host, request, buffer)) return kUpdateStatusNoConnection;
+  ShowStatus(Translate(kUpdateStatusIndexReceived));
+
+  CDataTable index;
+  if (!index.Parse(buffer.Data())) return kUpdateStatusFinished;
+  ShowRange(index.RowCount());
+  ShowPosition(0);
+  return ApplyIndex(index, buffer);
+}
+
+DWORD UpdateThread(const std::wstring& host) {
+  const std::wstring result = RunUpdate(host, kUpdateIndexPath);
+  ShowStatus(Translate(result));
+  return 1;
+}
+
+bool StartUpdateThread(const std::wstring& host) {
+  RunState& run = TheRun();
+  Lock lock(run.mutex);
+  if (run.running) return false;
+  // The previous worker has passed its end (running is false), so this join is brief, and it
+  // needs nothing that this lock guards.
+  if (run.worker.joinable()) run.worker.join();
+  run.statusText.reset();
+  run.range.reset();
+  run.position.reset();
+  try {
+    run.worker = std::thread([host] {
+      UpdateThread(host);
+      FinishRun();
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  run.running = true;
+  return true;
+}
+
+void AttachUpdateControls(HWND status, HWND progress) {
+  RunState& run = TheRun();
+  std::optional<std::wstring> text;
+  std::optional<LPARAM> range;
+  std::optional<WPARAM> position;
+  {
+    Lock lock(run.mutex);
+    run.status = status;
+    run.progress = progress;
+    if (!run.running) return;
+    text = run.statusText;
+    range = run.range;
+    position = run.position;
+  }
+  if (text && status != nullptr) {
+    SendMessageW(status, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
+  }
+  if (progress == nullptr) return;
+  if (range) SendMessageW(progress, PBM_SETRANGE, 0, *range);
+  if (position) SendMessageW(progress, PBM_SETPOS, *position, 0);
+}
+
+void DetachUpdateControls(HWND status) {
+  RunState& run = TheRun();
+  Lock lock(run.mutex);
+  if (run.status != status) return;
+  run.status = nullptr;
+  run.progress = nullptr;
+}
+
+bool UpdateRunInProgress() {
+  RunState& run = TheRun();
+  Lock lock(run.mutex);
+  return run.running;
+}
+
+void WaitForUpdateRun() {
+  RunState& run = TheRun();
+  const HWND waiter = UpdateRunInProgress() ? CreateWaiterWindow() : nullptr;
+  bool waiting = false;
+  if (waiter != nullptr) {
+    Lock lock(run.mutex);
+    if (run.running) {
+      run.waiters.push_back(waiter);
+      waiting = true;
+    }
+  }
+  if (waiting) {
+    RunSentMessagesUntilRunEnds(waiter);
+    Lock lock(run.mutex);
+    std::erase(run.waiters, waiter);
+  }
+  if (waiter != nullptr) DestroyWindow(waiter);
+  // Without a window to be woken through (none could be made), keep looking.
+  while (UpdateRunInProgress()) {
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_NULL + 1, WM_NULL + 1, PM_NOREMOVE);
+    std::this_thread::yield();
+  }
+  JoinEndedWorker();
+}

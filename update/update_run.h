@@ -1,0 +1,73 @@
+// The update run: asks the update server for an index of what changed since the stored
+// last-change mark for the selected leagues, downloads and applies every data file the index
+// names, and stores each new mark the index gives, reporting its progress to the update page's
+// controls.
+//
+// RunUpdate performs one run on the calling thread and returns its final status text
+// (untranslated); nothing is retried, and a run that fails keeps what it had applied and stored.
+// The texts it shows on the way and the progress reach the attached controls (see
+// AttachUpdateControls) only by SendMessageW, which waits for the controls' thread, so that
+// thread must keep handling messages while a run is in progress. Database access is shared with
+// the window thread through the process database, which serializes it.
+//
+// StartUpdateThread runs UpdateThread on a worker thread of its own. At most one run is in
+// progress at a time; nothing needs to wait for it, but WaitForUpdateRun lets a caller (the
+// command-line tool, tests, an orderly shutdown) see it end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/win_types.h"
+
+inline constexpr wchar_t kUpdateIndexPath[] = L"/admin/scorelane/update.php";
+
+// The registry value, under the program's key, that names the update server's host.
+inline constexpr wchar_t kUpdateServerValueName[] = L"updateserver";
+inline constexpr wchar_t kDefaultUpdateServer[] = L"localhost";
+
+// Status texts, untranslated; the spellings are the keys of their translations.
+inline constexpr wchar_t kUpdateStatusStart[] = L"Update";
+inline constexpr wchar_t kUpdateStatusConnecting[] = L"Connecting";
+inline constexpr wchar_t kUpdateStatusIndexReceived[] = L"Start Update";
+inline constexpr wchar_t kUpdateStatusFinished[] = L"Update finished";
+inline constexpr wchar_t kUpdateStatusNoLeagues[] = L"Update failes. (Error #1001)";
+inline constexpr wchar_t kUpdateStatusNoConnection[] = L"No internet conncetion available";
+inline constexpr wchar_t kUpdateStatusDataFileFailed[] = L"Update failes. (Error #1003)";
+inline constexpr wchar_t kUpdateStatusDataFileRefused[] = L"Error #1004";
+
+// The league list of an index request holds at most this many characters; a league that would
+// not fit whole is left out, with the ones after it.
+inline constexpr std::size_t kMaxLeagueListLength = 511;
+
+// The REG_SZ value "updateserver" of the program's key (FavouritesKeyPath()); "localhost" when
+// it is missing or empty.
+std::wstring UpdateServerHost();
+
+// One whole run against host, asking for path with the query "?lastchange=MARK&leagues=LIST"
+// appended unencoded. Returns one of the status texts above.
+std::wstring RunUpdate(const std::wstring& host, const std::wstring& path);
+
+// The worker's procedure: RunUpdate with host and the index path, then the translated result on
+// the status label. Returns 1.
+DWORD UpdateThread(const std::wstring& host);
+
+// Starts UpdateThread(host) on a new thread and returns true; false, with nothing started, when
+// a run is already in progress (or no thread can be had).
+bool StartUpdateThread(const std::wstring& host);
+
+// Makes these the controls that runs report to from now on (either may be nullptr). When a run
+// is in progress, they show its latest status text and progress at once. Call on the controls'
+// own thread.
+void AttachUpdateControls(HWND status, HWND progress);
+// Stops runs from reporting to the controls attached with this status label; controls attached
+// since then stay.
+void DetachUpdateControls(HWND status);
+
+// From StartUpdateThread until the worker has shown its final text.
+bool UpdateRunInProgress();
+
+// Returns once no run is in progress and its worker thread has ended. Meanwhile it runs the
+// messages sent to the calling thread (the worker's sends to controls of this thread) but
+// dispatches no posted message; a quit message that arrives is put back afterwards.
+void WaitForUpdateRun();
