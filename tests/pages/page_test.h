@@ -52,6 +52,10 @@ class PageTest : public ProcessDatabaseTest {
     ASSERT_NE(main_, nullptr);
     PageManager().SetMainWindow(main_);
     PageManager().SetInstance(GetModuleHandleW(nullptr));
+    // The main window leaves painting to the current page; before the first page nobody
+    // validates the creation paint, and the pump would get it back for ever. The program
+    // itself opens "main" before its message loop runs.
+    if (PageManager().CurrentPage().empty()) ValidateRect(main_, nullptr);
     Pump();
   }
 

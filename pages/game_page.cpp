@@ -1,0 +1,261 @@
+#include "pages/game_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/page_address.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/window.h"
+
+namespace {
+
+// The form's selects offer the goals 0 to this many.
+constexpr int kMostGoals = 15;
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+// The name column of the statement's first row; empty when it fails or yields no row.
+std::wstring NameOf(const std::wstring& sql) {
+  CRowset rowset;
+  if (!rowset.Execute(sql) || rowset.FirstRow() != S_OK) return {};
+  return TextOf(rowset, L"name");
+}
+
+std::wstring NameById(const wchar_t* table, int id) {
+  return NameOf(fmt::sprintf(L"SELECT name FROM %s WHERE id=%d", table, id));
+}
+
+// One select of the result form, the value equal to selected marked.
+std::wstring GoalSelect(const wchar_t* name, int selected) {
+  std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
+  for (int goals = 0; goals <= kMostGoals; ++goals) {
+    html += goals == selected
+                ? fmt::sprintf(L"<option selected value=\"%d\">%d</option>", goals, goals)
+                : fmt::sprintf(L"<option value=\"%d\">%d</option>", goals, goals);
+  }
+  return html + L"</select>";
+}
+
+std::wstring ResultFormCell(const std::wstring& result) {
+  int home = 0;
+  int guest = 0;
+  ParseResult(result, home, guest);
+  std::wstring html = L"<td width=\"30%\" align=\"center\" valign=\"middle\">";
+  html += fmt::sprintf(L"<font size=\"%d\">", FontSizeNormal);
+  html += GoalSelect(L"teamhgoals", home);
+  html += L":";
+  html += GoalSelect(L"teamggoals", guest);
+  html += L"</font>";
+  return html + CellEnd();
+}
+
+// One row of the information table: the translated label and the value's markup.
+std::wstring InformationRow(const wchar_t* background, const wchar_t* label,
+                            const std::wstring& value) {
+  return fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%s</font>"
+      L"</td> </tr>",
+      background, FontSizeNormal, Translate(label), FontSizeNormal, value);
+}
+
+// Everything the page shows of the game row, with the names looked up.
+struct GameFacts {
+  int league = 0;
+  int season = 0;
+  int day = 0;
+  int teamh = 0;
+  int teamg = 0;
+  int stadium = 0;
+  int spectators = 0;
+  int referee = 0;
+  std::wstring result;
+  std::wstring resultp;
+  DBTIMESTAMP date;
+  std::wstring leagueName;
+  std::wstring homeName;
+  std::wstring guestName;
+  std::wstring stadiumName;
+  std::wstring refereeName;
+};
+
+bool ReadGame(int game, GameFacts& facts) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(L"SELECT league, season, day, teamh, teamg, result, resultp, "
+                                   L"date, stadium, spectators, referee FROM games WHERE id=%d",
+                                   game))) {
+    return false;
+  }
+  const HRESULT status = rowset.FirstRow();
+  if (status < 0 || status == DB_S_ENDOFROWSET) return false;
+  facts.league = IntOf(rowset, L"league");
+  facts.season = IntOf(rowset, L"season");
+  facts.day = IntOf(rowset, L"day");
+  facts.teamh = IntOf(rowset, L"teamh");
+  facts.teamg = IntOf(rowset, L"teamg");
+  facts.stadium = IntOf(rowset, L"stadium");
+  facts.referee = IntOf(rowset, L"referee");
+  facts.spectators = IntOf(rowset, L"spectators");
+  facts.result = TextOf(rowset, L"result");
+  facts.resultp = TextOf(rowset, L"resultp");
+  rowset.TimestampOf(L"date", facts.date);
+  facts.leagueName = NameById(L"leagues", facts.league);
+  facts.homeName = NameById(L"teams", facts.teamh);
+  facts.guestName = NameById(L"teams", facts.teamg);
+  facts.stadiumName = NameById(L"stadiums", facts.stadium);
+  facts.refereeName = NameById(L"referees", facts.referee);
+  return true;
+}
+
+// The title, the two teams with the result (or the result form) between them, and the Save
+// row when the form is shown.
+std::wstring MatchPart(const GameFacts& g) {
+  const bool editable = g.resultp.empty();
+  std::wstring html = L"<p>";
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveresult\">";
+  html += TableStart(0, 2, L"100%");
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font color=\"%s\" size=\"%d\">%s "
+      L"%d/%d %s %d</font></td> </tr>",
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, g.leagueName, g.season - 1,
+      g.season, Translate(L"Day"), g.day);
+  html += RowStart(Palette::RowPlain);
+  html += TextCell(Link(g.homeName, fmt::sprintf(L"team?id=%d.", g.teamh)), AlignLeft,
+                   FontSizeNormal, Palette::CellText, 1);
+  html += editable ? ResultFormCell(g.result)
+                   : TextCell(fmt::sprintf(L"<b>%s (%s)</b>", g.result, g.resultp), AlignLeft,
+                              FontSizeNormal, Palette::CellText, 1);
+  html += TextCell(Link(g.guestName, fmt::sprintf(L"team?id=%d.", g.teamg)), AlignRight,
+                   FontSizeNormal, Palette::CellText, 1);
+  html += RowEnd();
+  if (editable) {
+    html +=
+        L"<tr><td align=\"right\" colspan=\"3\"><input type=\"submit\" value=\"Save\"/></td>"
+        L"</tr>";
+  }
+  return html + L"</table></form></p>";
+}
+
+// Date always; stadium, spectators and referee only when known, each on its own fixed colour.
+std::wstring InformationPart(const GameFacts& g) {
+  std::wstring html = L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><font color=\"%s\" size=\"%d\">%s"
+      L"</font></td> </tr>",
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Translate(L"Information"));
+  html += InformationRow(Palette::RowPlain, L"Date",
+                         fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
+                                      int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
+  if (!g.stadiumName.empty()) {
+    html +=
+        InformationRow(Palette::RowShaded, L"Stadium",
+                       fmt::sprintf(L"<a href=\"stadium?id=%d\">%s</a>", g.stadium, g.stadiumName));
+  }
+  if (g.spectators != 0) {
+    html += InformationRow(Palette::RowPlain, L"Spectators", fmt::sprintf(L"%d", g.spectators));
+  }
+  if (!g.refereeName.empty()) {
+    html += InformationRow(Palette::RowShaded, L"Referee", g.refereeName);
+  }
+  return html + L"</table></p>";
+}
+
+// The goals by minute; nothing at all when there are none.
+std::wstring GoalsPart(int game) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT players.name AS playername, minute, goal FROM goals, players WHERE game=%d AND "
+          L"players.id=goals.player ORDER BY minute ASC",
+          game)) ||
+      rowset.RowCount() == 0) {
+    return {};
+  }
+  std::wstring html = L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
+      L"</font></td> </tr>",
+      Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, Translate(L"Goals"));
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
+        L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
+        StripeColour(index), FontSizeNormal, IntOf(rowset, L"minute"), FontSizeNormal,
+        TextOf(rowset, L"playername"), FontSizeNormal, TextOf(rowset, L"goal"));
+  }
+  return html + L"</table>";
+}
+
+}  // namespace
+
+bool ParseResult(const std::wstring& text, int& home, int& guest) {
+  if (text.empty()) return false;
+  home = LeadingInteger(text);
+  const std::size_t colon = text.find(L':');
+  if (colon != std::wstring::npos && colon + 1 < text.size()) {
+    guest = LeadingInteger(std::wstring_view(text).substr(colon + 1));
+  }
+  return true;
+}
+
+LRESULT CGamePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      gameId_ = ParamInt(OpenedParams(wParam), L"id");
+      viewer_ = CreatePageViewer(mainWindow, 0);
+      ShowGame();
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) OnHotspot(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CGamePage::OnHotspot(const std::wstring& target) {
+  std::wstring name;
+  PageParams params;
+  ParseAddress(target, name, params);
+  if (name != L"saveresult") {
+    PageManager().Navigate(target);
+    return;
+  }
+  // Only integers reach the statement, whatever text the two fields carry. A pair too long for
+  // the result column makes the statement fail, and the stored result stays.
+  const int home = ParamInt(params, L"teamhgoals");
+  const int guest = ParamInt(params, L"teamggoals");
+  CRowset rowset;
+  rowset.Execute(
+      fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_));
+  PageManager().GoBack();
+}
+
+void CGamePage::ShowGame() {
+  std::wstring html = PageStart(Palette::PageBackground);
+  GameFacts facts;
+  if (ReadGame(gameId_, facts)) {
+    html += MatchPart(facts);
+    html += InformationPart(facts);
+  }
+  html += GoalsPart(gameId_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

@@ -1,0 +1,144 @@
+#include "pages/my_team_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/favourites.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/lookups.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace {
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+// Today as the engine reads a date text: "Y-M-D" without leading zeros.
+std::wstring Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return fmt::sprintf(L"%hu-%hu-%hu", now.wYear, now.wMonth, now.wDay);
+}
+
+std::wstring TeamNameOf(int team) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(L"SELECT name FROM teams WHERE id=%d", team)) ||
+      rowset.FirstRow() != S_OK) {
+    return {};
+  }
+  return TextOf(rowset, L"name");
+}
+
+// Rank now, rank one matchday earlier with the climb since (signed), and the graph link.
+std::wstring Summary(int team) {
+  const int league = HomeLeagueOfTeam(team, CurrentSeason);
+  const int matchday = CurrentTableDay(league, CurrentSeason);
+  const int position = TablePosition(team, matchday, CurrentSeason);
+  const int previous = TablePosition(team, matchday - 1, CurrentSeason);
+  std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
+                                   Translate(L"Rank"), position);
+  html += fmt::sprintf(L"%s: %d (%s: %+d)", Translate(L"Before"), previous,
+                       Translate(L"Development"), previous - position);
+  html += fmt::sprintf(L" <a href=\"teamgraph?id=%d\">%s</a><br />", team, Translate(L"Graph"));
+  return html + L"</font></p>";
+}
+
+std::wstring GameRow(const CRowset& rowset, int index) {
+  const std::wstring result = TextOf(rowset, L"result");
+  std::wstring html = RowStart(StripeColour(index));
+  html += TextCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")),
+                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  const int home = IntOf(rowset, L"teamh");
+  html += TextCell(Link(TeamNameOf(home), fmt::sprintf(L"team?id=%d.", home)), AlignLeft,
+                   FontSizeNormal, Palette::CellText, 1);
+  html += TextCell(Link(result.empty() ? std::wstring(L"?") : result,
+                        fmt::sprintf(L"game?id=%d.", IntOf(rowset, L"id"))),
+                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  // The guest link has no full stop after the number, unlike the two before it.
+  const int guest = IntOf(rowset, L"teamg");
+  html += TextCell(Link(TeamNameOf(guest), fmt::sprintf(L"team?id=%d", guest)), AlignLeft,
+                   FontSizeNormal, Palette::CellText, 1);
+  return html + RowEnd();
+}
+
+// The team's games from a month back to a month ahead, or nothing when they cannot be read.
+std::wstring GamesTable(int team) {
+  const std::wstring today = Today();
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
+          L"result, resultp FROM games WHERE date>=dateadd(month,-1,'%s') AND "
+          L"date<=dateadd(month,1,'%s') AND (teamh=%d OR teamg=%d) ORDER BY date ASC",
+          today, today, team, team))) {
+    return {};
+  }
+  std::wstring html = TableStart(0, 2, L"100%");
+  html += RowStart(Palette::HeaderRow);
+  html += TextCell(Translate(L"Games"), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
+  html += RowEnd();
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+    html += GameRow(rowset, index);
+  }
+  return html + TableEnd();
+}
+
+}  // namespace
+
+LRESULT CMyTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow);
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    case WM_PAINT:
+      PaintBanner(mainWindow, banner_, bannerText_, true);
+      return 1;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CMyTeamPage::Open(HWND mainWindow) {
+  if (FavouriteTeam() == 0) {
+    PageManager().Navigate(L"settings");
+    return;
+  }
+  team_ = FavouriteTeam();
+  bannerText_ = TeamName(team_);
+  if (!banner_.HasBitmap()) {
+    banner_.Load(
+        ImagePath(UsesHighResolutionPictures(mainWindow) ? L"head_hi.gif" : L"head_lo.gif"));
+  }
+  PaintBanner(mainWindow, banner_, bannerText_, false);
+  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  ShowTeam();
+}
+
+void CMyTeamPage::ShowTeam() {
+  std::wstring html = PageStart(Palette::PageBackground);
+  html += Summary(team_);
+  html += GamesTable(team_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

@@ -1,0 +1,253 @@
+#include "pages/settings_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/favourites.h"
+#include "app/page_address.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/html_view.h"
+#include "platform/window.h"
+
+namespace {
+
+// Each form ends the document itself: its table is left open and no PageEnd follows.
+constexpr wchar_t kGeneralFormEnd[] =
+    L"<tr><td align=\"right\" colspan=\"2\"><input type=\"submit\" "
+    L"value=\"Save\"/></td></tr></form></body></html>";
+constexpr wchar_t kListFormEnd[] =
+    L"<tr><td align=\"right\"><input type=\"submit\" "
+    L"value=\"Save\"/></td></tr></form></body></html>";
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+bool IsRow(HRESULT status) {
+  return status >= 0 && status != DB_S_ENDOFROWSET;
+}
+
+// The settings lists start shaded, the other way round from the data pages' stripes.
+const wchar_t* ListColour(int index) {
+  return index % 2 == 0 ? Palette::RowShaded : Palette::RowPlain;
+}
+
+std::wstring MenuRow(const wchar_t* background, const wchar_t* target, const wchar_t* label) {
+  return fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><a href=\"%s\">%s</a></td> </tr>",
+      background, target, Translate(label));
+}
+
+// The heading of a one-column form, then its explanatory row.
+std::wstring ListFormHeading(const wchar_t* title, const wchar_t* explanation) {
+  std::wstring html = fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\"><h2><font color=\"%s\">%s</font></h2></td> </tr>",
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(title));
+  html += fmt::sprintf(L"<tr bgcolor=\"%s\"> <td align=\"center\">%s</td> </tr>",
+                       Palette::SettingsRowPlain, Translate(explanation));
+  return html;
+}
+
+// A select element over the id and name of every row of the query, with the option of chosen
+// preselected; empty when the query does not run.
+std::wstring Choice(const wchar_t* name, const wchar_t* sql, int chosen) {
+  CRowset rowset;
+  if (!rowset.Execute(sql)) return {};
+  std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
+  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow()) {
+    int id = 0;
+    rowset.IntOf(L"id", id);
+    const wchar_t* option = id == chosen ? L"<option selected value=\"%d\">%s</option>"
+                                         : L"<option value=\"%d\">%s</option>";
+    html += fmt::sprintf(option, id, TextOf(rowset, L"name"));
+  }
+  html += L"</select>";
+  return html;
+}
+
+// One row of the general form: the label in the first cell, the choice in the second.
+std::wstring ChoiceRow(const wchar_t* background, const wchar_t* name, const wchar_t* label,
+                       const wchar_t* sql, int chosen) {
+  std::wstring html = RowStartAligned(background, AlignLeft, AlignMiddle);
+  html += CellStart();
+  html += fmt::sprintf(L"<label for=\"%s\">", name);
+  html += Translate(label);
+  html += L"</label>";
+  html += CellEnd();
+  html += CellStart();
+  html += Choice(name, sql, chosen);
+  html += CellEnd();
+  html += RowEnd();
+  return html;
+}
+
+bool IsChosen(int league) {
+  CRowset rowset;
+  return rowset.Execute(fmt::sprintf(
+             L"SELECT selected FROM selectedleagues WHERE league=%d AND selected=1", league)) &&
+         rowset.RowCount() != 0;
+}
+
+// Stores the selection of a submitted form: every stored league becomes unchosen, then each
+// parameter's key, read as a leading integer, gets selected = 1 when its value is exactly "sel"
+// and 0 otherwise, in a new row when the league has none yet. Rows are never deleted.
+void SaveLeagueSelection(const PageParams& params) {
+  CRowset rowset;
+  // The probe names a column the table never has, so it fails whether or not the table exists;
+  // the CREATE TABLE then fails harmlessly when it does.
+  if (!rowset.Execute(L"SELECT league FROM selectedleagues WHERE id=0")) {
+    rowset.Execute(L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );");
+  }
+  rowset.Execute(L"UPDATE selectedleagues SET selected=0;");
+  for (const auto& [key, value] : params) {
+    const int league = LeadingInteger(key);
+    const int flag = value == L"sel" ? 1 : 0;
+    const bool stored = rowset.Execute(fmt::sprintf(
+                            L"SELECT league FROM selectedleagues WHERE league=%d", league)) &&
+                        rowset.RowCount() != 0;
+    if (stored) {
+      rowset.Execute(
+          fmt::sprintf(L"UPDATE selectedleagues SET selected=%d WHERE league=%d", flag, league));
+    } else {
+      rowset.Execute(fmt::sprintf(L"INSERT INTO selectedleagues (league,selected) VALUES (%d,%d);",
+                                  league, flag));
+    }
+  }
+}
+
+}  // namespace
+
+LRESULT CSettingsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      viewer_ = CreatePageViewer(mainWindow, 0);
+      PostMessageW(viewer_, DTM_ENABLESHRINK, 0, 1);
+      ShowSettingsMenu();
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) OnHotspot(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CSettingsPage::OnHotspot(const std::wstring& target) {
+  // The sub-pages are named by the whole target, exactly; they stay in this page's viewer.
+  if (target == L"selectleagues") {
+    ShowLeagueSelection();
+    return;
+  }
+  if (target == L"language") {
+    ShowLanguageSelection();
+    return;
+  }
+  if (target == L"general") {
+    ShowGeneralSettings();
+    return;
+  }
+
+  std::wstring name;
+  PageParams params;
+  ParseAddress(target, name, params);
+  if (name == L"saveselectleagues") {
+    SaveLeagueSelection(params);
+  } else if (name == L"saveselectlanguage") {
+    SaveLanguage(ParamText(params, L"language"));
+    LoadLanguage();
+  } else if (name == L"savegeneral") {
+    SetFavouriteLeague(ParamInt(params, L"favleague"));
+    SetFavouriteTeam(ParamInt(params, L"favteam"));
+  } else {
+    return;
+  }
+  // Closes this page, viewer included, and opens it anew on the menu.
+  PageManager().Navigate(L"settings");
+}
+
+void CSettingsPage::ShowSettingsMenu() {
+  std::wstring html = PageStart(Palette::SettingsBackground);
+  html += L"<table width=\"100%\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><h2><font "
+      L"color=\"%s\">%s</font></h2></td> </tr>",
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(L"Settings"));
+  html += MenuRow(Palette::SettingsRowTint, L"general", L"General");
+  html += MenuRow(Palette::SettingsRowPlain, L"language", L"Language");
+  // Without this row the league selection, which decides what an update fetches, could not be
+  // reached at all.
+  html += MenuRow(Palette::SettingsRowTint, L"selectleagues", L"Select Leagues");
+  html += L"</table>";
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}
+
+void CSettingsPage::ShowGeneralSettings() {
+  std::wstring html = PageStart(Palette::SettingsBackground);
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"savegeneral\">";
+  html += L"<table width=\"100%\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><h2><font "
+      L"color=\"%s\">%s</font></h2></td> </tr>",
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(L"General"));
+  html += ChoiceRow(Palette::RowPlain, L"favleague", L"Favorite League",
+                    L"SELECT id, name FROM leagues ORDER BY name ASC", FavouriteLeague());
+  html += ChoiceRow(Palette::RowShaded, L"favteam", L"Favorite Team",
+                    L"SELECT id, name FROM teams ORDER BY name ASC", FavouriteTeam());
+  html += kGeneralFormEnd;
+  PushHtml(viewer_, html);
+}
+
+void CSettingsPage::ShowLanguageSelection() {
+  std::wstring html = PageStart(Palette::SettingsBackground);
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveselectlanguage\">";
+  html += L"<table width=\"100%\">";
+  html += ListFormHeading(L"Select Language", L"Select the Language");
+  // No button is preselected, not even the active language's.
+  CRowset rowset;
+  if (rowset.Execute(L"SELECT keyword, name FROM languages ORDER BY name ASC")) {
+    int index = 0;
+    for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+      html += fmt::sprintf(
+          L"<tr bgcolor=\"%s\"><td><input type=\"radio\" name=\"language\" value=\"%s\" /> "
+          L"%s</td></tr>",
+          ListColour(index), TextOf(rowset, L"keyword"), TextOf(rowset, L"name"));
+    }
+  }
+  html += kListFormEnd;
+  PushHtml(viewer_, html);
+}
+
+void CSettingsPage::ShowLeagueSelection() {
+  std::wstring html = PageStart(Palette::SettingsBackground);
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveselectleagues\">";
+  html += L"<table width=\"100%\">";
+  html += ListFormHeading(L"Select Leagues", L"Select the leagues which should be updated");
+  CRowset rowset;
+  if (rowset.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) {
+    int index = 0;
+    for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+      int id = 0;
+      rowset.IntOf(L"id", id);
+      // Each box is named by its league, so a submitted form lists the ticked leagues only.
+      const wchar_t* row =
+          IsChosen(id) ? L"<tr bgcolor=\"%s\"><td><input checked type=\"checkbox\" name=\"%i\" "
+                         L"value=\"sel\" /> %s</td></tr>"
+                       : L"<tr bgcolor=\"%s\"><td><input type=\"checkbox\" name=\"%i\" "
+                         L"value=\"sel\" /> %s</td></tr>";
+      html += fmt::sprintf(row, ListColour(index), id, TextOf(rowset, L"name"));
+    }
+  }
+  html += kListFormEnd;
+  PushHtml(viewer_, html);
+}

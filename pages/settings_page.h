@@ -1,0 +1,30 @@
+// The page "settings": one viewer over the whole client area that shows, in turn, the settings
+// menu and three forms (general: favourite league and team; language; the leagues an update
+// fetches). The targets "general", "language" and "selectleagues" replace the document in the
+// same viewer without navigating. Submitting a form stores its values and opens the page anew
+// with Navigate("settings"), which shows the menu (already in a newly saved language):
+//   "savegeneral?favleague=L&favteam=T"  sets both favourites (a missing value gives 0);
+//   "saveselectlanguage?language=K"      stores K (empty when missing), then reloads the language;
+//   "saveselectleagues?L1=sel&L2=sel..." marks exactly the listed leagues as chosen in the
+//                                        selectedleagues table, creating it when missing.
+// Any other target is ignored. Form values reach the database only as integers or through the
+// settings unit, which quotes them.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+class CSettingsPage {
+ public:
+  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void OnHotspot(const std::wstring& target);
+  void ShowSettingsMenu();
+  void ShowGeneralSettings();
+  void ShowLanguageSelection();
+  void ShowLeagueSelection();
+
+  HWND viewer_ = nullptr;
+};

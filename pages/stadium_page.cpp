@@ -1,0 +1,83 @@
+#include "pages/stadium_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/window.h"
+
+namespace {
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+std::wstring TextRow(int index, const wchar_t* label, const std::wstring& value) {
+  return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", StripeColour(index),
+                      Translate(label), value);
+}
+
+// Numbers as plain decimal digits, without separators.
+std::wstring NumberRow(int index, const wchar_t* label, int value) {
+  return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%d</td> </tr>", StripeColour(index),
+                      Translate(label), value);
+}
+
+}  // namespace
+
+LRESULT CStadiumPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN: {
+      const int stadium = ParamInt(OpenedParams(wParam), L"id");
+      viewer_ = CreatePageViewer(mainWindow, 0);
+      ShowStadium(stadium);
+      return 0;
+    }
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CStadiumPage::ShowStadium(int stadium) {
+  std::wstring html = PageStart(Palette::PageBackground);
+  CRowset rowset;
+  // The first column is reported as "name"; the alias keeps the country's name apart.
+  const bool found =
+      rowset.Execute(fmt::sprintf(
+          L"SELECT stadiums.name, countries.name AS countryname, city, capacity, build, website "
+          L"FROM stadiums, countries WHERE countries.id=stadiums.country AND stadiums.id=%d",
+          stadium)) &&
+      rowset.FirstRow() == S_OK;
+  if (found) {
+    int capacity = 0;
+    int build = 0;
+    rowset.IntOf(L"capacity", capacity);
+    rowset.IntOf(L"build", build);
+    html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
+        L"</tr>",
+        Palette::HeaderRow, Palette::HeaderText, TextOf(rowset, L"name"));
+    html += TextRow(0, L"Country", TextOf(rowset, L"countryname"));
+    html += TextRow(1, L"City", TextOf(rowset, L"city"));
+    html += NumberRow(2, L"Capacity", capacity);
+    html += NumberRow(3, L"Built in", build);
+    html += TextRow(4, L"Homepage", TextOf(rowset, L"website"));
+    html += L"</table>";
+  }
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

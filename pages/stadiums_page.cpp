@@ -1,0 +1,102 @@
+#include "pages/stadiums_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/window.h"
+
+namespace {
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+bool IsRow(HRESULT status) {
+  return status >= 0 && status != DB_S_ENDOFROWSET;
+}
+
+// The label and select element of the country form; empty when the countries cannot be read.
+std::wstring CountryChoice(int country) {
+  CRowset rowset;
+  if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
+  std::wstring html = L"<td>" + Translate(L"Country") + L"</td>";
+  html += L"<td><select name=\"country\" size=\"1\">";
+  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow()) {
+    int id = 0;
+    rowset.IntOf(L"id", id);
+    const wchar_t* option = id == country ? L"<option selected value=\"%d\">%s</option>"
+                                          : L"<option value=\"%d\">%s</option>";
+    html += fmt::sprintf(option, id, TextOf(rowset, L"name"));
+  }
+  html += L"</select></td>";
+  return html;
+}
+
+// The heading and one striped row per stadium; empty when the list cannot be read.
+std::wstring StadiumList(int country) {
+  CRowset rowset;
+  const std::wstring sql =
+      country != 0
+          ? fmt::sprintf(L"SELECT id, name, city FROM stadiums WHERE country=%d ORDER BY name ASC",
+                         country)
+          : std::wstring(L"SELECT id, name, city FROM stadiums ORDER BY name ASC");
+  if (!rowset.Execute(sql)) return {};
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font "
+      L"color=\"%s\">%s</font></td></tr>",
+      Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
+      Translate(L"City"));
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+    int id = 0;
+    rowset.IntOf(L"id", id);
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td><a href=\"stadium?id=%d\">%s</a></td> <td>%s</td> </tr>",
+        StripeColour(index), id, TextOf(rowset, L"name"), TextOf(rowset, L"city"));
+  }
+  html += L"</table>";
+  return html;
+}
+
+}  // namespace
+
+LRESULT CStadiumsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN: {
+      const int country = ParamInt(OpenedParams(wParam), L"country");
+      viewer_ = CreatePageViewer(mainWindow, 0);
+      ShowStadiums(country);
+      return 0;
+    }
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CStadiumsPage::ShowStadiums(int country) {
+  std::wstring html = PageStart(Palette::PageBackground);
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"stadiums\">";
+  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">";
+  html += CountryChoice(country);
+  html += L"<td><input type=\"submit\" value=\"Go\"/></td>";
+  html += L"</tr></table>";
+  html += L"</form>";
+  html += StadiumList(country);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

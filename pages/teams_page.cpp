@@ -1,0 +1,117 @@
+#include "pages/teams_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <string>
+
+#include "app/page_address.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/lookups.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/window.h"
+
+namespace {
+
+// A team belongs to a league here when it has a standings row on this matchday.
+constexpr int kMembershipDay = 1;
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+// The league label and select, or nothing when the leagues cannot be read.
+std::wstring LeagueSelect() {
+  CRowset rowset;
+  if (!rowset.Execute(L"SELECT leagues.id, leagues.name FROM leagues ORDER BY leagues.name ASC")) {
+    return {};
+  }
+  std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
+  html += L"<td><select name=\"league\" size=\"1\">";
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    html += fmt::sprintf(L"<option value=\"%d\">%s</option>", IntOf(rowset, L"id"),
+                         TextOf(rowset, L"name"));
+  }
+  return html + L"</select></td>";
+}
+
+std::wstring LeagueForm() {
+  std::wstring html = L"<form name=\"SelectLeagues\" method=\"get\" action=\"teams\">";
+  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">";
+  html += LeagueSelect();
+  html += L"<td><input type=\"submit\" value=\"Go\"/></td>";
+  html += L"</tr></table>";
+  return html + L"</form>";
+}
+
+std::wstring TeamStatement(int league) {
+  if (league == 0) {
+    return L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
+           L"stadiums WHERE stadiums.id=teams.stadium ORDER BY teams.name ASC";
+  }
+  return fmt::sprintf(
+      L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
+      L"stadiums, tables WHERE teams.id=tables.team AND tables.league=%d AND tables.season=%d AND "
+      L"tables.day=%d AND stadiums.id=teams.stadium ORDER BY teams.name ASC",
+      league, CurrentSeason, kMembershipDay);
+}
+
+// The teams table, or nothing when the teams cannot be read.
+std::wstring TeamsTable(int league) {
+  CRowset rowset;
+  if (!rowset.Execute(TeamStatement(league))) return {};
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font color=\"%s\">%s"
+      L"</font></td></tr>",
+      Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
+      Translate(L"Stadium"));
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
+        L"href=\"stadium?id=%d\">%s</a></td> </tr>",
+        StripeColour(index), IntOf(rowset, L"id"), TextOf(rowset, L"name"),
+        IntOf(rowset, L"stadium"), TextOf(rowset, L"stadiumname"));
+  }
+  return html + L"</table>";
+}
+
+}  // namespace
+
+LRESULT CTeamsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN: {
+      const int league = ParamInt(OpenedParams(wParam), L"league");
+      viewer_ = CreatePageViewer(mainWindow, 0);
+      ShowTeams(league);
+      return 0;
+    }
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CTeamsPage::ShowTeams(int league) {
+  std::wstring html = PageStart(Palette::PageBackground);
+  html += LeagueForm();
+  html += TeamsTable(league);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

@@ -1,0 +1,253 @@
+#include "pages/games_page.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "tests/pages/page_test.h"
+
+namespace {
+
+// Stands in for the team page.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+// Stands in for the game page: notes whether another viewer still existed when it opened.
+struct CGameStandIn {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAGEOPEN) {
+      ++openings;
+      viewersAtOpening = platform::headless::ChildrenOf(hwnd).size();
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  int openings = 0;
+  std::size_t viewersAtOpening = 0;
+};
+
+const wchar_t* const kPlain = L"#FFFFFF";
+const wchar_t* const kShaded = L"#F0F0F0";
+const wchar_t* const kFavourite = L"#A7EEB8";
+
+const std::wstring kStart =
+    L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
+const std::wstring kEnd = L"</body></html>";
+
+std::wstring Cell(const std::wstring& content) {
+  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
+         L"</font></td>";
+}
+
+struct GameLine {
+  std::wstring date;
+  int home;
+  std::wstring homeName;
+  int game;
+  std::wstring result;
+  int guest;
+  std::wstring guestName;
+  const wchar_t* colour;
+};
+
+std::wstring GamesTable(const std::vector<GameLine>& games) {
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  for (const GameLine& g : games) {
+    html +=
+        L"<tr bgcolor=\"" + std::wstring(g.colour) + L"\">" + Cell(g.date) +
+        Cell(L"<a href=\"team?id=" + std::to_wstring(g.home) + L".\">" + g.homeName + L"</a>") +
+        Cell(L"<a href=\"game?id=" + std::to_wstring(g.game) + L".\">" + g.result + L"</a>") +
+        Cell(L"<a href=\"team?id=" + std::to_wstring(g.guest) + L"\">" + g.guestName + L"</a>") +
+        L"</tr>";
+  }
+  return html + L"</table>";
+}
+
+std::wstring DayLine(int league, int season, int day, const std::vector<int>& days,
+                     const std::wstring& label = L"Days") {
+  std::wstring html = L"<p> <font size=\"1\"><strong>" + label + L":</strong>";
+  for (int listed : days) {
+    const std::wstring number = std::to_wstring(listed);
+    html += listed == day
+                ? L" &nbsp;<strong>" + number + L"</strong>"
+                : L" &nbsp;<a href=\"games?league=" + std::to_wstring(league) + L"&season=" +
+                      std::to_wstring(season) + L"&day=" + number + L"\">" + number + L"</a>";
+  }
+  return html + L"</font></p>";
+}
+
+// Matchday 10 of league 1 in date order: a game without a result (NULL), one with, and one
+// with an empty result against a team that has no row.
+std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
+  return {{L"4.27.", 3, L"Rovers & <Co>", 12, L"?", 4, L"Eastham", colours[0]},
+          {L"4.28.", 1, L"Northtown", 11, L"2:1", 2, L"Southby", colours[1]},
+          {L"4.29.", 5, L"Westfield", 13, L"?", 9, L"", colours[2]}};
+}
+
+std::wstring MatchdayTenDocument(std::vector<const wchar_t*> colours) {
+  return kStart + GamesTable(MatchdayTen(colours)) + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd;
+}
+
+class GamesPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
+         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
+         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
+         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
+         L"stadium integer, spectators integer, referee integer);",
+         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
+         L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
+         L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1);",
+         L"INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date) "
+         L"VALUES (11, 1, 2007, 10, 1, 2, '2:1', '1:0', '2007-04-28 15:30:00'), "
+         L"(12, 1, 2007, 10, 3, 4, NULL, NULL, '2007-04-27 20:00:00'), "
+         L"(13, 1, 2007, 10, 5, 9, '', NULL, '2007-04-29 15:00:00'), "
+         L"(14, 1, 2007, 1, 2, 1, '0:0', '0:0', '2006-08-12 15:30:00'), "
+         L"(15, 1, 2006, 1, 4, 5, '3:3', '1:1', '2005-08-13 15:30:00'), "
+         L"(16, 2, 2007, 10, 2, 3, '1:0', '0:0', '2007-04-28 18:00:00');",
+         L"INSERT INTO days (id, league, year, day) VALUES (1, 1, 2007, 10), (2, 1, 2007, 1), "
+         L"(3, 1, 2007, 9), (4, 1, 2006, 1), (5, 2, 2007, 10);"});
+    Register(L"games", games_);
+    Register(L"team", blank_);
+    Register(L"game", game_);
+  }
+
+  CGamesPage games_;
+  CBlankPage blank_;
+  CGameStandIn game_;
+};
+
+struct DocumentCase {
+  std::string name;
+  std::wstring address;
+  int favouriteTeam;
+  std::vector<std::wstring> statements;  // run before the page opens
+  std::wstring document;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
+  return param.param.name;
+}
+
+class GamesDocumentTest : public GamesPageTest,
+                          public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(GamesDocumentTest, ListsTheGamesOfTheMatchday) {
+  const DocumentCase& c = GetParam();
+  for (const std::wstring& statement : c.statements)
+    Run({statement});
+  LoadLanguage();
+  SetFavouriteTeam(c.favouriteTeam);
+  ASSERT_TRUE(Open(c.address));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GamesDocumentTest,
+    ::testing::Values(
+        DocumentCase{"GivenMatchday",
+                     L"games?league=1&season=2007&day=10",
+                     0,
+                     {},
+                     MatchdayTenDocument({kPlain, kShaded, kPlain})},
+        DocumentCase{"FavouriteAsGuest",
+                     L"games?league=1&day=10",
+                     4,
+                     {},
+                     MatchdayTenDocument({kFavourite, kShaded, kPlain})},
+        DocumentCase{"FavouriteAtHomeKeepsTheStripesAfterIt",
+                     L"games?league=1&day=10",
+                     1,
+                     {},
+                     MatchdayTenDocument({kPlain, kFavourite, kPlain})},
+        DocumentCase{
+            "FirstMatchdayWhenNoneIsGiven",
+            L"games?league=1",
+            0,
+            {},
+            kStart + GamesTable({{L"8.12.", 2, L"Southby", 14, L"0:0", 1, L"Northtown", kPlain}}) +
+                DayLine(1, 2007, 1, {1, 9, 10}) + kEnd},
+        DocumentCase{
+            "GivenSeason",
+            L"games?league=1&season=2006",
+            0,
+            {},
+            kStart + GamesTable({{L"8.13.", 4, L"Eastham", 15, L"3:3", 5, L"Westfield", kPlain}}) +
+                DayLine(1, 2006, 1, {1}) + kEnd},
+        DocumentCase{"MatchdayWithoutGames",
+                     L"games?league=1&day=9",
+                     0,
+                     {},
+                     kStart + GamesTable({}) + DayLine(1, 2007, 9, {1, 9, 10}) + kEnd},
+        DocumentCase{"NoParameters",
+                     L"games",
+                     0,
+                     {},
+                     kStart + GamesTable({}) + DayLine(0, 2007, 1, {}) + kEnd},
+        DocumentCase{"FailedGamesStatementLeavesTheMatchdayLine",
+                     L"games?league=1&day=10",
+                     0,
+                     {L"DROP TABLE games"},
+                     kStart + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd},
+        DocumentCase{
+            "DaysIsTranslated",
+            L"games?league=1&day=9",
+            0,
+            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+             L"INSERT INTO settings (name,value) VALUES ('language','german');",
+             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
+             L"nvarchar(100))",
+             L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage')"},
+            kStart + GamesTable({}) + DayLine(1, 2007, 9, {1, 9, 10}, L"Spieltage") + kEnd}),
+    CaseName);
+
+TEST_F(GamesPageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
+  ASSERT_TRUE(Open(L"games?league=1"));
+  EXPECT_EQ(games_.BannerText(), L"Premier");
+  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
+  ASSERT_TRUE(Open(L"games?league=1&day=10"));
+  EXPECT_EQ(games_.BannerText(), L"Premier");
+  ASSERT_TRUE(Open(L"games?league=2"));
+  EXPECT_EQ(games_.BannerText(), L"Championship");
+  ASSERT_TRUE(Open(L"games?league=1"));
+  EXPECT_EQ(games_.BannerText(), L"Renamed");
+}
+
+TEST_F(GamesPageTest, GoingToAGameAndBackShowsItsSavedResult) {
+  ASSERT_TRUE(Open(L"games?league=1&day=10"));
+  const HWND gamesViewer = Viewer();
+  Hotspot(L"game?id=12.");
+  ASSERT_EQ(game_.openings, 1);
+  EXPECT_EQ(PageManager().History().back().address, L"game?id=12.");
+  EXPECT_EQ(game_.viewersAtOpening, 0u) << "the games viewer is destroyed before the game opens";
+  EXPECT_FALSE(platform::headless::StateOf(gamesViewer));
+
+  // What saving a result on the game page stores.
+  Run({L"UPDATE games SET result='1:1' WHERE id=12"});
+  const int paints = platform::headless::StateOf(main_)->paints;
+  ASSERT_TRUE(Back());
+  EXPECT_GT(platform::headless::StateOf(main_)->paints, paints) << "the banner is painted again";
+  const RECT rect = platform::headless::StateOf(Viewer())->rect;
+  EXPECT_EQ(rect.top, games_.Banner().Height());
+  EXPECT_EQ(rect.right, 480);
+  EXPECT_EQ(rect.bottom, 588);
+  std::vector<GameLine> games = MatchdayTen({kPlain, kShaded, kPlain});
+  games[0].result = L"1:1";
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(kStart + GamesTable(games) + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd));
+  EXPECT_EQ(games_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
+}
+
+}  // namespace

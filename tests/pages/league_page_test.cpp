@@ -1,0 +1,411 @@
+#include "pages/league_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pages/games_page.h"
+#include "pages/table_page.h"
+#include "platform/program_path.h"
+#include "platform/text.h"
+#include "tests/pages/page_test.h"
+
+namespace {
+
+// Stands in for the pages the league page links to.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+const wchar_t* const kPlain = L"#FFFFFF";
+const wchar_t* const kShaded = L"#F0F0F0";
+const wchar_t* const kFavourite = L"#A7EEB8";
+
+const std::wstring kStart =
+    L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
+const std::wstring kEnd = L"</body></html>";
+
+std::wstring Cell(const std::wstring& content) {
+  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
+         L"</font></td>";
+}
+
+std::wstring TeamLink(int team, const std::wstring& name) {
+  return L"<a href=\"team?id=" + std::to_wstring(team) + L".\">" + name + L"</a>";
+}
+
+struct GameLine {
+  std::wstring date;
+  int home;
+  std::wstring homeName;
+  int guest;
+  std::wstring guestName;
+  int game;
+  std::wstring result;
+  const wchar_t* colour;
+};
+
+struct Place {
+  int position;
+  int team;
+  std::wstring name;
+  std::wstring points;
+  const wchar_t* colour;
+};
+
+struct Labels {
+  std::wstring games = L"Games", table = L"Table", showTable = L"Show Table", days = L"Days";
+};
+
+// The league page's document for league, season and day, with these rows and the matchday
+// line listing days.
+std::wstring LeagueDocument(int league, int season, int day, const std::vector<GameLine>& games,
+                            const std::vector<Place>& places, const std::vector<int>& days,
+                            const Labels& labels = {}) {
+  const std::wstring address =
+      L"league=" + std::to_wstring(league) + L"&season=" + std::to_wstring(season) + L"&day=";
+  const auto heading = [](const std::wstring& label) {
+    return L"<tr bgcolor=\"#C8CED3\"><td align=\"center\" colspan=\"4\"><font size=\"2\" "
+           L"color=\"#000000\">" +
+           label + L"</font></td></tr>";
+  };
+  const auto linkRow = [](const std::wstring& target, const std::wstring& label) {
+    return L"<tr bgcolor=\"#FFFFFF\"><td align=\"right\" colspan=\"4\"><font size=\"2\" "
+           L"color=\"#FFFFFF\"><a href=\"" +
+           target + L"\">" + label + L"</a></font></td></tr>";
+  };
+  std::wstring html = kStart + L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += heading(labels.games);
+  for (const GameLine& g : games) {
+    html += L"<tr bgcolor=\"" + std::wstring(g.colour) + L"\">" + Cell(g.date) +
+            Cell(TeamLink(g.home, g.homeName)) + Cell(TeamLink(g.guest, g.guestName)) +
+            Cell(L"<a href=\"game?id=" + std::to_wstring(g.game) + L".\">" + g.result + L"</a>") +
+            L"</tr>";
+  }
+  html += linkRow(L"games?" + address + std::to_wstring(day), labels.games);
+  html += L"</table></p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += heading(labels.table);
+  for (const Place& p : places) {
+    html += L"<tr bgcolor=\"" + std::wstring(p.colour) + L"\">" +
+            Cell(std::to_wstring(p.position) + L".") + Cell(TeamLink(p.team, p.name)) +
+            Cell(p.points) + L"</tr>";
+  }
+  html += linkRow(L"table?" + address + std::to_wstring(day), labels.showTable);
+  html += L"</table><p> <font size=\"1\"><strong>" + labels.days + L":</strong>";
+  for (int listed : days) {
+    const std::wstring number = std::to_wstring(listed);
+    html += listed == day
+                ? L" &nbsp;<strong>" + number + L"</strong>"
+                : L" &nbsp;<a href=\"league?" + address + number + L"\">" + number + L"</a>";
+  }
+  return html + L"</font></p>" + kEnd;
+}
+
+// Matchday 10 of league 1 (today, 2007-05-01, it is the current one) in date order.
+std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
+  return {{L"4.27.", 3, L"Rovers & <Co>", 4, L"Eastham", 12, L"", colours[0]},
+          {L"4.28.", 1, L"Northtown", 2, L"Southby", 11, L"2:1", colours[1]},
+          {L"4.29.", 5, L"Westfield", 9, L"", 13, L"", colours[2]}};
+}
+
+// The first five places after matchday 10; the sixth is left out.
+std::vector<Place> TopFive(std::vector<const wchar_t*> colours) {
+  return {{1, 1, L"Northtown", L"23", colours[0]},
+          {2, 4, L"Eastham", L"20", colours[1]},
+          {3, 3, L"Rovers & <Co>", L"16", colours[2]},
+          {4, 2, L"Southby", L"", colours[3]},
+          {5, 5, L"Westfield", L"9", colours[4]}};
+}
+
+class LeaguePageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
+         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
+         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
+         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
+         L"stadium integer, spectators integer, referee integer);",
+         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
+         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
+         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
+         L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
+         L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1), (6, 'Lowby', 1);",
+         // Team 9 has no row: its name is empty.
+         L"INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date) "
+         L"VALUES (11, 1, 2007, 10, 1, 2, '2:1', '1:0', '2007-04-28 15:30:00'), "
+         L"(12, 1, 2007, 10, 3, 4, NULL, NULL, '2007-04-27 20:00:00'), "
+         L"(13, 1, 2007, 10, 5, 9, '', NULL, '2007-04-29 15:00:00'), "
+         L"(14, 1, 2007, 9, 2, 1, '0:0', '0:0', '2007-04-21 15:30:00'), "
+         L"(15, 1, 2007, 11, 4, 1, NULL, NULL, '2007-05-05 15:30:00'), "
+         L"(16, 1, 2006, 10, 6, 5, '3:3', '1:1', '2006-11-04 15:30:00'), "
+         L"(17, 2, 2007, 10, 6, 1, '1:0', '0:0', '2007-04-28 18:00:00');",
+         L"INSERT INTO tables (id, league, season, day, team, position, games, points) VALUES "
+         L"(1, 1, 2007, 10, 6, 6, 10, 3), (2, 1, 2007, 10, 3, 3, 10, 16), "
+         L"(3, 1, 2007, 10, 1, 1, 10, 23), (4, 1, 2007, 10, 5, 5, 10, 9), "
+         L"(5, 1, 2007, 10, 2, 4, 10, NULL), (6, 1, 2007, 10, 4, 2, 10, 20), "
+         L"(7, 1, 2006, 10, 6, 1, 10, 30), (8, 2, 2007, 10, 6, 1, 10, 30);",
+         L"INSERT INTO days (id, league, year, day) VALUES (1, 1, 2007, 11), (2, 1, 2007, 9), "
+         L"(3, 1, 2007, 10), (4, 1, 2006, 10), (5, 2, 2007, 10);"});
+    Register(L"league", league_);
+    for (const wchar_t* name : {L"games", L"table", L"team", L"game"})
+      Register(name, blank_);
+  }
+
+  CLeaguePage league_;
+  CBlankPage blank_;
+};
+
+struct DocumentCase {
+  std::string name;
+  std::wstring address;
+  int favouriteTeam;
+  std::vector<std::wstring> statements;  // run before the page opens
+  std::wstring document;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
+  return param.param.name;
+}
+
+class LeagueDocumentTest : public LeaguePageTest,
+                           public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(LeagueDocumentTest, SummarisesTheMatchday) {
+  const DocumentCase& c = GetParam();
+  for (const std::wstring& statement : c.statements)
+    Run({statement});
+  LoadLanguage();
+  SetFavouriteTeam(c.favouriteTeam);
+  ASSERT_TRUE(Open(c.address));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeagueDocumentTest,
+    ::testing::Values(
+        DocumentCase{
+            "CurrentMatchdayWhenNoneIsGiven",
+            L"league?league=1",
+            0,
+            {},
+            LeagueDocument(1, 2007, 10, MatchdayTen({kPlain, kShaded, kPlain}),
+                           TopFive({kPlain, kShaded, kPlain, kShaded, kPlain}), {9, 10, 11})},
+        DocumentCase{
+            "FavouriteTeamAsGuestAndInTheTable",
+            L"league?league=1&season=2007&day=10",
+            4,
+            {},
+            LeagueDocument(1, 2007, 10, MatchdayTen({kFavourite, kShaded, kPlain}),
+                           TopFive({kPlain, kFavourite, kPlain, kShaded, kPlain}), {9, 10, 11})},
+        DocumentCase{
+            "MatchdayWithoutStandings",
+            L"league?league=1&day=9",
+            0,
+            {},
+            LeagueDocument(1, 2007, 9,
+                           {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
+                           {9, 10, 11})},
+        DocumentCase{"GivenSeasonIsCarriedIntoTheLinks",
+                     L"league?league=1&season=2006&day=10",
+                     0,
+                     {},
+                     LeagueDocument(1, 2006, 10,
+                                    {{L"11.4.", 6, L"Lowby", 5, L"Westfield", 16, L"3:3", kPlain}},
+                                    {{1, 6, L"Lowby", L"30", kPlain}}, {10})},
+        DocumentCase{"NoParameters", L"league", 0, {}, LeagueDocument(0, 2007, 1, {}, {}, {})},
+        DocumentCase{"FailedStatementsLeaveHeadingsAndLinks",
+                     L"league?league=1&day=10",
+                     0,
+                     {L"DROP TABLE games", L"DROP TABLE tables", L"DROP TABLE days"},
+                     LeagueDocument(1, 2007, 10, {}, {}, {})},
+        DocumentCase{
+            "LabelsAreTranslated",
+            L"league?league=1&day=9",
+            0,
+            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+             L"INSERT INTO settings (name,value) VALUES ('language','german');",
+             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
+             L"nvarchar(100))",
+             L"INSERT INTO translations (id, english, german) VALUES (1, 'Games', 'Spiele'), "
+             L"(2, 'Table', 'Tabelle'), (3, 'Show Table', 'Zur Tabelle'), (4, 'Days', "
+             L"'Spieltage')"},
+            LeagueDocument(1, 2007, 9,
+                           {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
+                           {9, 10, 11}, {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage"})}),
+    CaseName);
+
+TEST_F(LeaguePageTest, LooksUpTheBannerTextOnlyForAnotherLeague) {
+  ASSERT_TRUE(Open(L"league?league=1"));
+  EXPECT_EQ(league_.BannerText(), L"Premier");
+  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
+  ASSERT_TRUE(Open(L"league?league=1&day=9"));
+  EXPECT_EQ(league_.BannerText(), L"Premier") << "same league: the text of the opening before";
+  ASSERT_TRUE(Open(L"league?league=2"));
+  EXPECT_EQ(league_.BannerText(), L"Championship");
+  ASSERT_TRUE(Open(L"league?league=1"));
+  EXPECT_EQ(league_.BannerText(), L"Renamed");
+}
+
+TEST_F(LeaguePageTest, ViewerSitsBelowTheBannerAndLinksAreFollowed) {
+  ASSERT_TRUE(Open(L"league?league=1"));
+  const HWND viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+  const RECT rect = platform::headless::StateOf(viewer)->rect;
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, league_.Banner().Height());
+  EXPECT_EQ(rect.right, 480);
+  EXPECT_EQ(rect.bottom, 588);
+  EXPECT_EQ(league_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
+
+  Hotspot(L"games?league=1&season=2007&day=10");
+  EXPECT_EQ(PageManager().History().back().address, L"games?league=1&season=2007&day=10");
+  EXPECT_FALSE(platform::headless::StateOf(viewer)) << "closing destroys the viewer";
+}
+
+// The league pictures of the three league pages, each page with a holder of its own.
+class LeaguePictureTest : public LeaguePageTest {
+ protected:
+  void SetUp() override {
+    LeaguePageTest::SetUp();
+    platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
+    std::filesystem::create_directories(folder_ / "images");
+  }
+  void TearDown() override {
+    platform::SetExecutablePathForTesting(std::nullopt);
+    LeaguePageTest::TearDown();
+  }
+
+  // Writes a one-colour picture of this size into the program's images folder.
+  void WritePicture(const std::string& name, int width, int height) {
+    std::ofstream(folder_ / "images" / name, std::ios::binary) << OneColourGif(width, height);
+  }
+
+  // True when the picture decoder turns the file into a bitmap; before the decoder is in
+  // place nothing decodes, and these tests are skipped.
+  bool Decodes(const std::string& name) {
+    BannerImage probe;
+    return probe.Load(folder_.Wide("images/" + name));
+  }
+
+  // A GIF of one colour. After every two pixel codes a clear code follows, so the code table
+  // never grows and every code stays three bits wide.
+  static std::string OneColourGif(int width, int height) {
+    std::string gif = "GIF89a";
+    const auto word = [&gif](int value) {
+      gif += static_cast<char>(value & 0xFF);
+      gif += static_cast<char>((value >> 8) & 0xFF);
+    };
+    word(width);
+    word(height);
+    gif += std::string("\x80\0\0", 3);                  // two-entry colour table follows
+    gif += std::string("\x20\x40\x60\xFF\xFF\xFF", 6);  // the colour table
+    gif += ',';
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif += std::string("\0\x02", 2);  // no local table; minimum code size 2
+    std::string data;
+    unsigned bits = 0;
+    int count = 0;
+    const auto put = [&](unsigned code) {
+      bits |= code << count;
+      count += 3;
+      for (; count >= 8; count -= 8, bits >>= 8)
+        data += static_cast<char>(bits & 0xFF);
+    };
+    for (int left = width * height; left > 0; left -= 2) {
+      put(4);
+      put(0);
+      if (left > 1) put(0);
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+      const std::string block = data.substr(at, 255);
+      gif += static_cast<char>(block.size());
+      gif += block;
+    }
+    gif += std::string("\0;", 2);
+    return gif;
+  }
+
+  int ViewerTop() const { return platform::headless::StateOf(Viewer())->rect.top; }
+
+  CTablePage table_;
+  CGamesPage games_;
+};
+
+TEST_F(LeaguePictureTest, PictureFollowsTheClientWidth) {
+  WritePicture("head_league_3_lo.gif", 1, 30);
+  WritePicture("head_league_3_hi.gif", 1, 40);
+  if (!Decodes("head_league_3_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{479, 30}, Case{480, 40}, Case{240, 30}}) {
+    CreateMainWindow(c.width, 588);
+    CLeaguePage league;
+    CTablePage table;
+    CGamesPage games;
+    Register(L"league", league);
+    Register(L"table", table);
+    Register(L"games", games);
+    ASSERT_TRUE(Open(L"league?league=3"));
+    EXPECT_EQ(league.Banner().Height(), c.height) << "league page, width " << c.width;
+    EXPECT_EQ(ViewerTop(), c.height) << "league page, width " << c.width;
+    ASSERT_TRUE(Open(L"table?league=3"));
+    EXPECT_EQ(table.Banner().Height(), c.height) << "table page, width " << c.width;
+    ASSERT_TRUE(Open(L"games?league=3"));
+    EXPECT_EQ(games.Banner().Height(), c.height) << "games page, width " << c.width;
+    ASSERT_TRUE(Open(L"team?id=1."));  // closes the page before it goes
+  }
+}
+
+TEST_F(LeaguePictureTest, GamesAndTableDecodeOnlyForAnotherLeagueTheLeaguePageAlways) {
+  WritePicture("head_league_3_hi.gif", 1, 40);
+  if (!Decodes("head_league_3_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  Register(L"table", table_);
+  Register(L"games", games_);
+  // Each opening reads the picture file as it is then; its height tells which version a holder
+  // decoded.
+  struct Opening {
+    std::wstring address;
+    int pictureHeight;  // the file is rewritten with this height before the opening; 0: kept
+    const BannerImage& holder;
+    int expected;
+  };
+  const std::vector<Opening> openings = {
+      {L"games?league=3", 0, games_.Banner(), 40},
+      {L"table?league=3", 50, table_.Banner(), 50},
+      {L"games?league=3&day=2", 0, games_.Banner(), 40},  // same league: not decoded again
+      {L"league?league=3", 0, league_.Banner(), 50},
+      {L"league?league=3&day=2", 60, league_.Banner(), 60},  // decoded at every opening
+      {L"table?league=3&day=2", 0, table_.Banner(), 50},
+      {L"games?league=1", 0, games_.Banner(), 40},  // no picture: the last height stays
+  };
+  for (const Opening& o : openings) {
+    if (o.pictureHeight != 0) WritePicture("head_league_3_hi.gif", 1, o.pictureHeight);
+    ASSERT_TRUE(Open(o.address));
+    EXPECT_EQ(o.holder.Height(), o.expected) << platform::ToUtf8(o.address);
+    EXPECT_EQ(ViewerTop(), o.expected) << platform::ToUtf8(o.address);
+  }
+  EXPECT_EQ(games_.BannerText(), L"Premier");
+}
+
+}  // namespace

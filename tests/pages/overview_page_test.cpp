@@ -1,0 +1,370 @@
+#include "pages/overview_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/banner_image.h"
+#include "platform/program_path.h"
+#include "platform/text.h"
+#include "tests/pages/page_test.h"
+
+namespace {
+
+// Stands in for the pages the overview links to.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+const wchar_t* const kPlain = L"#FFFFFF";
+const wchar_t* const kShaded = L"#F0F0F0";
+const wchar_t* const kFavourite = L"#A7EEB8";
+
+const std::wstring kStart = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
+const std::wstring kEnd = L"</body></html>";
+
+std::wstring Cell(const std::wstring& content) {
+  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
+         L"</font></td>";
+}
+
+struct Standing {
+  int position;
+  int team;
+  std::wstring name;
+  int games, wins, draws, looses;
+  std::wstring goals, points;
+  const wchar_t* colour;
+};
+
+std::wstring StandingsTable(const std::vector<Standing>& rows) {
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += L"<tr bgcolor=\"#C8CED3\">";
+  for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
+    html += Cell(heading);
+  html += L"</tr>";
+  for (const Standing& s : rows) {
+    html += L"<tr bgcolor=\"" + std::wstring(s.colour) + L"\">";
+    html += Cell(std::to_wstring(s.position) + L".");
+    html += Cell(L"<a href=\"team?id=" + std::to_wstring(s.team) + L".\">" + s.name + L"</a>");
+    for (int number : {s.games, s.wins, s.draws, s.looses})
+      html += Cell(std::to_wstring(number));
+    html += Cell(s.goals) + Cell(s.points) + L"</tr>";
+  }
+  return html + L"</table>";
+}
+
+std::wstring OverviewDocument(const std::vector<Standing>& rows) {
+  return kStart + StandingsTable(rows) + kEnd;
+}
+
+// League 1 after matchday 10, in position order, with these row colours.
+std::vector<Standing> PremierTable(std::vector<const wchar_t*> colours) {
+  return {{1, 1, L"Northtown", 10, 7, 2, 1, L"20:8", L"23", colours[0]},
+          {2, 2, L"Southby", 10, 6, 2, 2, L"15:9", L"20", colours[1]},
+          {3, 3, L"Rovers & <Co>", 10, 5, 1, 4, L"12:12", L"16", colours[2]},
+          {4, 4, L"Eastham", 10, 2, 1, 7, L"", L"", colours[3]}};
+}
+
+// League 2 after matchday 4, the matchday before its current one.
+std::vector<Standing> ChampionshipTable() {
+  return {{1, 5, L"Westfield", 4, 4, 0, 0, L"9:1", L"12", kPlain},
+          {2, 4, L"Eastham", 4, 3, 0, 1, L"7:3", L"9", kShaded}};
+}
+
+// Two leagues whose current matchdays (today is 2007-05-01) are 10 and 5. League 2 has no
+// standings for matchday 5 yet. Rows of other matchdays and seasons must not show.
+class OverviewPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
+         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
+         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
+         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
+         L"stadium integer, spectators integer, referee integer);",
+         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
+         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
+         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
+         L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
+         L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1);",
+         L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+         L"(1, 1, 2007, 10, 1, 2, '2007-04-28 15:30:00'), "
+         L"(2, 2, 2007, 5, 5, 4, '2007-04-29 15:30:00');",
+         L"INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, "
+         L"draws, looses, goals, diff, points) VALUES "
+         L"(1, 1, 2007, 10, 3, 3, 0, 10, 5, 1, 4, '12:12', 0, 16), "
+         L"(2, 1, 2007, 10, 1, 1, 0, 10, 7, 2, 1, '20:8', 12, 23), "
+         L"(3, 1, 2007, 10, 4, 4, 0, 10, 2, 1, 7, NULL, -13, NULL), "
+         L"(4, 1, 2007, 10, 2, 2, 1, 10, 6, 2, 2, '15:9', 6, 20), "
+         L"(5, 1, 2007, 9, 1, 1, 0, 9, 6, 2, 1, '18:8', 10, 20), "
+         L"(6, 1, 2006, 10, 5, 1, 0, 10, 9, 1, 0, '30:2', 28, 28), "
+         L"(7, 2, 2007, 4, 4, 2, 0, 4, 3, 0, 1, '7:3', 4, 9), "
+         L"(8, 2, 2007, 4, 5, 1, 0, 4, 4, 0, 0, '9:1', 8, 12);"});
+    Register(L"main", overview_);
+    Register(L"team", blank_);
+  }
+
+  void TearDown() override {
+    platform::SetExecutablePathForTesting(std::nullopt);
+    PageTest::TearDown();
+  }
+
+  int Paints() const { return platform::headless::StateOf(main_)->paints; }
+
+  // Points the program folder at the test's folder and writes a one-colour picture of this
+  // size into its images folder.
+  void WritePicture(const std::string& name, int width, int height) {
+    platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
+    std::filesystem::create_directories(folder_ / "images");
+    std::ofstream(folder_ / "images" / name, std::ios::binary) << OneColourGif(width, height);
+  }
+
+  // True when the picture decoder turns the file into a bitmap; before the decoder is in
+  // place nothing decodes, and the tests that need a picture are skipped.
+  bool Decodes(const std::string& name) {
+    BannerImage probe;
+    return probe.Load(folder_.Wide("images/" + name));
+  }
+
+  // A GIF of one colour. After every two pixel codes a clear code follows, so the code table
+  // never grows and every code stays three bits wide.
+  static std::string OneColourGif(int width, int height) {
+    std::string gif = "GIF89a";
+    const auto word = [&gif](int value) {
+      gif += static_cast<char>(value & 0xFF);
+      gif += static_cast<char>((value >> 8) & 0xFF);
+    };
+    word(width);
+    word(height);
+    gif += std::string("\x80\0\0", 3);                  // two-entry colour table follows
+    gif += std::string("\x20\x40\x60\xFF\xFF\xFF", 6);  // the colour table
+    gif += ',';
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif += std::string("\0\x02", 2);  // no local table; minimum code size 2
+    std::string data;
+    unsigned bits = 0;
+    int count = 0;
+    const auto put = [&](unsigned code) {
+      bits |= code << count;
+      count += 3;
+      for (; count >= 8; count -= 8, bits >>= 8)
+        data += static_cast<char>(bits & 0xFF);
+    };
+    for (int left = width * height; left > 0; left -= 2) {
+      put(4);
+      put(0);
+      if (left > 1) put(0);
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+      const std::string block = data.substr(at, 255);
+      gif += static_cast<char>(block.size());
+      gif += block;
+    }
+    gif += std::string("\0;", 2);
+    return gif;
+  }
+
+  COverviewPage overview_;
+  CBlankPage blank_;
+};
+
+struct DocumentCase {
+  std::string name;
+  int favouriteLeague;
+  int favouriteTeam;
+  std::vector<std::wstring> statements;  // run before the page opens
+  std::wstring bannerText;
+  std::wstring document;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
+  return param.param.name;
+}
+
+class OverviewDocumentTest : public OverviewPageTest,
+                             public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(OverviewDocumentTest, ShowsTheCurrentStandingsOfTheFavouriteLeague) {
+  const DocumentCase& c = GetParam();
+  for (const std::wstring& statement : c.statements)
+    Run({statement});
+  LoadLanguage();
+  SetFavouriteLeague(c.favouriteLeague);
+  SetFavouriteTeam(c.favouriteTeam);
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(platform::ToUtf8(overview_.BannerText()), platform::ToUtf8(c.bannerText));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewDocumentTest,
+    ::testing::Values(
+        DocumentCase{"CurrentMatchday",
+                     1,
+                     0,
+                     {},
+                     L"Premier",
+                     OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))},
+        DocumentCase{"FavouriteTeamRowKeepsTheStripesAfterIt",
+                     1,
+                     2,
+                     {},
+                     L"Premier",
+                     OverviewDocument(PremierTable({kPlain, kFavourite, kPlain, kShaded}))},
+        DocumentCase{"MatchdayBeforeWhenTheCurrentOneHasNoStandings",
+                     2,
+                     0,
+                     {},
+                     L"Championship",
+                     OverviewDocument(ChampionshipTable())},
+        DocumentCase{"NoFavouriteLeague", 0, 0, {}, L"", OverviewDocument({})},
+        DocumentCase{"LeagueWithoutARow", 7, 0, {}, L"", OverviewDocument({})},
+        DocumentCase{"FailedStatementLeavesTheFrame",
+                     1,
+                     0,
+                     {L"DROP TABLE tables"},
+                     L"Premier",
+                     kStart + kEnd},
+        DocumentCase{"AbbreviationsAreNotTranslated",
+                     1,
+                     0,
+                     {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+                      L"INSERT INTO settings (name,value) VALUES ('language','german');",
+                      L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
+                      L"nvarchar(100))",
+                      L"INSERT INTO translations (id, english, german) VALUES (1, 'P', 'Sp'), "
+                      L"(2, 'Pts', 'Pkt')"},
+                     L"Premier",
+                     OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))}),
+    CaseName);
+
+TEST_F(OverviewPageTest, ViewerSitsBelowTheBannerWithShrinkOn) {
+  ASSERT_TRUE(Open(L"main"));
+  const HWND viewer = Viewer();
+  ASSERT_NE(viewer, nullptr);
+  const auto state = platform::headless::StateOf(viewer);
+  const int top = overview_.Banner().Height();
+  EXPECT_EQ(state->rect.left, 0);
+  EXPECT_EQ(state->rect.top, top);
+  EXPECT_EQ(state->rect.right, 480);
+  EXPECT_EQ(state->rect.bottom, 588);
+  EXPECT_TRUE(state->shrink);
+  EXPECT_EQ(platform::headless::FocusWindow(), viewer);
+  EXPECT_EQ(overview_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
+
+  Hotspot(L"team?id=3.");
+  EXPECT_EQ(PageManager().History().back().address, L"team?id=3.");
+  EXPECT_FALSE(platform::headless::StateOf(viewer)) << "closing destroys the viewer";
+}
+
+TEST_F(OverviewPageTest, KeepsItsLeagueButLooksUpTheNameAtEveryOpening) {
+  ASSERT_TRUE(Open(L"main"));
+  ASSERT_EQ(overview_.BannerText(), L"Premier");
+  // The favourite chosen later does not move the overview; a renamed league shows its new name.
+  SetFavouriteLeague(2);
+  Run({L"UPDATE leagues SET name='Premier League' WHERE id=1"});
+  ASSERT_TRUE(Open(L"team?id=1."));
+  ASSERT_TRUE(Back());
+  EXPECT_EQ(overview_.BannerText(), L"Premier League");
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))));
+}
+
+TEST_F(OverviewPageTest, TapAtOrBelowThePictureEdgeDoesNotStep) {
+  ASSERT_TRUE(Open(L"main"));
+  const std::wstring before = Document();
+  const int height = overview_.Banner().Height();
+  for (int y : {height, height + 1, 587}) {
+    Tap(10, y);
+    EXPECT_EQ(overview_.BannerText(), L"Premier") << "y " << y;
+    EXPECT_EQ(Document(), before) << "y " << y;
+  }
+}
+
+TEST_F(OverviewPageTest, LoadsTheHighResolutionPictureOnceAtWidth480) {
+  WritePicture("head_hi.gif", 1, 40);
+  WritePicture("head_lo.gif", 1, 30);
+  if (!Decodes("head_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  if (GeneralBanner().HasBitmap()) GTEST_SKIP() << "the general picture was decoded earlier";
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(overview_.Banner().Height(), 40);
+  EXPECT_EQ(platform::headless::StateOf(Viewer())->rect.top, 40);
+
+  // Decoded once per run: a changed file is not read again.
+  WritePicture("head_hi.gif", 1, 50);
+  ASSERT_TRUE(Open(L"team?id=1."));
+  ASSERT_TRUE(Back());
+  EXPECT_EQ(overview_.Banner().Height(), 40);
+}
+
+TEST_F(OverviewPageTest, LoadsTheLowResolutionPictureBelowWidth480) {
+  WritePicture("head_hi.gif", 1, 40);
+  WritePicture("head_lo.gif", 1, 30);
+  if (!Decodes("head_lo.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  if (GeneralBanner().HasBitmap()) GTEST_SKIP() << "the general picture was decoded earlier";
+  CreateMainWindow(479, 588);
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(overview_.Banner().Height(), 30);
+}
+
+TEST_F(OverviewPageTest, TapOnThePictureStepsThroughTheLeagues) {
+  WritePicture("head_hi.gif", 1, 40);
+  if (!Decodes("head_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  if (!GeneralBanner().HasBitmap()) GeneralBanner().Load(folder_.Wide("images/head_hi.gif"));
+  ASSERT_TRUE(Open(L"main"));
+  const HWND viewer = Viewer();
+  const int height = overview_.Banner().Height();
+  ASSERT_GT(height, 0);
+
+  struct Step {
+    int y;
+    std::wstring bannerText;
+    std::wstring document;
+  };
+  const std::wstring premier = OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}));
+  const std::wstring championship = OverviewDocument(ChampionshipTable());
+  const std::vector<Step> steps = {
+      {height - 1, L"Championship", championship},
+      {height - 1, L"Premier", premier},  // league 3 has no name: back to league 1
+      {0, L"Championship", championship},
+      {height, L"Championship", championship},  // at the edge: no step
+      {-1, L"Premier", premier},                // dragged off the top: still above the edge
+  };
+  for (const Step& step : steps) {
+    const int paints = Paints();
+    const bool stepped = step.y < height;
+    Tap(5, step.y);
+    EXPECT_EQ(overview_.BannerText(), step.bannerText) << "y " << step.y;
+    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(step.document)) << "y " << step.y;
+    EXPECT_EQ(Paints() > paints, stepped) << "the banner is repainted at once, y " << step.y;
+  }
+  EXPECT_EQ(Viewer(), viewer) << "a step pushes into the same viewer";
+
+  // The league stepped to is shown again after the page was closed.
+  Tap(5, 0);
+  ASSERT_EQ(overview_.BannerText(), L"Championship");
+  Hotspot(L"team?id=5.");
+  ASSERT_TRUE(Back());
+  EXPECT_EQ(overview_.BannerText(), L"Championship");
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(championship));
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+#include "pages/settings_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "tests/pages/page_test.h"
+
+namespace {
+
+// A page with no viewer, standing in for the pages this test does not cover.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+const std::wstring kStart =
+    L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#188C8D\">";
+
+struct MenuLabels {
+  std::wstring settings = L"Settings", general = L"General", language = L"Language",
+               leagues = L"Select Leagues";
+};
+
+std::wstring MenuRow(const wchar_t* colour, const wchar_t* target, const std::wstring& label) {
+  return std::wstring(L"<tr bgcolor=\"") + colour +
+         L"\"> <td align=\"center\" colspan=\"3\"><a href=\"" + target + L"\">" + label +
+         L"</a></td> </tr>";
+}
+
+std::wstring Menu(const MenuLabels& labels = {}) {
+  return kStart + L"<table width=\"100%\">" +
+         L"<tr bgcolor=\"#031545\"> <td align=\"center\" colspan=\"3\"><h2><font "
+         L"color=\"#FFFFFF\">" +
+         labels.settings + L"</font></h2></td> </tr>" +
+         MenuRow(L"#EDF2FF", L"general", labels.general) +
+         MenuRow(L"#FFFFFF", L"language", labels.language) +
+         MenuRow(L"#EDF2FF", L"selectleagues", labels.leagues) + L"</table></body></html>";
+}
+
+using Options = std::vector<std::pair<int, std::wstring>>;
+const Options kLeagues = {{3, L"Bundesliga & <Co>"}, {2, L"Championship"}, {1, L"Premier"}};
+const Options kTeams = {{2, L"Eastham"}, {1, L"Northtown"}};
+
+std::wstring Select(const wchar_t* name, const Options& options, int chosen) {
+  std::wstring html = std::wstring(L"<select name=\"") + name + L"\" size=\"1\">";
+  for (const auto& [id, text] : options) {
+    html += std::wstring(id == chosen ? L"<option selected value=\"" : L"<option value=\"") +
+            std::to_wstring(id) + L"\">" + text + L"</option>";
+  }
+  return html + L"</select>";
+}
+
+// The general form with the two given cell contents.
+std::wstring General(const std::wstring& leagueChoice, const std::wstring& teamChoice) {
+  return kStart + L"<form name=\"SelectLeagues\" method=\"get\" action=\"savegeneral\">" +
+         L"<table width=\"100%\">" +
+         L"<tr bgcolor=\"#031545\"> <td align=\"center\" colspan=\"2\"><h2><font "
+         L"color=\"#FFFFFF\">General</font></h2></td> </tr>" +
+         L"<tr bgcolor=\"#FFFFFF\" align=\"left\" valign=\"middle\"><td><label "
+         L"for=\"favleague\">Favorite League</label></td><td>" +
+         leagueChoice + L"</td></tr>" +
+         L"<tr bgcolor=\"#F0F0F0\" align=\"left\" valign=\"middle\"><td><label "
+         L"for=\"favteam\">Favorite Team</label></td><td>" +
+         teamChoice + L"</td></tr>" +
+         L"<tr><td align=\"right\" colspan=\"2\"><input type=\"submit\" "
+         L"value=\"Save\"/></td></tr></form></body></html>";
+}
+
+const wchar_t* ListColour(size_t index) {
+  return index % 2 == 0 ? L"#F0F0F0" : L"#FFFFFF";
+}
+
+std::wstring ListForm(const wchar_t* action, const wchar_t* title, const wchar_t* explanation,
+                      const std::wstring& rows) {
+  return kStart + L"<form name=\"SelectLeagues\" method=\"get\" action=\"" + action + L"\">" +
+         L"<table width=\"100%\">" +
+         L"<tr bgcolor=\"#031545\"> <td align=\"center\"><h2><font color=\"#FFFFFF\">" + title +
+         L"</font></h2></td> </tr>" + L"<tr bgcolor=\"#FFFFFF\"> <td align=\"center\">" +
+         explanation + L"</td> </tr>" + rows +
+         L"<tr><td align=\"right\"><input type=\"submit\" "
+         L"value=\"Save\"/></td></tr></form></body></html>";
+}
+
+std::wstring Languages(const std::vector<std::pair<std::wstring, std::wstring>>& languages) {
+  std::wstring rows;
+  for (size_t i = 0; i < languages.size(); ++i) {
+    rows += std::wstring(L"<tr bgcolor=\"") + ListColour(i) +
+            L"\"><td><input type=\"radio\" name=\"language\" value=\"" + languages[i].first +
+            L"\" /> " + languages[i].second + L"</td></tr>";
+  }
+  return ListForm(L"saveselectlanguage", L"Select Language", L"Select the Language", rows);
+}
+
+// The league selection over kLeagues (or none), ticking the leagues in checked.
+std::wstring LeagueSelection(const std::vector<int>& checked, const Options& leagues = kLeagues) {
+  std::wstring rows;
+  for (size_t i = 0; i < leagues.size(); ++i) {
+    const bool tick = std::find(checked.begin(), checked.end(), leagues[i].first) != checked.end();
+    rows += std::wstring(L"<tr bgcolor=\"") + ListColour(i) + L"\"><td><input " +
+            (tick ? L"checked " : L"") + L"type=\"checkbox\" name=\"" +
+            std::to_wstring(leagues[i].first) + L"\" value=\"sel\" /> " + leagues[i].second +
+            L"</td></tr>";
+  }
+  return ListForm(L"saveselectleagues", L"Select Leagues",
+                  L"Select the leagues which should be updated", rows);
+}
+
+using Selection = std::vector<std::pair<int, int>>;
+
+class SettingsPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+         L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
+         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
+         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
+         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
+         L"nvarchar(100), mail nvarchar(100));",
+         L"CREATE TABLE languages ( id integer, keyword nvarchar(20), name nvarchar(40));",
+         L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
+         L"nvarchar(100))",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship'), "
+         L"(3, 'Bundesliga & <Co>');",
+         L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Eastham');",
+         L"INSERT INTO languages (id, keyword, name) VALUES (1, 'english', 'English'), "
+         L"(2, 'german', 'Deutsch'), (3, 'french', 'Français');",
+         L"INSERT INTO translations (id, english, german) VALUES (1, 'Settings', "
+         L"'Einstellungen'), (2, 'General', 'Allgemein'), (3, 'Language', 'Sprache'), "
+         L"(4, 'Select Leagues', 'Ligen wählen');"});
+    Register(L"settings", settings_);
+  }
+
+  // The stored league selection, by league.
+  static Selection Stored() {
+    Selection rows;
+    CRowset rowset;
+    if (!rowset.Execute(L"SELECT league, selected FROM selectedleagues ORDER BY league")) {
+      return rows;
+    }
+    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+      int league = -1;
+      int selected = -1;
+      rowset.IntOf(L"league", league);
+      rowset.IntOf(L"selected", selected);
+      rows.emplace_back(league, selected);
+    }
+    return rows;
+  }
+
+  // The stored language rows' values.
+  static std::vector<std::wstring> StoredLanguage() {
+    std::vector<std::wstring> values;
+    CRowset rowset;
+    if (!rowset.Execute(L"SELECT value FROM settings WHERE name='language'")) return values;
+    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+      const wchar_t* value = rowset.TextOf(L"value");
+      values.emplace_back(value != nullptr ? value : L"");
+    }
+    return values;
+  }
+
+  static std::string Utf8(const std::wstring& text) { return platform::ToUtf8(text); }
+
+  CSettingsPage settings_;
+};
+
+TEST_F(SettingsPageTest, OpensOnTheMenuOverTheWholeClientArea) {
+  ASSERT_TRUE(Open(L"settings"));
+  EXPECT_EQ(Utf8(Document()), Utf8(Menu()));
+  const auto state = platform::headless::StateOf(Viewer());
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->shrink);
+  EXPECT_EQ(state->rect.left, 0);
+  EXPECT_EQ(state->rect.top, 0);
+  EXPECT_EQ(state->rect.right, 480);
+  EXPECT_EQ(state->rect.bottom, 588);
+  EXPECT_EQ(platform::headless::FocusWindow(), Viewer());
+}
+
+TEST_F(SettingsPageTest, SubPagesReplaceTheDocumentInTheSameViewer) {
+  Run({L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+       L"INSERT INTO selectedleagues (league,selected) VALUES (1,1), (2,0);"});
+  SetFavouriteLeague(2);
+  SetFavouriteTeam(1);
+  struct Case {
+    std::wstring target;
+    std::wstring expected;
+  };
+  const std::vector<Case> cases = {
+      {L"general", General(Select(L"favleague", kLeagues, 2), Select(L"favteam", kTeams, 1))},
+      {L"language",
+       Languages({{L"german", L"Deutsch"}, {L"english", L"English"}, {L"french", L"Français"}})},
+      {L"selectleagues", LeagueSelection({1})},
+  };
+  ASSERT_TRUE(Open(L"settings"));
+  const HWND viewer = Viewer();
+  for (const Case& c : cases) {
+    Hotspot(c.target);
+    EXPECT_EQ(Viewer(), viewer) << Utf8(c.target);
+    EXPECT_EQ(Utf8(Document()), Utf8(c.expected)) << Utf8(c.target);
+    EXPECT_EQ(PageManager().History().size(), 1u) << Utf8(c.target);
+  }
+}
+
+TEST_F(SettingsPageTest, SubPagesShowWhatTheDatabaseHolds) {
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> statements;
+    int favouriteLeague;
+    int favouriteTeam;
+    std::wstring target;
+    std::wstring expected;
+  };
+  const std::vector<Case> cases = {
+      {"favourites without rows preselect nothing",
+       {},
+       9,
+       0,
+       L"general",
+       General(Select(L"favleague", kLeagues, 0), Select(L"favteam", kTeams, 0))},
+      {"no selection stored yet", {}, 1, 0, L"selectleagues", LeagueSelection({})},
+      {"a league chosen twice is ticked once",
+       {L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+        L"INSERT INTO selectedleagues (league,selected) VALUES (3,1), (3,1), (2,0);"},
+       1,
+       0,
+       L"selectleagues",
+       LeagueSelection({3})},
+      {"no leagues table: no league choice",
+       {L"DROP TABLE leagues;"},
+       1,
+       2,
+       L"general",
+       General(L"", Select(L"favteam", kTeams, 2))},
+      {"no leagues table: an empty selection", {}, 1, 0, L"selectleagues", LeagueSelection({}, {})},
+      {"no teams table either", {L"DROP TABLE teams;"}, 1, 2, L"general", General(L"", L"")},
+      {"no languages table", {L"DROP TABLE languages;"}, 1, 0, L"language", Languages({})},
+  };
+  // The cases build on each other: tables dropped by a case stay dropped.
+  for (const Case& c : cases) {
+    for (const std::wstring& sql : c.statements)
+      Run({sql});
+    SetFavouriteLeague(c.favouriteLeague);
+    SetFavouriteTeam(c.favouriteTeam);
+    ASSERT_TRUE(Open(L"settings")) << c.what;
+    Hotspot(c.target);
+    EXPECT_EQ(Utf8(Document()), Utf8(c.expected)) << c.what;
+  }
+}
+
+TEST_F(SettingsPageTest, GeneralFormStoresTheFavourites) {
+  struct Case {
+    std::wstring target;
+    int league;
+    int team;
+  };
+  const std::vector<Case> cases = {
+      {L"savegeneral?favleague=2&favteam=1", 2, 1},
+      {L"savegeneral?favteam=2", 0, 2},  // no league to choose: the form sends none
+      {L"savegeneral?favleague=3.&favteam=abc", 3, 0},
+      {L"savegeneral?favleague=1 OR 1=1&favteam=-1", 1, -1},
+      {L"savegeneral", 0, 0},
+  };
+  ASSERT_TRUE(Open(L"settings"));
+  for (const Case& c : cases) {
+    SetFavouriteLeague(7);
+    SetFavouriteTeam(7);
+    const size_t entries = PageManager().History().size();
+    const HWND before = Viewer();
+    Hotspot(c.target);
+    EXPECT_EQ(FavouriteLeague(), c.league) << Utf8(c.target);
+    EXPECT_EQ(FavouriteTeam(), c.team) << Utf8(c.target);
+    EXPECT_EQ(PageManager().History().size(), entries + 1) << Utf8(c.target);
+    EXPECT_EQ(PageManager().History().back().address, L"settings");
+    EXPECT_FALSE(platform::headless::StateOf(before)) << "the page was opened anew";
+    EXPECT_EQ(Utf8(Document()), Utf8(Menu())) << Utf8(c.target);
+  }
+}
+
+TEST_F(SettingsPageTest, LanguageFormStoresTheKeywordAndTheMenuFollowsIt) {
+  const MenuLabels german{L"Einstellungen", L"Allgemein", L"Sprache", L"Ligen wählen"};
+  struct Case {
+    std::wstring target;
+    std::wstring stored;
+    std::wstring active;
+    std::wstring menu;
+  };
+  const std::vector<Case> cases = {
+      {L"saveselectlanguage?language=german", L"german", L"german", Menu(german)},
+      // No choice: the empty keyword, which names no column, so every word is English.
+      {L"saveselectlanguage", L"", L"", Menu()},
+      {L"saveselectlanguage?language=german", L"german", L"german", Menu(german)},
+      // A keyword that is not a plain identifier is stored as it stands and used for nothing.
+      {L"saveselectlanguage?language=x');DROP TABLE settings;--", L"x');DROP TABLE settings;--",
+       L"x');DROP TABLE settings;--", Menu()},
+      {L"saveselectlanguage?language=french", L"french", L"french", Menu()},
+  };
+  ASSERT_TRUE(Open(L"settings"));
+  for (const Case& c : cases) {
+    Hotspot(c.target);
+    EXPECT_EQ(StoredLanguage(), std::vector<std::wstring>{c.stored}) << Utf8(c.target);
+    EXPECT_EQ(ActiveLanguage(), c.active) << Utf8(c.target);
+    EXPECT_EQ(Utf8(Document()), Utf8(c.menu)) << Utf8(c.target);
+    EXPECT_EQ(PageManager().History().back().address, L"settings");
+  }
+  EXPECT_EQ(Rows(L"SELECT * FROM leagues"), 3);
+}
+
+TEST_F(SettingsPageTest, LanguageIsNotStoredWithoutASettingsTable) {
+  Run({L"DROP TABLE settings;"});
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"saveselectlanguage?language=german");
+  EXPECT_EQ(Rows(L"SELECT * FROM settings"), -1) << "nothing creates the table here";
+  EXPECT_EQ(ActiveLanguage(), L"english");
+  EXPECT_EQ(PageManager().History().size(), 2u);
+  EXPECT_EQ(Utf8(Document()), Utf8(Menu()));
+}
+
+TEST_F(SettingsPageTest, LeagueFormStoresExactlyTheTickedLeagues) {
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> stored;  // rows before the save; empty: no table yet
+    std::wstring target;
+    Selection expected;
+  };
+  const std::vector<Case> cases = {
+      {"the first save creates the table", {}, L"saveselectleagues?3=sel&1=sel", {{1, 1}, {3, 1}}},
+      {"nothing ticked clears every row and adds none",
+       {L"(1,1)", L"(2,1)"},
+       L"saveselectleagues",
+       {{1, 0}, {2, 0}}},
+      {"a cleared league keeps its row", {L"(1,1)"}, L"saveselectleagues?2=sel", {{1, 0}, {2, 1}}},
+      {"a ticked league is chosen again", {L"(2,0)"}, L"saveselectleagues?2=sel", {{2, 1}}},
+      {"a value other than sel stores 0", {}, L"saveselectleagues?4=on", {{4, 0}}},
+      {"a key is read as its leading integer",
+       {},
+       L"saveselectleagues?2;DROP TABLE leagues=sel&12abc=sel",
+       {{2, 1}, {12, 1}}},
+      {"a key without a number is league 0", {}, L"saveselectleagues?x=sel", {{0, 1}}},
+  };
+  for (const Case& c : cases) {
+    Run({L"DROP TABLE IF EXISTS selectedleagues;"});
+    if (!c.stored.empty()) {
+      Run({L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );"});
+      for (const std::wstring& row : c.stored) {
+        Run({L"INSERT INTO selectedleagues (league,selected) VALUES " + row + L";"});
+      }
+    }
+    ASSERT_TRUE(Open(L"settings")) << c.what;
+    Hotspot(c.target);
+    EXPECT_EQ(Stored(), c.expected) << c.what;
+    EXPECT_EQ(PageManager().History().back().address, L"settings") << c.what;
+    EXPECT_EQ(Utf8(Document()), Utf8(Menu())) << c.what;
+  }
+  EXPECT_EQ(Rows(L"SELECT * FROM leagues"), 3);
+}
+
+TEST_F(SettingsPageTest, SavedSelectionIsTickedNextTime) {
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"selectleagues");
+  Hotspot(L"saveselectleagues?2=sel&3=sel");
+  Hotspot(L"selectleagues");
+  EXPECT_EQ(Utf8(Document()), Utf8(LeagueSelection({2, 3})));
+  Hotspot(L"saveselectleagues?3=sel");
+  Hotspot(L"selectleagues");
+  EXPECT_EQ(Utf8(Document()), Utf8(LeagueSelection({3})));
+}
+
+TEST_F(SettingsPageTest, OtherTargetsAreIgnored) {
+  CBlankPage team;
+  Register(L"team", team);
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"general");
+  const HWND viewer = Viewer();
+  const std::wstring shown = Document();
+  for (const std::wstring target : {L"team?id=1", L"settings", L"General", L"general?x=1",
+                                    L"language ", L"savegeneralx", L"?favleague=2", L""}) {
+    Hotspot(target);
+    EXPECT_EQ(Viewer(), viewer) << Utf8(target);
+    EXPECT_EQ(Document(), shown) << Utf8(target);
+    EXPECT_EQ(PageManager().History().size(), 1u) << Utf8(target);
+  }
+  EXPECT_EQ(FavouriteLeague(), 1);
+  EXPECT_EQ(Rows(L"SELECT * FROM selectedleagues"), -1);
+}
+
+TEST_F(SettingsPageTest, BackFromASubPageLeavesTheSettings) {
+  CBlankPage main;
+  Register(L"main", main);
+  ASSERT_TRUE(Open(L"main"));
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"language");
+  const HWND viewer = Viewer();
+  ASSERT_TRUE(Back());
+  EXPECT_EQ(PageManager().CurrentPage(), L"main");
+  EXPECT_FALSE(platform::headless::StateOf(viewer)) << "closing destroys the viewer";
+  EXPECT_EQ(Viewer(), nullptr);
+}
+
+TEST_F(SettingsPageTest, BackAfterASaveShowsTheEarlierMenu) {
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"general");
+  Hotspot(L"savegeneral?favleague=3&favteam=2");
+  ASSERT_EQ(PageManager().History().size(), 2u);
+  ASSERT_TRUE(Back());
+  EXPECT_EQ(PageManager().History().size(), 1u);
+  EXPECT_EQ(Utf8(Document()), Utf8(Menu()));
+  Hotspot(L"general");
+  EXPECT_EQ(Utf8(Document()),
+            Utf8(General(Select(L"favleague", kLeagues, 3), Select(L"favteam", kTeams, 2))));
+}
+
+}  // namespace

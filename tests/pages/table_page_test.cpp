@@ -1,0 +1,234 @@
+#include "pages/table_page.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "tests/pages/page_test.h"
+
+namespace {
+
+// Stands in for the pages the table links to.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+const wchar_t* const kPlain = L"#FFFFFF";
+const wchar_t* const kShaded = L"#F0F0F0";
+const wchar_t* const kFavourite = L"#A7EEB8";
+
+const std::wstring kStart =
+    L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
+const std::wstring kEnd = L"</body></html>";
+
+std::wstring Cell(const std::wstring& content) {
+  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
+         L"</font></td>";
+}
+
+struct Standing {
+  int position;
+  int team;
+  std::wstring name;
+  int games, wins, draws, looses;
+  std::wstring goals, points;
+  const wchar_t* colour;
+};
+
+std::wstring Standings(const std::vector<Standing>& rows) {
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += L"<tr bgcolor=\"#C8CED3\">";
+  for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
+    html += Cell(heading);
+  html += L"</tr>";
+  for (const Standing& s : rows) {
+    html += L"<tr bgcolor=\"" + std::wstring(s.colour) + L"\">";
+    html += Cell(std::to_wstring(s.position) + L".");
+    html += Cell(L"<a href=\"team?id=" + std::to_wstring(s.team) + L".\">" + s.name + L"</a>");
+    for (int number : {s.games, s.wins, s.draws, s.looses})
+      html += Cell(std::to_wstring(number));
+    html += Cell(s.goals) + Cell(s.points) + L"</tr>";
+  }
+  return html + L"</table>";
+}
+
+std::wstring DayLine(int league, int season, int day, const std::vector<int>& days,
+                     const std::wstring& label = L"Days") {
+  std::wstring html = L"<p> <font size=\"1\"><strong>" + label + L":</strong>";
+  for (int listed : days) {
+    const std::wstring number = std::to_wstring(listed);
+    html += listed == day
+                ? L" &nbsp;<strong>" + number + L"</strong>"
+                : L" &nbsp;<a href=\"table?league=" + std::to_wstring(league) + L"&season=" +
+                      std::to_wstring(season) + L"&day=" + number + L"\">" + number + L"</a>";
+  }
+  return html + L"</font></p>";
+}
+
+// League 1 after matchday 10 in position order, with these row colours.
+std::vector<Standing> MatchdayTen(std::vector<const wchar_t*> colours) {
+  return {{1, 1, L"Northtown", 10, 7, 2, 1, L"20:8", L"23", colours[0]},
+          {2, 4, L"Eastham", 10, 6, 2, 2, L"15:9", L"20", colours[1]},
+          {3, 3, L"Rovers & <Co>", 10, 5, 1, 4, L"12:12", L"16", colours[2]},
+          {4, 2, L"Southby", 10, 2, 1, 7, L"", L"", colours[3]}};
+}
+
+const std::vector<Standing> kMatchdayOne = {
+    {1, 2, L"Southby", 1, 1, 0, 0, L"3:0", L"3", kPlain},
+    {2, 1, L"Northtown", 1, 0, 1, 0, L"1:1", L"1", kShaded}};
+
+class TablePageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
+         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
+         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
+         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
+         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
+         L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
+         L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1);",
+         L"INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, "
+         L"draws, looses, goals, diff, points) VALUES "
+         L"(1, 1, 2007, 10, 3, 3, 0, 10, 5, 1, 4, '12:12', 0, 16), "
+         L"(2, 1, 2007, 10, 2, 4, 0, 10, 2, 1, 7, NULL, -13, NULL), "
+         L"(3, 1, 2007, 10, 1, 1, 0, 10, 7, 2, 1, '20:8', 12, 23), "
+         L"(4, 1, 2007, 10, 4, 2, 1, 10, 6, 2, 2, '15:9', 6, 20), "
+         L"(5, 1, 2007, 1, 1, 2, 0, 1, 0, 1, 0, '1:1', 0, 1), "
+         L"(6, 1, 2007, 1, 2, 1, 0, 1, 1, 0, 0, '3:0', 3, 3), "
+         L"(7, 1, 2006, 10, 4, 1, 0, 10, 9, 1, 0, '30:2', 28, 28), "
+         L"(8, 2, 2007, 10, 3, 1, 0, 10, 9, 1, 0, '30:2', 28, 28);",
+         L"INSERT INTO days (id, league, year, day) VALUES (1, 1, 2007, 10), (2, 1, 2007, 1), "
+         L"(3, 1, 2007, 5), (4, 1, 2006, 1), (5, 2, 2007, 1);"});
+    Register(L"table", table_);
+    Register(L"team", blank_);
+  }
+
+  CTablePage table_;
+  CBlankPage blank_;
+};
+
+struct DocumentCase {
+  std::string name;
+  std::wstring address;
+  int favouriteTeam;
+  std::vector<std::wstring> statements;  // run before the page opens
+  std::wstring document;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
+  return param.param.name;
+}
+
+class TableDocumentTest : public TablePageTest,
+                          public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(TableDocumentTest, ShowsTheStandingsAndTheMatchdays) {
+  const DocumentCase& c = GetParam();
+  for (const std::wstring& statement : c.statements)
+    Run({statement});
+  LoadLanguage();
+  SetFavouriteTeam(c.favouriteTeam);
+  ASSERT_TRUE(Open(c.address));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableDocumentTest,
+    ::testing::Values(
+        DocumentCase{"FirstMatchdayWhenNoneIsGiven",
+                     L"table?league=1",
+                     0,
+                     {},
+                     kStart + Standings(kMatchdayOne) + DayLine(1, 2007, 1, {1, 5, 10}) + kEnd},
+        DocumentCase{"GivenMatchday",
+                     L"table?league=1&season=2007&day=10",
+                     0,
+                     {},
+                     kStart + Standings(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
+                         DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+        DocumentCase{"FavouriteRowKeepsTheStripesAfterIt",
+                     L"table?league=1&day=10",
+                     4,
+                     {},
+                     kStart + Standings(MatchdayTen({kPlain, kFavourite, kPlain, kShaded})) +
+                         DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+        DocumentCase{"GivenSeason",
+                     L"table?league=1&season=2006&day=10",
+                     0,
+                     {},
+                     kStart + Standings({{1, 4, L"Eastham", 10, 9, 1, 0, L"30:2", L"28", kPlain}}) +
+                         DayLine(1, 2006, 10, {1}) + kEnd},
+        DocumentCase{"MatchdayWithoutRowsHasTheHeadingAlone",
+                     L"table?league=1&day=5",
+                     0,
+                     {},
+                     kStart + Standings({}) + DayLine(1, 2007, 5, {1, 5, 10}) + kEnd},
+        DocumentCase{"NoParameters",
+                     L"table",
+                     0,
+                     {},
+                     kStart + Standings({}) + DayLine(0, 2007, 1, {}) + kEnd},
+        DocumentCase{"FailedStandingsLeaveTheMatchdayLine",
+                     L"table?league=1&day=10",
+                     0,
+                     {L"DROP TABLE tables"},
+                     kStart + DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+        DocumentCase{
+            "DaysIsTranslatedAbbreviationsAreNot",
+            L"table?league=1",
+            0,
+            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+             L"INSERT INTO settings (name,value) VALUES ('language','german');",
+             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
+             L"nvarchar(100))",
+             L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage'), "
+             L"(2, 'P', 'Sp'), (3, 'Pts', 'Pkt')"},
+            kStart + Standings(kMatchdayOne) + DayLine(1, 2007, 1, {1, 5, 10}, L"Spieltage") +
+                kEnd}),
+    CaseName);
+
+TEST_F(TablePageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
+  ASSERT_TRUE(Open(L"table?league=1"));
+  EXPECT_EQ(table_.BannerText(), L"Premier");
+  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
+  ASSERT_TRUE(Open(L"table?league=1&day=10"));
+  EXPECT_EQ(table_.BannerText(), L"Premier");
+  ASSERT_TRUE(Open(L"table?league=2"));
+  EXPECT_EQ(table_.BannerText(), L"Championship");
+  ASSERT_TRUE(Open(L"table?league=1"));
+  EXPECT_EQ(table_.BannerText(), L"Renamed");
+}
+
+TEST_F(TablePageTest, MatchdayLinkReopensTheTableBelowItsBanner) {
+  ASSERT_TRUE(Open(L"table?league=1"));
+  const HWND first = Viewer();
+  Hotspot(L"table?league=1&season=2007&day=10");
+  EXPECT_FALSE(platform::headless::StateOf(first)) << "the old viewer is gone";
+  ASSERT_EQ(platform::headless::ChildrenOf(main_).size(), 1u);
+  const RECT rect = platform::headless::StateOf(Viewer())->rect;
+  EXPECT_EQ(rect.top, table_.Banner().Height());
+  EXPECT_EQ(rect.right, 480);
+  EXPECT_EQ(rect.bottom, 588);
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(kStart + Standings(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
+                             DayLine(1, 2007, 10, {1, 5, 10}) + kEnd));
+  EXPECT_EQ(table_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
+
+  Hotspot(L"team?id=4.");
+  EXPECT_EQ(PageManager().History().back().address, L"team?id=4.");
+  EXPECT_EQ(Viewer(), nullptr);
+}
+
+}  // namespace
