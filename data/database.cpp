@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "data/sql_dialect.h"
 #include "platform/text.h"
@@ -224,6 +225,16 @@ void CDatabase::Close() {
   db_ = nullptr;
 }
 
+void CDatabase::SetStatementObserver(StatementObserver observer) {
+  const std::lock_guard lock(observerMutex_);
+  observer_ = std::move(observer);
+}
+
+void CDatabase::NotifyStatement(std::wstring_view statement, bool ran) {
+  const std::lock_guard lock(observerMutex_);
+  if (observer_) observer_(statement, ran);
+}
+
 CDatabase& ProcessDatabase() {
   static CDatabase database;
   return database;
@@ -241,13 +252,16 @@ CRowset::~CRowset() {
 
 bool CRowset::Execute(const std::wstring& sql) {
   Close();
+  bool ran = false;
   // Running out of memory while a result is read is a failed statement, like any other.
   try {
-    return Run(sql);
+    ran = Run(sql);
   } catch (const std::bad_alloc&) {
     Close();
-    return Fail("out of memory");
+    ran = Fail("out of memory");
   }
+  database_.NotifyStatement(sql, ran);
+  return ran;
 }
 
 bool CRowset::Fail(std::string_view why) {

@@ -12,6 +12,8 @@
 // negative status.
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +64,24 @@ class CDatabase {
   // For CRowset: the connection, or null when closed.
   sqlite3* Handle() const { return db_; }
 
+  // Sees every statement a CRowset runs through this object (it stays set across Open and
+  // Close): the text as given to Execute, and whether the statement ran. It is called on the
+  // thread that ran the statement, once the statement has finished and released the
+  // connection; calls are never made two at a time, whichever threads run statements. Setting
+  // or clearing (an empty function) is safe from any thread at any time; once it returns, the
+  // previous observer is not running and is not called again. The observer must not run
+  // statements through this object nor set the observer.
+  using StatementObserver = std::function<void(std::wstring_view statement, bool ran)>;
+  void SetStatementObserver(StatementObserver observer);
+
  private:
+  friend class CRowset;
+  // Reports one statement to the observer, if there is one.
+  void NotifyStatement(std::wstring_view statement, bool ran);
+
   sqlite3* db_ = nullptr;
+  std::mutex observerMutex_;
+  StatementObserver observer_;
 };
 
 // The process's one connection, which every CRowset uses unless it is given another.

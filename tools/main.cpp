@@ -5,15 +5,23 @@
 #include <iostream>
 #include <span>
 
+#include "tools/apply_command.h"
 #include "tools/command.h"
 #include "tools/create_db_command.h"
+#include "tools/parse_command.h"
 #include "tools/sql_command.h"
+#include "tools/update_command.h"
 
 namespace {
 
 constexpr ToolCommand kCommands[] = {
     {"create-db", "FILE", "create an empty database file", RunCreateDb},
     {"sql", "--db FILE STATEMENT", "run one SQL statement and print its result", RunSql},
+    {"parse", "[--json] FILE", "parse an update document (- for standard input) and print it",
+     RunParse},
+    {"apply", "--db FILE [--trace] DOC...", "apply update documents to a database", RunApply},
+    {"update", "--db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...",
+     "run one data update against HOST and print what its status label shows", RunUpdateCommand},
 };
 
 void PrintUsage(std::ostream& out) {

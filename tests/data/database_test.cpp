@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -380,6 +381,45 @@ TEST(DatabaseOpenTest, ADatabaseSurvivesReopeningWithItsRows) {
   ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams"));
   ASSERT_EQ(rs.FirstRow(), S_OK);
   EXPECT_STREQ(rs.TextOf(L"name"), L"Köln 'North'");
+}
+
+// The observer sees each statement as the caller wrote it, with whether it ran, from every
+// thread, one call at a time; once cleared it sees nothing more.
+TEST_F(DatabaseTest, StatementObserverSeesEveryStatementOneAtATime) {
+  std::vector<std::wstring> seen;
+  std::atomic<int> inside = 0;
+  bool overlapped = false;
+  db_.SetStatementObserver([&](std::wstring_view statement, bool ran) {
+    overlapped = overlapped || ++inside != 1;
+    seen.push_back((ran ? L"ok " : L"failed ") + std::wstring(statement));
+    --inside;
+  });
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(4));"});
+  EXPECT_FALSE(Runs(L"INSERT INTO teams (id, name) VALUES (1, 'too long')"));
+  EXPECT_FALSE(Runs(L"CREATE TABLE t ( )"));  // refused before it reaches the engine
+  EXPECT_EQ(seen, (std::vector<std::wstring>{
+                      L"ok CREATE TABLE teams ( id integer, name nvarchar(4));",
+                      L"failed INSERT INTO teams (id, name) VALUES (1, 'too long')",
+                      L"failed CREATE TABLE t ( )",
+                  }));
+
+  seen.clear();
+  constexpr int kEach = 200;
+  auto insert = [&](int first) {
+    CRowset rs(db_);
+    for (int i = first; i < first + kEach; ++i)
+      rs.Execute(L"INSERT INTO teams (id, name) VALUES (" + std::to_wstring(i) + L", 'x')");
+  };
+  std::thread other(insert, 1000);
+  insert(2000);
+  other.join();
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(seen.size(), 2u * kEach);
+
+  db_.SetStatementObserver(nullptr);
+  seen.clear();
+  EXPECT_TRUE(Runs(L"SELECT id FROM teams"));
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// scorelane-tool apply, run as a process on document files and a database made by create-db.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_fixture.h"
+
+namespace {
+
+const std::string kWorkedExample =
+    R"(junk$teams;id,integer,0;name,string,40;founded,date,0;_inactive,bool,0;$)"
+    R"(7,"Club \"North\", 1905",1905-05-01,0;9,Rovers,NULL,1;$)";
+
+class ApplyCommandTest : public ToolTest {
+ protected:
+  std::string WriteDocument(const std::string& name, const std::string& bytes) {
+    const std::string path = (folder_.Path() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(ApplyCommandTest, TracesTheWorkedExampleStatementByStatement) {
+  CreateDb();
+  const std::string doc = WriteDocument("teams.txt", kWorkedExample);
+  const Outcome outcome = Tool({"apply", "--db", db_, "--trace", doc});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out,
+            "failed SELECT * FROM teams WHERE id=0;\n"
+            "ok CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);\n"
+            "ok SELECT id FROM teams WHERE id=7\n"
+            "ok INSERT INTO teams (id, name, founded) VALUES (7, 'Club \"North\", 1905', "
+            "'1905-05-01');\n"
+            "ok SELECT id FROM teams WHERE id=9\n"
+            "applied " +
+                doc + "\n");
+  EXPECT_EQ(Sql("SELECT id, name FROM teams").out, "id\tname\n7\tClub \"North\", 1905\n");
+
+  // Without the option only the outcome of each document is printed.
+  const Outcome again = Tool({"apply", doc, "--db", db_});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "applied " + doc + "\n");
+}
+
+TEST_F(ApplyCommandTest, AppliesEveryDocumentInOrderAndFailsWhenOneIsRefused) {
+  CreateDb();
+  const std::string first = WriteDocument("1.txt", "$t;id,integer,0;n,integer,0;$1,10;2,20;$");
+  const std::string refused = WriteDocument("2.txt", "$t;id,integer,0;bad name,integer,0;$1,0;$");
+  const std::string last = WriteDocument("3.txt", "$t;id,integer,0;n,integer,0;$2,21;$");
+  const std::string empty = WriteDocument("4.txt", "");
+  const Outcome outcome = Tool({"apply", "--db", db_, first, refused, last, empty});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "applied " + first + "\nrefused " + refused + "\napplied " + last +
+                             "\napplied " + empty + "\n");
+  EXPECT_EQ(Sql("SELECT id, n FROM t ORDER BY id").out, "id\tn\n1\t10\n2\t21\n");
+}
+
+// A statement keeps to one line whatever its values hold.
+TEST_F(ApplyCommandTest, TraceWritesControlCharactersAsEscapes) {
+  CreateDb();
+  const std::string doc =
+      WriteDocument("lines.txt", "$t;id,integer,0;a,string,20;$1,\"two\r\nlines\tand\x7F\";$");
+  const Outcome outcome = Tool({"apply", "--trace", "--db", db_, doc});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("\nok INSERT INTO t (id, a) VALUES (1, "
+                             "'two\\u000d\\u000alines\\u0009and\\u007f');\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(Sql("SELECT length(a) AS n FROM t").out, "n\n15\n");
+}
+
+TEST_F(ApplyCommandTest, AnUnreadableDocumentStopsEverythingBeforeTheDatabaseIsTouched) {
+  CreateDb();
+  const std::string doc = WriteDocument("teams.txt", kWorkedExample);
+  const std::string missing = (folder_.Path() / "missing.txt").string();
+  const Outcome outcome = Tool({"apply", "--db", db_, doc, missing});
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(missing), std::string::npos) << outcome.err;
+  EXPECT_EQ(Sql("SELECT name FROM sqlite_master WHERE name='teams'").out, "name\n");
+  // A folder cannot be read as a document either.
+  EXPECT_EQ(Tool({"apply", "--db", db_, folder_.Path().string()}).exitCode, 2);
+}
+
+TEST_F(ApplyCommandTest, ADatabaseThatCannotBeOpenedFails) {
+  const std::string doc = WriteDocument("teams.txt", kWorkedExample);
+  const Outcome outcome = Tool({"apply", "--db", db_, doc});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(db_), std::string::npos) << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(db_));
+}
+
+TEST_F(ApplyCommandTest, ArgumentsThatDoNotFitPrintTheUsage) {
+  CreateDb();
+  const std::string doc = WriteDocument("teams.txt", kWorkedExample);
+  const std::vector<std::vector<std::string>> cases = {
+      {"apply"},
+      {"apply", doc},
+      {"apply", "--db", db_},
+      {"apply", "--trace", doc, "--db"},
+      {"apply", "--db", db_, "--db", db_, doc},
+      {"apply", "--db", db_, "--json", doc},
+      {"apply", "--db", db_, "-", doc},
+      {"apply", "--db", "", doc},
+  };
+  for (const auto& args : cases) {
+    const Outcome outcome = Tool(args);
+    EXPECT_EQ(outcome.exitCode, 2) << args.size();
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("usage:"), std::string::npos);
+  }
+  EXPECT_EQ(Sql("SELECT name FROM sqlite_master WHERE name='teams'").out, "name\n");
+}
+
+}  // namespace

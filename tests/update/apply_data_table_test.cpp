@@ -1,0 +1,271 @@
+// Applying update documents to the process database, observed statement by statement: each
+// statement is logged as "ok " or "failed " followed by its text, in the order it ran.
+#include "update/apply_data_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "platform/text.h"
+#include "tests/data/scratch_database.h"
+#include "update/data_table.h"
+
+namespace {
+
+using Statements = std::vector<std::wstring>;
+
+const char kWorkedExample[] =
+    R"(junk$teams;id,integer,0;name,string,40;founded,date,0;_inactive,bool,0;$)"
+    R"(7,"Club \"North\", 1905",1905-05-01,0;9,Rovers,NULL,1;$)";
+
+class ApplyDataTableTest : public ProcessDatabaseTest {
+ protected:
+  void SetUp() override {
+    ProcessDatabaseTest::SetUp();
+    ProcessDatabase().SetStatementObserver([this](std::wstring_view statement, bool ran) {
+      log_.push_back((ran ? L"ok " : L"failed ") + std::wstring(statement));
+    });
+  }
+  void TearDown() override {
+    ProcessDatabase().SetStatementObserver(nullptr);
+    ProcessDatabaseTest::TearDown();
+  }
+
+  // Parses the bytes as an update run does (the parse result does not matter), applies the
+  // document, and gives the statements that ran for it.
+  Statements Apply(const char* bytes, bool expectedResult = true) {
+    CDataTable table;
+    table.Parse(bytes);
+    log_.clear();
+    EXPECT_EQ(ApplyDataTable(table), expectedResult) << bytes;
+    return log_;
+  }
+
+  // One row per line, its values joined by '|'; NULL as <null>.
+  static std::vector<std::wstring> Stored(const std::wstring& query) {
+    CRowset rowset;
+    std::vector<std::wstring> lines;
+    EXPECT_TRUE(rowset.Execute(query)) << platform::ToUtf8(query);
+    for (HRESULT s = rowset.FirstRow(); s == S_OK; s = rowset.NextRow()) {
+      std::wstring line;
+      for (int i = 0; i < rowset.ColumnCount(); ++i) {
+        if (i > 0) line += L'|';
+        line += rowset.IsNullAt(i) ? L"<null>" : rowset.TextAt(i);
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  Statements log_;
+};
+
+TEST_F(ApplyDataTableTest, WorkedExampleCreatesTheTableAndSkipsTheInactiveRow) {
+  EXPECT_EQ(Apply(kWorkedExample),
+            (Statements{
+                L"failed SELECT * FROM teams WHERE id=0;",
+                L"ok CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
+                L"ok SELECT id FROM teams WHERE id=7",
+                L"ok INSERT INTO teams (id, name, founded) VALUES (7, 'Club \"North\", 1905', "
+                L"'1905-05-01');",
+                L"ok SELECT id FROM teams WHERE id=9",
+            }));
+  EXPECT_EQ(Stored(L"SELECT id, name, founded FROM teams"),
+            (std::vector<std::wstring>{L"7|Club \"North\", 1905|1905-05-01"}));
+}
+
+TEST_F(ApplyDataTableTest, RowsReplaceAndWithdrawStoredRowsOfTheSameId) {
+  Apply(kWorkedExample);
+  // Again: the table stays, row 7 is deleted and stored anew.
+  EXPECT_EQ(Apply(kWorkedExample),
+            (Statements{
+                L"ok SELECT * FROM teams WHERE id=0;",
+                L"ok SELECT id FROM teams WHERE id=7",
+                L"ok DELETE FROM teams WHERE id=7",
+                L"ok INSERT INTO teams (id, name, founded) VALUES (7, 'Club \"North\", 1905', "
+                L"'1905-05-01');",
+                L"ok SELECT id FROM teams WHERE id=9",
+            }));
+  Apply(
+      "$teams;id,integer,0;name,string,40;founded,date,0;_inactive,bool,0;$"
+      "7,North,NULL,0;8,South,2001-2-3,;");
+  EXPECT_EQ(Stored(L"SELECT id, name, founded FROM teams ORDER BY id"),
+            (std::vector<std::wstring>{L"7|North|<null>", L"8|South|2001-2-3"}));
+  // Withdrawn, it is only deleted; any non-zero number withdraws, a leading-digit text too.
+  EXPECT_EQ(Apply("$teams;id,integer,0;_inactive,bool,0;$7,1;8,-2x;"),
+            (Statements{
+                L"ok SELECT * FROM teams WHERE id=0;",
+                L"ok SELECT id FROM teams WHERE id=7",
+                L"ok DELETE FROM teams WHERE id=7",
+                L"ok SELECT id FROM teams WHERE id=8",
+                L"ok DELETE FROM teams WHERE id=8",
+            }));
+  EXPECT_TRUE(Stored(L"SELECT id FROM teams").empty());
+}
+
+// A name that cannot stand in a statement as it is refuses the whole document before
+// anything runs; an empty table name means there is nothing to apply.
+TEST_F(ApplyDataTableTest, RefusesNamesThatAreNotPlainIdentifiers) {
+  struct Case {
+    const char* document;
+    bool result;
+  };
+  const std::vector<Case> cases = {
+      {"$my teams;id,integer,0;$1;$", false},
+      {"$teams-2;id,integer,0;$1;$", false},
+      {"$caf\xE9;id,integer,0;$1;$", false},
+      {"$t';id,integer,0;$1;$", false},
+      {"$\"t x\";id,integer,0;$1;$", false},
+      {"$t;id,integer,0;first name,string,9;$1,a;$", false},
+      {"$t;id,integer,0;name\\\",string,9;$1,a;$", false},
+      {"$t;id,integer,0;name),string,9;$1,a;$", false},
+      // The flag column is left out before names are checked; names past the first empty
+      // one are not part of the document.
+      {"$t;id,integer,0;,string,9;first name,string,9;$1,a;$", true},
+      // No document at all, or one without a name.
+      {"", true},
+      {"<html>Service unavailable</html>", true},
+      {"$;bad name,integer,0;$1;$", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    const Statements statements = Apply(c.document, c.result);
+    if (!c.result || statements.empty()) {
+      EXPECT_TRUE(statements.empty());
+      continue;
+    }
+    EXPECT_EQ(statements.front(), L"failed SELECT * FROM t WHERE id=0;");
+  }
+}
+
+// How each column value is written into the INSERT, by the column's type word.
+TEST_F(ApplyDataTableTest, ValuesAreWrittenByTheirColumnType) {
+  struct Case {
+    const char* type;
+    const char* value;  // as it stands in the document's row
+    const wchar_t* written;
+  };
+  const std::vector<Case> cases = {
+      {"string", "it's", L"'it''s'"},
+      {"string", "''", L"''''''"},
+      {"string", "NULL", L"NULL"},
+      {"string", "null", L"'null'"},
+      {"string", "", L"''"},
+      {"string", "12", L"'12'"},
+      {"date", "NULL", L"NULL"},
+      {"date", "1905-05-01", L"'1905-05-01'"},
+      {"date", "", L"''"},
+      {"timestamp", "NULL", L"NULL"},
+      {"timestamp", "2007-3-5 15:30", L"'2007-3-5 15:30'"},
+      {"integer", "", L"0"},
+      {"integer", "-7", L"-7"},
+      {"integer", "NULL", L"NULL"},
+      {"integer", "12a", L"'12a'"},
+      {"integer", "\" 5\"", L"' 5'"},
+      {"integer", "--1", L"'--1'"},
+      {"integer", "1e5", L"'1e5'"},
+      {"integer", "1) OR (1", L"'1) OR (1'"},
+      {"integer", "o'clock", L"'o''clock'"},
+      {"float", "1.5", L"1.5"},
+      {"float", "-0.25", L"-0.25"},
+      {"float", "1.", L"'1.'"},
+      {"float", ".5", L"'.5'"},
+      {"float", "1.2.3", L"'1.2.3'"},
+      {"float", "-", L"'-'"},
+      {"bool", "1", L"1"},
+      {"bool", "", L"0"},
+      // Type words compare exactly, and an unknown word writes like a number column.
+      {"String", "", L"0"},
+      {"String", "NULL", L"NULL"},
+      {"String", "x", L"'x'"},
+      {"", "", L"0"},
+      {"blob", "ab", L"'ab'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value);
+    const std::string document =
+        std::string("$t;id,integer,0;v,") + c.type + ",0;$1," + c.value + ";$";
+    const Statements statements = Apply(document.c_str());
+    ASSERT_FALSE(statements.empty());
+    const std::wstring insert = statements.back();
+    EXPECT_EQ(insert.substr(insert.find(L' ') + 1),
+              L"INSERT INTO t (id, v) VALUES (1, " + std::wstring(c.written) + L");");
+    Run({L"DROP TABLE IF EXISTS t"});
+  }
+}
+
+// The whole sequence of statements for documents that stretch the column and row rules.
+TEST_F(ApplyDataTableTest, TableDefinitionsAndRowWalks) {
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> before;  // run on the database first
+    const char* document;
+    Statements statements;
+  };
+  const std::vector<Case> cases = {
+      {"type words, sizes and the flag as column 0",
+       {},
+       "$t;_inactive,bool,0;id,integer,4;a,bool,0;b,timestamp,0;c,float,0;d,string,3;$"
+       "0,1,1,2007-3-5,1.5,abc;",
+       {L"failed SELECT * FROM t WHERE id=0;",
+        L"ok CREATE TABLE t ( id integer(4), a bit, b datetime, c float, d nvarchar(3));",
+        L"ok SELECT id FROM t WHERE id=1",
+        L"ok INSERT INTO t (id, a, b, c, d) VALUES (1, 1, '2007-3-5', 1.5, 'abc');"}},
+      {"an empty column name ends the included columns",
+       {},
+       "$t;id,integer,0;a,string,5;,integer,0;b,integer,0;$1,x,2,3;",
+       {L"failed SELECT * FROM t WHERE id=0;", L"ok CREATE TABLE t ( id integer, a nvarchar(5));",
+        L"ok SELECT id FROM t WHERE id=1", L"ok INSERT INTO t (id, a) VALUES (1, 'x');"}},
+      {"values past the last column are left out",
+       {},
+       "$t;id,integer,0;$1,x;$",
+       {L"failed SELECT * FROM t WHERE id=0;", L"ok CREATE TABLE t ( id integer);",
+        L"ok SELECT id FROM t WHERE id=1", L"ok INSERT INTO t (id) VALUES (1);"}},
+      {"an unknown type word fails the table, and the rows are still walked",
+       {},
+       "$t;id,integer,0;x,blob,8;y,,0;$1,a,b;",
+       {L"failed SELECT * FROM t WHERE id=0;", L"failed CREATE TABLE t ( id integer, x (8), y );",
+        L"failed SELECT id FROM t WHERE id=1",
+        L"failed INSERT INTO t (id, x, y) VALUES (1, 'a', 'b');"}},
+      {"no columns: an empty definition, empty inserts, id 0",
+       {},
+       "$t$1,2;3;$",
+       {L"failed SELECT * FROM t WHERE id=0;", L"failed CREATE TABLE t ( );",
+        L"failed SELECT id FROM t WHERE id=0", L"failed INSERT INTO t () VALUES ();",
+        L"failed SELECT id FROM t WHERE id=0", L"failed INSERT INTO t () VALUES ();"}},
+      {"columns but no rows: only the table is made",
+       {},
+       "$t;id,integer,0;$",
+       {L"failed SELECT * FROM t WHERE id=0;", L"ok CREATE TABLE t ( id integer);"}},
+      {"a row without an id value uses id 0",
+       {L"CREATE TABLE t ( id integer, a nvarchar(5));", L"INSERT INTO t (id, a) VALUES (0, 'z')"},
+       "$t;id,integer,0;a,string,5;$,x;",
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=0",
+        L"ok DELETE FROM t WHERE id=0", L"ok INSERT INTO t (id, a) VALUES (0, 'x');"}},
+      {"an existing table keeps its definition; a column it lacks fails the inserts",
+       {L"CREATE TABLE t ( id integer, a nvarchar(5));", L"INSERT INTO t (id, a) VALUES (1, 'z')"},
+       "$t;id,integer,0;a,string,5;city,string,20;$1,x,Rome;2,y,Oslo;",
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+        L"ok DELETE FROM t WHERE id=1",
+        L"failed INSERT INTO t (id, a, city) VALUES (1, 'x', 'Rome');",
+        L"ok SELECT id FROM t WHERE id=2",
+        L"failed INSERT INTO t (id, a, city) VALUES (2, 'y', 'Oslo');"}},
+      {"a failing insert leaves the next rows their turn",
+       {},
+       "$t;id,integer,0;n,integer,0;$1,abc;2,5;",
+       {L"failed SELECT * FROM t WHERE id=0;", L"ok CREATE TABLE t ( id integer, n integer);",
+        L"ok SELECT id FROM t WHERE id=1", L"failed INSERT INTO t (id, n) VALUES (1, 'abc');",
+        L"ok SELECT id FROM t WHERE id=2", L"ok INSERT INTO t (id, n) VALUES (2, 5);"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS t"});
+    for (const std::wstring& sql : c.before)
+      Run({sql});
+    EXPECT_EQ(Apply(c.document), c.statements);
+  }
+}
+
+}  // namespace

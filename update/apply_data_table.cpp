@@ -1,0 +1,174 @@
+#include "update/apply_data_table.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>  // wide-character format strings
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/database.h"
+#include "data/sql_text.h"
+
+namespace {
+
+// The per-row withdrawal flag; it travels in the document but is no column of the table.
+constexpr std::wstring_view kInactiveColumn = L"_inactive";
+
+struct IncludedColumn {
+  std::int32_t index = 0;
+  std::wstring name;
+  std::wstring type;
+  std::int32_t size = 0;
+};
+
+// The columns from index 0 up to the first missing index or empty name, without the flag.
+// Contiguous indexes from 0 can never reach the column count, which bounds the walk.
+std::vector<IncludedColumn> IncludedColumns(const CDataTable& table) {
+  std::vector<IncludedColumn> columns;
+  for (std::int32_t i = 0; i < table.ColumnCount(); ++i) {
+    std::wstring name = table.ColumnName(i);
+    if (name.empty()) break;
+    if (name == kInactiveColumn) continue;
+    columns.push_back({i, std::move(name), table.ColumnType(i), table.ColumnSize(i)});
+  }
+  return columns;
+}
+
+// Names become part of statements unquoted, so only plain identifiers may pass.
+bool NamesArePlain(const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
+  if (!IsPlainIdentifier(tableName)) return false;
+  for (const IncludedColumn& column : columns) {
+    if (!IsPlainIdentifier(column.name)) return false;
+  }
+  return true;
+}
+
+// An unknown type word yields no type, which makes the engine refuse the table definition.
+std::wstring_view SqlType(const std::wstring& word) {
+  if (word == L"integer") return L"integer";
+  if (word == L"bool") return L"bit";
+  if (word == L"timestamp" || word == L"date") return L"datetime";
+  if (word == L"string") return L"nvarchar";
+  if (word == L"float") return L"float";
+  return L"";
+}
+
+std::wstring CreateStatement(const std::wstring& tableName,
+                             const std::vector<IncludedColumn>& columns) {
+  std::wstring sql = L"CREATE TABLE " + tableName + L" ( ";
+  const wchar_t* separator = L"";
+  for (const IncludedColumn& column : columns) {
+    sql += separator;
+    sql += column.name;
+    sql += L' ';
+    sql += SqlType(column.type);
+    if (column.size > 0) sql += fmt::sprintf(L"(%d)", column.size);
+    separator = L", ";
+  }
+  sql += L");";
+  return sql;
+}
+
+bool IsQuotedType(const std::wstring& word) {
+  return word == L"string" || word == L"timestamp" || word == L"date";
+}
+
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
+
+// An optional minus sign, digits, and optionally a point followed by digits.
+bool IsPlainNumber(std::wstring_view text) {
+  if (!text.empty() && text.front() == L'-') text.remove_prefix(1);
+  std::size_t at = 0;
+  while (at < text.size() && IsDigit(text[at]))
+    ++at;
+  if (at == 0) return false;
+  if (at == text.size()) return true;
+  if (text[at] != L'.') return false;
+  const std::size_t fraction = ++at;
+  while (at < text.size() && IsDigit(text[at]))
+    ++at;
+  return at > fraction && at == text.size();
+}
+
+std::wstring Quoted(const std::wstring& text) {
+  return L"'" + SqlQuoted(text) + L"'";
+}
+
+// Texts and dates are always quoted except the bare NULL; anything else passes unquoted only
+// when it is a number (or NULL), so no value can reach the statement as SQL of its own.
+std::wstring ValueText(const std::wstring& type, const std::wstring& value) {
+  if (IsQuotedType(type)) return value == L"NULL" ? value : Quoted(value);
+  if (value.empty()) return L"0";
+  if (value == L"NULL" || IsPlainNumber(value)) return value;
+  return Quoted(value);
+}
+
+class RowWriter {
+ public:
+  RowWriter(const std::wstring& tableName, const std::vector<IncludedColumn>& columns)
+      : tableName_(tableName), columns_(columns) {
+    insertHead_ = L"INSERT INTO " + tableName + L" (";
+    const wchar_t* separator = L"";
+    for (const IncludedColumn& column : columns) {
+      insertHead_ += separator;
+      insertHead_ += column.name;
+      separator = L", ";
+    }
+    insertHead_ += L") VALUES (";
+  }
+
+  // Removes the stored row with the row's id, then stores the row unless it is withdrawn.
+  // Each statement stands on its own: a failing one is no reason to skip the next.
+  void Apply(CRowset& rowset, const CDataRow& row) const {
+    const std::int32_t id = row.NumberOf(L"id");
+    if (rowset.Execute(fmt::sprintf(L"SELECT id FROM %s WHERE id=%d", tableName_, id)) &&
+        rowset.RowCount() > 0) {
+      rowset.Execute(fmt::sprintf(L"DELETE FROM %s WHERE id=%d", tableName_, id));
+    }
+    if (row.NumberOf(std::wstring(kInactiveColumn)) != 0) return;
+    rowset.Execute(InsertStatement(row));
+  }
+
+ private:
+  std::wstring InsertStatement(const CDataRow& row) const {
+    std::wstring sql = insertHead_;
+    const wchar_t* separator = L"";
+    for (const IncludedColumn& column : columns_) {
+      sql += separator;
+      sql += ValueText(column.type, row.ValueAt(column.index));
+      separator = L", ";
+    }
+    sql += L");";
+    return sql;
+  }
+
+  const std::wstring& tableName_;
+  const std::vector<IncludedColumn>& columns_;
+  std::wstring insertHead_;
+};
+
+}  // namespace
+
+bool ApplyDataTable(const CDataTable& table) {
+  const std::wstring& tableName = table.Name();
+  // A download that held no document (a server's error page, say) leaves nothing to apply.
+  if (tableName.empty()) return true;
+  const std::vector<IncludedColumn> columns = IncludedColumns(table);
+  if (!NamesArePlain(tableName, columns)) return false;
+
+  CRowset rowset;
+  // A table that exists keeps its definition; only a missing one is made from the document.
+  if (!rowset.Execute(fmt::sprintf(L"SELECT * FROM %s WHERE id=0;", tableName))) {
+    rowset.Execute(CreateStatement(tableName, columns));
+  }
+  const RowWriter writer(tableName, columns);
+  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next())
+    writer.Apply(rowset, row);
+  rowset.Close();
+  return true;
+}
