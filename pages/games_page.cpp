@@ -1,0 +1,102 @@
+#include "pages/games_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "app/favourites.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/lookups.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "pages/table_page.h"
+#include "platform/window.h"
+
+namespace {
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+std::wstring DataCell(const std::wstring& content) {
+  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
+std::wstring GameRow(const CRowset& rowset, int index) {
+  const int id = IntOf(rowset, L"id");
+  const int teamH = IntOf(rowset, L"teamh");
+  const int teamG = IntOf(rowset, L"teamg");
+  const wchar_t* result = rowset.TextOf(L"result");
+  const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
+  const wchar_t* colour = favourite ? Palette::FavouriteRow : StripeColour(index);
+  const std::wstring resultText =
+      result != nullptr && *result != L'\0' ? fmt::sprintf(L"%s", result) : std::wstring(L"?");
+  std::wstring row = RowStart(colour);
+  row += DataCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")));
+  row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
+  row += DataCell(Link(resultText, fmt::sprintf(L"game?id=%d.", id)));
+  // Both team links open the same page: the team page reads the number as a leading integer.
+  row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d", teamG)));
+  row += RowEnd();
+  return row;
+}
+
+}  // namespace
+
+LRESULT CGamesPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow, OpenedParams(wParam));
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    case WM_PAINT:
+      PaintBanner(mainWindow, banner_, bannerText_, true);
+      return 1;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CGamesPage::Open(HWND mainWindow, const PageParams& params) {
+  const int league = ParamInt(params, L"league");
+  season_ = ParamInt(params, L"season");
+  if (season_ == 0) season_ = CurrentSeason;
+  day_ = ParamInt(params, L"day");
+  if (day_ == 0) day_ = 1;
+  // Going from a game back to its matchday is frequent; the picture is decoded again only when
+  // the league changes.
+  if (league != league_) {
+    banner_.Load(LeaguePicturePath(mainWindow, league));
+    bannerText_ = LeagueName(league);
+  }
+  league_ = league;
+  PaintBanner(mainWindow, banner_, bannerText_, false);
+  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  Show();
+}
+
+void CGamesPage::Show() {
+  std::wstring html = PageStart(Palette::PageBackground);
+  CRowset rowset;
+  if (rowset.Execute(fmt::sprintf(
+          L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
+          L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
+          L"ASC",
+          league_, season_, day_))) {
+    html += TableStart(0, 2, L"100%");
+    int index = 0;
+    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
+      html += GameRow(rowset, index++);
+    html += TableEnd();
+  }
+  html += MatchdayLine(L"games", league_, season_, day_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

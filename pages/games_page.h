@@ -1,0 +1,37 @@
+// The page "games": every game of one matchday of one league with its date, the two teams and
+// the result, each result linking to its game page, then the line of links to the other
+// matchdays, below the league's banner. A game without a result shows "?", so that its game
+// page, where a result can be entered, stays reachable. It reads "league" (0 stays 0),
+// "season" (0: CurrentSeason) and "day" (0: matchday 1) as leading integers. The banner
+// picture and title are replaced only when the page opens for another league than the time
+// before; both survive closing. Every followed link is navigated to unchanged.
+#pragma once
+
+#include <string>
+
+#include "app/banner_image.h"
+#include "app/page_address.h"
+#include "platform/win_types.h"
+
+class CGamesPage {
+ public:
+  CGamesPage() = default;
+  CGamesPage(const CGamesPage&) = delete;
+  CGamesPage& operator=(const CGamesPage&) = delete;
+
+  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
+
+  const std::wstring& BannerText() const { return bannerText_; }
+  const BannerImage& Banner() const { return banner_; }
+
+ private:
+  void Open(HWND mainWindow, const PageParams& params);
+  void Show();
+
+  HWND viewer_ = nullptr;
+  BannerImage banner_;
+  std::wstring bannerText_;
+  int league_ = 0;
+  int season_ = 0;
+  int day_ = 0;
+};

@@ -1,0 +1,158 @@
+#include "pages/league_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "app/favourites.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/lookups.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "pages/table_page.h"
+#include "platform/window.h"
+
+namespace {
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+std::wstring DataCell(const std::wstring& content) {
+  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
+std::wstring HeadingRow(const wchar_t* label) {
+  return RowStart(Palette::HeaderRow) +
+         TextCell(Translate(label), AlignCenter, FontSizeHeading, Palette::HeaderText, 4) +
+         RowEnd();
+}
+
+// A right-aligned link under a section; its font colour is the background's, so only the link
+// colour shows.
+std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
+  return RowStart(Palette::PageBackground) +
+         TextCell(Link(Translate(label), target), AlignRight, FontSizeHeading,
+                  Palette::PageBackground, 4) +
+         RowEnd();
+}
+
+std::wstring GameRow(const CRowset& rowset, int index) {
+  const int id = IntOf(rowset, L"id");
+  const int teamH = IntOf(rowset, L"teamh");
+  const int teamG = IntOf(rowset, L"teamg");
+  const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
+  std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
+  row += DataCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")));
+  row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
+  row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d.", teamG)));
+  row += DataCell(
+      Link(fmt::sprintf(L"%s", TextOf(rowset, L"result")), fmt::sprintf(L"game?id=%d.", id)));
+  row += RowEnd();
+  return row;
+}
+
+std::wstring TopFiveRow(const CRowset& rowset, int index) {
+  const int teamId = IntOf(rowset, L"teamid");
+  std::wstring row =
+      RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
+  row += DataCell(fmt::sprintf(L"%d.", IntOf(rowset, L"position")));
+  row += DataCell(Link(TextOf(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(TextOf(rowset, L"points"));
+  row += RowEnd();
+  return row;
+}
+
+std::wstring GamesRows(int league, int season, int day) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
+          L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
+          L"ASC",
+          league, season, day))) {
+    return {};
+  }
+  std::wstring rows;
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
+    rows += GameRow(rowset, index++);
+  return rows;
+}
+
+std::wstring TopFiveRows(int league, int season, int day) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT name AS team, team AS teamid, position, dev, games, points FROM tables, "
+          L"teams WHERE teams.id = tables.team AND league=%d AND season=%d AND day=%d AND "
+          L"position<6 ORDER BY position ASC",
+          league, season, day))) {
+    return {};
+  }
+  std::wstring rows;
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
+    rows += TopFiveRow(rowset, index++);
+  return rows;
+}
+
+}  // namespace
+
+LRESULT CLeaguePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow, OpenedParams(wParam));
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    case WM_PAINT:
+      PaintBanner(mainWindow, banner_, bannerText_, true);
+      return 1;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CLeaguePage::Open(HWND mainWindow, const PageParams& params) {
+  const int league = ParamInt(params, L"league");
+  season_ = ParamInt(params, L"season");
+  if (season_ == 0) season_ = CurrentSeason;
+  day_ = ParamInt(params, L"day");
+  if (day_ == 0) day_ = CurrentMatchday(league, season_);
+  banner_.Load(LeaguePicturePath(mainWindow, league));
+  if (league != league_) bannerText_ = LeagueName(league);
+  league_ = league;
+  PaintBanner(mainWindow, banner_, bannerText_, false);
+  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  Show();
+}
+
+void CLeaguePage::Show() {
+  std::wstring html = PageStart(Palette::PageBackground);
+  html += L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += HeadingRow(L"Games");
+  html += GamesRows(league_, season_, day_);
+  html +=
+      LinkRow(L"Games", fmt::sprintf(L"games?league=%d&season=%d&day=%d", league_, season_, day_));
+  html += L"</table></p>";
+  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
+  html += HeadingRow(L"Table");
+  html += TopFiveRows(league_, season_, day_);
+  html += LinkRow(L"Show Table",
+                  fmt::sprintf(L"table?league=%d&season=%d&day=%d", league_, season_, day_));
+  html += L"</table>";
+  html += MatchdayLine(L"league", league_, season_, day_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

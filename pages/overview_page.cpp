@@ -1,0 +1,79 @@
+#include "pages/overview_page.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/favourites.h"
+#include "app/page_manager.h"
+#include "data/lookups.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "pages/table_page.h"
+#include "platform/html_view.h"
+#include "platform/window.h"
+
+LRESULT COverviewPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow);
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    case WM_PAINT:
+      PaintBanner(mainWindow, GeneralBanner(), bannerText_, true);
+      return 1;
+    case WM_LBUTTONUP:
+      OnButtonUp(mainWindow, lParam);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void COverviewPage::Open(HWND mainWindow) {
+  if (league_ == 0) league_ = FavouriteLeague();
+  day_ = CurrentTableDay(league_, CurrentSeason);
+  bannerText_ = LeagueName(league_);
+  BannerImage& banner = GeneralBanner();
+  if (!banner.HasBitmap()) {
+    banner.Load(
+        ImagePath(UsesHighResolutionPictures(mainWindow) ? L"head_hi.gif" : L"head_lo.gif"));
+  }
+  PaintBanner(mainWindow, banner, bannerText_, false);
+  viewer_ = CreatePageViewer(mainWindow, banner.Height());
+  PostMessageW(viewer_, DTM_ENABLESHRINK, 0, 1);
+  Show();
+}
+
+void COverviewPage::OnButtonUp(HWND mainWindow, LPARAM lParam) {
+  // The coordinate is signed: a stylus dragged off the top of the window is still above the
+  // banner's lower edge.
+  const int y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+  if (y < GeneralBanner().Height()) StepLeague(mainWindow);
+}
+
+void COverviewPage::StepLeague(HWND mainWindow) {
+  std::wstring name = LeagueName(league_ + 1);
+  if (name.empty()) {
+    league_ = 1;
+    name = LeagueName(league_);
+  } else {
+    ++league_;
+  }
+  bannerText_ = name;
+  day_ = CurrentTableDay(league_, CurrentSeason);
+  PaintBanner(mainWindow, GeneralBanner(), bannerText_, false);
+  Show();
+}
+
+void COverviewPage::Show() {
+  // Unlike the data pages the overview sets no background colour.
+  std::wstring html = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
+  html += StandingsTable(league_, CurrentSeason, day_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

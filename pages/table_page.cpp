@@ -1,0 +1,148 @@
+#include "pages/table_page.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "app/favourites.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/lookups.h"
+#include "data/settings.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+#include "platform/window.h"
+
+namespace {
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+std::wstring HeadingCell(const wchar_t* content) {
+  return TextCell(content, AlignLeft, FontSizeNormal, Palette::HeaderText, 1);
+}
+
+std::wstring DataCell(const std::wstring& content) {
+  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
+std::wstring StandingsRow(const CRowset& rowset, int index) {
+  const int teamId = IntOf(rowset, L"teamid");
+  // The favourite's row keeps its place in the count, so the stripes after it stay as they are.
+  const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
+  std::wstring row = RowStart(colour);
+  row += DataCell(fmt::sprintf(L"%d.", IntOf(rowset, L"position")));
+  row += DataCell(Link(TextOf(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"games")));
+  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"wins")));
+  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"draws")));
+  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"looses")));
+  row += DataCell(TextOf(rowset, L"goals"));
+  row += DataCell(TextOf(rowset, L"points"));
+  row += RowEnd();
+  return row;
+}
+
+}  // namespace
+
+std::wstring StandingsTable(int league, int season, int day) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT name AS team, team AS teamid, position, dev, games, wins, draws, looses, "
+          L"goals, diff, points FROM tables, teams WHERE teams.id = tables.team AND league=%d "
+          L"AND season=%d AND day=%d ORDER BY position ASC",
+          league, season, day))) {
+    return {};
+  }
+  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += RowStart(Palette::HeaderRow);
+  for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
+    html += HeadingCell(heading);
+  html += RowEnd();
+  int index = 0;
+  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
+    html += StandingsRow(rowset, index++);
+  html += L"</table>";
+  return html;
+}
+
+std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) {
+  std::wstring line = L"<p>";
+  line += fmt::sprintf(L" <font size=\"%d\">", FontSizeNormal);
+  line += L"<strong>";
+  line += Translate(L"Days");
+  line += L":</strong>";
+  CRowset rowset;
+  if (rowset.Execute(fmt::sprintf(
+          L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
+    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+      const int listed = IntOf(rowset, L"day");
+      if (listed == day) {
+        line += fmt::sprintf(L" &nbsp;<strong>%d</strong>", listed);
+      } else {
+        line += fmt::sprintf(L" &nbsp;<a href=\"%s?league=%d&season=%d&day=%d\">%d</a>", page,
+                             league, season, listed, listed);
+      }
+    }
+  }
+  line += L"</font>";
+  line += L"</p>";
+  return line;
+}
+
+std::wstring LeaguePicturePath(HWND mainWindow, int league) {
+  const wchar_t* resolution = UsesHighResolutionPictures(mainWindow) ? L"hi" : L"lo";
+  return ImagePath(fmt::sprintf(L"head_league_%d_%s.gif", league, resolution));
+}
+
+LRESULT CTablePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow, OpenedParams(wParam));
+      return 0;
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer_);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    case WM_PAINT:
+      PaintBanner(mainWindow, banner_, bannerText_, true);
+      return 1;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+void CTablePage::Open(HWND mainWindow, const PageParams& params) {
+  const int league = ParamInt(params, L"league");
+  season_ = ParamInt(params, L"season");
+  if (season_ == 0) season_ = CurrentSeason;
+  day_ = ParamInt(params, L"day");
+  if (day_ == 0) day_ = 1;
+  // Decoding is the slow part of an opening: the picture and its title change only with the
+  // league.
+  if (league != league_) {
+    banner_.Load(LeaguePicturePath(mainWindow, league));
+    bannerText_ = LeagueName(league);
+  }
+  league_ = league;
+  PaintBanner(mainWindow, banner_, bannerText_, false);
+  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  Show();
+}
+
+void CTablePage::Show() {
+  std::wstring html = PageStart(Palette::PageBackground);
+  html += StandingsTable(league_, season_, day_);
+  html += MatchdayLine(L"table", league_, season_, day_);
+  html += PageEnd();
+  PushHtml(viewer_, html);
+}

@@ -1,0 +1,53 @@
+// The page "table": the complete standings of one league after one matchday, then a line of
+// links to the tables of every matchday of the season, below the league's banner. It reads
+// "league" (0 stays 0), "season" (0: CurrentSeason) and "day" (0: matchday 1, not the current
+// one) as leading integers. The banner picture and title are replaced only when the page opens
+// for another league than the time before; both survive closing. Every followed link is
+// navigated to unchanged.
+//
+// This unit also writes the two sections that the other league pages share with it: the
+// standings table (the overview shows the same one) and the matchday line; and it names the
+// league banner pictures.
+#pragma once
+
+#include <string>
+
+#include "app/banner_image.h"
+#include "app/page_address.h"
+#include "platform/win_types.h"
+
+// The standings of the league after the matchday: a table with a heading row and one row per
+// team in position order, the favourite team's row highlighted. Empty when the statement does
+// not run (a table that ran always has its heading row).
+std::wstring StandingsTable(int league, int season, int day);
+
+// "Days:" and every matchday of the league's season: the shown day in bold, the others as links
+// to page with the league, season and that day.
+std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day);
+
+// The league's banner picture in the program's images folder: the "_hi" one on a client area
+// 480 pixels wide or more, else the "_lo" one.
+std::wstring LeaguePicturePath(HWND mainWindow, int league);
+
+class CTablePage {
+ public:
+  CTablePage() = default;
+  CTablePage(const CTablePage&) = delete;
+  CTablePage& operator=(const CTablePage&) = delete;
+
+  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
+
+  const std::wstring& BannerText() const { return bannerText_; }
+  const BannerImage& Banner() const { return banner_; }
+
+ private:
+  void Open(HWND mainWindow, const PageParams& params);
+  void Show();
+
+  HWND viewer_ = nullptr;
+  BannerImage banner_;
+  std::wstring bannerText_;
+  int league_ = 0;
+  int season_ = 0;
+  int day_ = 0;
+};
