@@ -106,7 +106,7 @@ class DatabaseSession {
 
 int RunApply(const CommandArgs& args) {
   ApplyOptions options;
-  if (!ReadOptions(args, options)) return kExitUsage;
+  if (!ReadOptions(args, options)) return kUsageError;
 
   std::vector<std::string> contents(options.documents.size());
   for (std::size_t i = 0; i < options.documents.size(); ++i) {

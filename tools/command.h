@@ -1,8 +1,8 @@
 // What every command of scorelane-tool shares: its entry in the command table and the exit
 // codes it returns. A command receives the arguments after its name (UTF-8, as the shell
 // gives them), writes its result to standard output in UTF-8 and its messages to standard
-// error. It returns kExitUsage, without printing anything, when its arguments do not fit;
-// the tool then prints its usage text.
+// error. It returns kUsageError, without printing anything, when its arguments do not fit;
+// the tool then prints its usage text and exits with kExitUsage.
 #pragma once
 
 #include <string>
@@ -10,7 +10,9 @@
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = 2;  // bad usage, an input that cannot be read, an unknown command
+// Not an exit code: what a command returns for arguments that do not fit.
+constexpr int kUsageError = -1;
 
 using CommandArgs = std::vector<std::string>;
 

@@ -7,7 +7,7 @@
 #include "platform/text.h"
 
 int RunCreateDb(const CommandArgs& args) {
-  if (args.size() != 1) return kExitUsage;
+  if (args.size() != 1) return kUsageError;
   const std::string& file = args[0];
   // A dangling symbolic link counts as existing too: the file it names is not ours to make.
   std::error_code error;

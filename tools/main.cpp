@@ -8,6 +8,7 @@
 #include "tools/apply_command.h"
 #include "tools/command.h"
 #include "tools/create_db_command.h"
+#include "tools/drive_command.h"
 #include "tools/parse_command.h"
 #include "tools/sql_command.h"
 #include "tools/update_command.h"
@@ -20,6 +21,9 @@ constexpr ToolCommand kCommands[] = {
     {"parse", "[--json] FILE", "parse an update document (- for standard input) and print it",
      RunParse},
     {"apply", "--db FILE [--trace] DOC...", "apply update documents to a database", RunApply},
+    {"drive", "--db FILE [--today Y-M-D] [--favleague N] [--favteam N] [--size WxH]",
+     "open the pages on the in-memory display and drive them with commands from standard input",
+     RunDrive},
     {"update", "--db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...",
      "run one data update against HOST and print what its status label shows", RunUpdateCommand},
 };
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
   }
   const CommandArgs args(arguments.begin() + 2, arguments.end());
   const int result = command->run(args);
-  if (result == kExitUsage) PrintUsage(std::cerr);
-  return result;
+  if (result != kUsageError) return result;
+  PrintUsage(std::cerr);
+  return kExitUsage;
 }

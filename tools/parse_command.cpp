@@ -162,10 +162,10 @@ std::wstring ReadableDocument(bool result, const CDataTable& table) {
 int RunParse(const CommandArgs& args) {
   const bool json = !args.empty() && args[0] == "--json";
   const std::size_t fileAt = json ? 1 : 0;
-  if (args.size() != fileAt + 1) return kExitUsage;
+  if (args.size() != fileAt + 1) return kUsageError;
   const std::string& path = args[fileAt];
   // A word that looks like an option is one we do not know; "./--x" names such a file.
-  if (path.size() > 1 && path[0] == '-') return kExitUsage;
+  if (path.size() > 1 && path[0] == '-') return kUsageError;
 
   std::string bytes;
   std::string error;

@@ -48,7 +48,7 @@ void PrintResult(CRowset& rowset) {
 }  // namespace
 
 int RunSql(const CommandArgs& args) {
-  if (args.size() != 3 || args[0] != "--db") return kExitUsage;
+  if (args.size() != 3 || args[0] != "--db") return kUsageError;
   const std::string& file = args[1];
   CDatabase database;
   if (!database.Open(platform::FromUtf8(file))) {

@@ -88,7 +88,7 @@ bool Finished(const CUpdatePage& page) {
 
 int RunUpdateCommand(const CommandArgs& args) {
   UpdateOptions options;
-  if (!ParseOptions(args, options)) return kExitUsage;
+  if (!ParseOptions(args, options)) return kUsageError;
   if (!ProcessDatabase().Open(platform::FromUtf8(options.database))) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;

@@ -1,0 +1,142 @@
+// scorelane-tool drive: the pages on the in-memory display, driven from standard input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/scoped_environment.h"
+#include "tests/tools/tool_fixture.h"
+
+namespace {
+
+class DriveTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    CreateDb();
+    SqlAll({
+        "CREATE TABLE leagues (id integer, name nvarchar(40))",
+        "INSERT INTO leagues (id, name) VALUES (1, 'Alpha League')",
+        "INSERT INTO leagues (id, name) VALUES (2, 'Beta League')",
+        "CREATE TABLE teams (id integer, name nvarchar(40), stadium integer, country integer)",
+        "INSERT INTO teams (id, name, stadium, country) VALUES (1, 'North', 1, 1)",
+        "INSERT INTO teams (id, name, stadium, country) VALUES (2, 'South', 1, 1)",
+        "CREATE TABLE games (id integer, league integer, season integer, day integer, "
+        "teamh integer, teamg integer, result nvarchar(10), resultp nvarchar(10), "
+        "date datetime, stadium integer, spectators integer, referee integer)",
+        "INSERT INTO games (id, league, season, day, teamh, teamg, result, date) "
+        "VALUES (1, 1, 2007, 1, 1, 2, '2:1', '2007-4-28')",
+        "CREATE TABLE tables (id integer, league integer, season integer, day integer, "
+        "team integer, position integer, dev integer, games integer, wins integer, "
+        "draws integer, looses integer, goals nvarchar(10), diff integer, points nvarchar(10))",
+        "INSERT INTO tables VALUES (1, 1, 2007, 1, 1, 1, 0, 1, 1, 0, 0, '2:1', 1, '3')",
+        "INSERT INTO tables VALUES (2, 1, 2007, 1, 2, 2, 0, 1, 0, 0, 1, '1:2', -1, '0')",
+        "CREATE TABLE days (league integer, year integer, day integer)",
+        "INSERT INTO days VALUES (1, 2007, 1)",
+    });
+  }
+
+  Outcome Drive(const std::string& commands, std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {"drive", "--db", db_, "--today", "2007-5-1"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Tool(args, commands);
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return lines;
+  }
+};
+
+TEST_F(DriveTest, StartsOnTheOverviewOfTheFavouriteLeague) {
+  const Outcome outcome = Drive("print\nbanner\nhistory\nfavourites\n");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 4u) << outcome.out;
+  EXPECT_EQ(lines[0].rfind("<html><head></head> <body link=\"005000\" alink=\"#FF0000\">", 0), 0u);
+  EXPECT_NE(lines[0].find("<a href=\"team?id=1.\">North</a>"), std::string::npos);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 22), "</table></body></html>");
+  EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), "Alpha League");
+  EXPECT_EQ(lines[2], "main");
+  EXPECT_EQ(lines[3], "1\t0");
+}
+
+TEST_F(DriveTest, TheFavouritesComeFromTheOptionsAndTheStoreIsLeftAlone) {
+  const ScopedEnvironment config("XDG_CONFIG_HOME", (folder_.Path() / "config").string());
+  const Outcome outcome = Drive(
+      "# the favourite team's row is highlighted\n\nfavourites\nprint\n"
+      "open settings\nhotspot savegeneral?favleague=2&favteam=1\nfavourites\n",
+      {"--favleague", "1", "--favteam", "2"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 3u) << outcome.out;
+  EXPECT_EQ(lines[0], "1\t2");
+  EXPECT_NE(
+      lines[1].find("<tr bgcolor=\"#A7EEB8\"><td align=\"left\" colspan=\"1\"><font size=\"1\" "
+                    "color=\"#000000\">2.</font>"),
+      std::string::npos);
+  EXPECT_EQ(lines[2], "2\t1");
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "config"));
+}
+
+TEST_F(DriveTest, ASavedResultShowsOnTheGamesPageItGoesBackTo) {
+  const Outcome outcome = Drive(
+      "open games?league=1\nhotspot game?id=1\nhistory\n"
+      "hotspot saveresult?teamhgoals=3&teamggoals=3\nhistory\nprint\nback\nhistory\n");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 4u) << outcome.out;
+  EXPECT_EQ(lines[0], "main\tgames?league=1\tgame?id=1");
+  EXPECT_EQ(lines[1], "main\tgames?league=1");
+  EXPECT_NE(lines[2].find("<a href=\"game?id=1.\">3:3</a>"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "main");
+  EXPECT_EQ(Sql("SELECT result FROM games WHERE id=1").out, "result\n3:3\n");
+}
+
+TEST_F(DriveTest, APageWithoutAViewerPrintsAnEmptyLine) {
+  const Outcome outcome = Drive("open teamgraph?id=1\nprint\nbanner\n");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), 2u) << outcome.out;
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), "North");
+}
+
+TEST_F(DriveTest, AnUnknownCommandEndsWithExitCodeTwo) {
+  const Outcome outcome = Drive("favourites\nopen\nfly away\nfavourites\n");
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.out, "1\t0\n") << "open with no address opens nothing; the rest is not run";
+  EXPECT_NE(outcome.err.find("fly away"), std::string::npos);
+  EXPECT_EQ(outcome.err.find("usage:"), std::string::npos);
+}
+
+TEST_F(DriveTest, BadOptionsPrintTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"drive"},
+      {"drive", "--db"},
+      {"drive", "--db", db_, "--today", "2007-13-1"},
+      {"drive", "--db", db_, "--today", "yesterday"},
+      {"drive", "--db", db_, "--size", "480"},
+      {"drive", "--db", db_, "--size", "0x588"},
+      {"drive", "--db", db_, "--favleague", "one"},
+      {"drive", "--db", db_, "--colour", "red"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome outcome = Tool(args, "print\n");
+    EXPECT_EQ(outcome.exitCode, 2) << args.back();
+    EXPECT_EQ(outcome.out, "") << args.back();
+    EXPECT_NE(outcome.err.find("usage:"), std::string::npos) << args.back();
+  }
+  const Outcome missing = Tool({"drive", "--db", (folder_.Path() / "none.sdf").string()}, "");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("cannot open"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "tools/drive_command.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/favourites.h"
+#include "app/main_window.h"
+#include "app/page_manager.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "pages/page_set.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_display.h"
+#include "platform/html_view.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "update/update_run.h"
+
+namespace {
+
+constexpr int kExitUnknownCommand = 2;
+
+struct DriveOptions {
+  std::string database;
+  std::optional<SYSTEMTIME> today;
+  int favouriteLeague = 1;
+  int favouriteTeam = 0;
+  int width = 480;
+  int height = 588;
+};
+
+bool ReadInteger(const std::string& text, int& value) {
+  try {
+    std::size_t used = 0;
+    value = std::stoi(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ReadDate(const std::string& text, SYSTEMTIME& date) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  char dash1 = 0;
+  char dash2 = 0;
+  std::istringstream in(text);
+  if (!(in >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-') {
+    return false;
+  }
+  if (in.peek() != std::char_traits<char>::eof()) return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  date.wYear = static_cast<WORD>(year);
+  date.wMonth = static_cast<WORD>(month);
+  date.wDay = static_cast<WORD>(day);
+  return true;
+}
+
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ReadInteger(text.substr(0, x), width) && ReadInteger(text.substr(x + 1), height) &&
+         width > 0 && height > 0 && width <= 0xFFFF && height <= 0xFFFF;
+}
+
+// Reads the options; false for arguments that do not fit (the message is printed).
+bool ParseOptions(const CommandArgs& args, DriveOptions& options) {
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return false;
+    const std::string& name = args[i];
+    const std::string& value = args[i + 1];
+    if (name == "--db") {
+      options.database = value;
+    } else if (name == "--today") {
+      SYSTEMTIME today;
+      if (!ReadDate(value, today)) {
+        PrintError("--today wants a date Y-M-D: " + value);
+        return false;
+      }
+      options.today = today;
+    } else if (name == "--favleague") {
+      if (!ReadInteger(value, options.favouriteLeague)) return false;
+    } else if (name == "--favteam") {
+      if (!ReadInteger(value, options.favouriteTeam)) return false;
+    } else if (name == "--size") {
+      if (!ReadSize(value, options.width, options.height)) {
+        PrintError("--size wants WIDTHxHEIGHT: " + value);
+        return false;
+      }
+    } else {
+      return false;
+    }
+  }
+  return !options.database.empty();
+}
+
+// Runs what is queued for this thread: posted messages and paint requests.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
+    if (msg.message == WM_QUIT) break;
+    DispatchMessageW(&msg);
+  }
+}
+
+void PrintLine(const std::wstring& line) {
+  std::cout << platform::ToUtf8(line) << '\n';
+}
+
+// The document kept on one line: a line break inside it would end the line of output.
+std::wstring OneLine(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c == L'\n' || c == L'\r') c = L' ';
+  }
+  return text;
+}
+
+class Driver {
+ public:
+  Driver(HWND mainWindow, CPageSet& pages) : main_(mainWindow), pages_(pages) {}
+
+  // False for a command it does not know.
+  bool Run(const std::string& line) {
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::wstring rest =
+        blank == std::string::npos ? std::wstring() : platform::FromUtf8(line.substr(blank + 1));
+    if (word == "open") {
+      PageManager().Navigate(rest);
+    } else if (word == "hotspot") {
+      Hotspot(rest);
+    } else if (word == "back") {
+      PageManager().GoBack();
+    } else if (word == "tap") {
+      if (!Tap(line.substr(blank == std::string::npos ? line.size() : blank + 1))) return false;
+    } else if (word == "print") {
+      PrintLine(OneLine(Document()));
+    } else if (word == "banner") {
+      const BannerShown banner = pages_.CurrentBanner();
+      PrintLine(banner.text + L"\t" + std::to_wstring(banner.height));
+    } else if (word == "history") {
+      PrintHistory();
+    } else if (word == "favourites") {
+      PrintLine(std::to_wstring(FavouriteLeague()) + L"\t" + std::to_wstring(FavouriteTeam()));
+    } else {
+      return false;
+    }
+    Pump();
+    std::cout.flush();
+    return true;
+  }
+
+ private:
+  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+
+  std::wstring Document() const {
+    const HWND viewer = Viewer();
+    if (viewer == nullptr) return {};
+    const auto state = platform::headless::StateOf(viewer);
+    return state ? state->document : std::wstring();
+  }
+
+  // As the viewer reports a followed link; without a viewer, as a notification of no window.
+  void Hotspot(const std::wstring& target) {
+    const HWND viewer = Viewer();
+    if (viewer != nullptr) {
+      platform::FollowHtmlTarget(viewer, target);
+      return;
+    }
+    NM_HTMLVIEW record;
+    record.hdr.code = NM_HOTSPOT;
+    record.szTarget = target.c_str();
+    SendMessageW(main_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&record));
+  }
+
+  bool Tap(const std::string& arguments) {
+    std::istringstream in(arguments);
+    int x = 0;
+    int y = 0;
+    if (!(in >> x >> y) || x < 0 || y < 0 || x > 0xFFFF || y > 0xFFFF) return false;
+    SendMessageW(main_, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    return true;
+  }
+
+  void PrintHistory() const {
+    std::wstring line;
+    for (const HistoryEntry& entry : PageManager().History()) {
+      if (!line.empty()) line += L'\t';
+      line += entry.address;
+    }
+    PrintLine(line);
+  }
+
+  HWND main_;
+  CPageSet& pages_;
+};
+
+}  // namespace
+
+int RunDrive(const CommandArgs& args) {
+  DriveOptions options;
+  if (!ParseOptions(args, options)) return kUsageError;
+  if (!ProcessDatabase().Open(platform::FromUtf8(options.database))) {
+    PrintError("cannot open the database " + options.database);
+    return kExitFailure;
+  }
+  if (options.today) platform::SetFixedLocalTime(options.today);
+  SetFavouriteLeague(options.favouriteLeague);
+  SetFavouriteTeam(options.favouriteTeam);
+  LoadLanguage();
+
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterMainWindowClass(instance);
+  const HWND mainWindow =
+      CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0, options.width,
+                      options.height, nullptr, nullptr, instance, nullptr);
+  if (mainWindow == nullptr) {
+    PrintError("cannot create the main window");
+    return kExitFailure;
+  }
+  InitHTMLControl(instance);
+  PageManager().SetMainWindow(mainWindow);
+  PageManager().SetInstance(instance);
+  SetApplicationName(kApplicationName);
+  // The pages live until the process ends, as in the program: an update run may still reach
+  // its page's controls after the last command.
+  static CPageSet* pages = new CPageSet;
+  RegisterPages(*pages);
+  PageManager().Navigate(L"main");
+  Pump();
+
+  Driver driver(mainWindow, *pages);
+  int result = kExitSuccess;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (!driver.Run(line)) {
+      PrintError("unknown command: " + line);
+      result = kExitUnknownCommand;
+      break;
+    }
+  }
+  WaitForUpdateRun();
+  Pump();
+  return result;
+}
