@@ -1,6 +1,6 @@
 // The worker and the window thread at once: while an update run downloads and applies document
-// after document, the window thread keeps opening a page that queries the very table being
-// filled, reopens the update page (which then shows the running run) and reloads the language.
+// after document, the window thread keeps opening pages, among them one that queries the very
+// table being filled, reopens the update page (which then shows the running run) and reloads the language.
 // Meant for the thread sanitizer as much as for its own checks.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "pages/html.h"
+#include "pages/overview_page.h"
 #include "pages/page_window.h"
+#include "pages/teams_page.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_page.h"
@@ -25,7 +27,7 @@ constexpr int kTeamsPerFile = 5;
 constexpr int kHeldFile = kFiles / 2;
 constexpr int kOpeningsWhileHeld = 40;
 
-// Shows the teams table as it is at the moment of opening.
+// Shows the teams table as it is at the moment of opening, so the test can compare.
 class TeamsProbePage {
  public:
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,6 +74,8 @@ class UpdateThreadsTest : public PageTest {
          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
     Register(L"update", update_);
     Register(L"probe", probe_);
+    Register(L"main", overview_);
+    Register(L"teams", teams_);
   }
 
   void TearDown() override {
@@ -83,7 +87,15 @@ class UpdateThreadsTest : public PageTest {
   UpdateServers servers_;
   CUpdatePage update_{L"updates.test"};
   TeamsProbePage probe_;
+  COverviewPage overview_;
+  CTeamsPage teams_;
 };
+
+// The pages opened in turn while the run goes on: the program's own and the probe.
+const wchar_t* PageOfOpening(int opening) {
+  static const wchar_t* const kPages[] = {L"probe", L"main", L"teams"};
+  return kPages[opening % 3];
+}
 
 TEST_F(UpdateThreadsTest, PagesOpenWhileARunAppliesDocuments) {
   std::vector<IndexEntry> entries;
@@ -110,7 +122,7 @@ TEST_F(UpdateThreadsTest, PagesOpenWhileARunAppliesDocuments) {
   int openings = 0;
   while (UpdateRunInProgress()) {
     const bool held = openings < kOpeningsWhileHeld;
-    ASSERT_TRUE(Open(held && openings % 10 == 9 ? L"update" : L"probe"));
+    ASSERT_TRUE(Open(held && openings % 10 == 9 ? L"update" : PageOfOpening(openings)));
     LoadLanguage();
     if (++openings == kOpeningsWhileHeld) servers_.ReleaseAll();
   }
