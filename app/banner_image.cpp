@@ -1,23 +1,30 @@
-// Placeholder until the drawing layer lands: no picture decodes, painting only validates.
 #include "app/banner_image.h"
 
 #include "data/bootstrap.h"
+#include "platform/gdi_scope.h"
+#include "platform/image.h"
 #include "platform/window.h"
 
-BannerImage::~BannerImage() = default;
+BannerImage::~BannerImage() {
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+}
 
 bool BannerImage::Load(const std::wstring& path) {
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
   bitmap_ = LoadImageFile(path);
-  return bitmap_ != nullptr;
+  if (bitmap_ == nullptr) return false;
+  GetObjectW(bitmap_, sizeof(description_), &description_);
+  return true;
 }
 
 BannerImage& GeneralBanner() {
+  // Never destroyed: it lives for the whole run.
   static BannerImage* holder = new BannerImage;
   return *holder;
 }
 
-HBITMAP LoadImageFile(const std::wstring& /*path*/) {
-  return nullptr;
+HBITMAP LoadImageFile(const std::wstring& path) {
+  return platform::DecodeImageFile(path);
 }
 
 bool UsesHighResolutionPictures(HWND mainWindow) {
@@ -33,13 +40,26 @@ std::wstring ImagePath(std::wstring_view fileName) {
   return path;
 }
 
-void PaintBanner(HWND mainWindow, const BannerImage& /*holder*/, const std::wstring& /*title*/,
-                 bool fromPaintRequest) {
-  if (fromPaintRequest) {
-    PAINTSTRUCT paint;
-    BeginPaint(mainWindow, &paint);
-    EndPaint(mainWindow, &paint);
-    return;
+void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title) {
+  const platform::MemoryDC memory(dc);
+  // Child windows are cut out of the main window's drawing: a viewer is not painted over.
+  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+  // Without a bitmap (the last load failed) the area of the old size stays white.
+  if (holder.HasBitmap()) {
+    const platform::Selection picture(memory.dc(), holder.Bitmap());
+    BitBlt(dc, 0, 0, holder.Width(), holder.Height(), memory.dc(), 0, 0, SRCCOPY);
   }
-  ReleaseDC(mainWindow, GetDC(mainWindow));
+  RECT titleRect{0, 0, client.right, holder.Height()};
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  // Without DT_SINGLELINE the vertical centring does not apply: the title starts at the top.
+  DrawTextW(dc, title.c_str(), -1, &titleRect, DT_CENTER | DT_VCENTER);
+}
+
+void PaintBanner(HWND mainWindow, const BannerImage& holder, const std::wstring& title,
+                 bool fromPaintRequest) {
+  const platform::WindowDrawing drawing(mainWindow, fromPaintRequest);
+  RECT client;
+  GetClientRect(mainWindow, &client);
+  DrawBanner(drawing.dc(), client, holder, title);
 }

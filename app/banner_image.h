@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gdi.h"
 #include "platform/win_types.h"
 
 class BannerImage {
@@ -16,18 +17,18 @@ class BannerImage {
   BannerImage(const BannerImage&) = delete;
   BannerImage& operator=(const BannerImage&) = delete;
 
-  // Drops the bitmap held and decodes the file. True when a bitmap was made.
+  // Drops the bitmap held and decodes the file. True when a bitmap was made; otherwise the
+  // holder has no bitmap and its description keeps its previous values.
   bool Load(const std::wstring& path);
 
   HBITMAP Bitmap() const { return bitmap_; }
   bool HasBitmap() const { return bitmap_ != nullptr; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return description_.bmWidth; }
+  int Height() const { return description_.bmHeight; }
 
  private:
   HBITMAP bitmap_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  BITMAP description_;  // of the last bitmap made
 };
 
 // The general holder, shared by the overview ("main") and the team graph: both show the general
@@ -50,3 +51,7 @@ std::wstring ImagePath(std::wstring_view fileName);
 // between BeginPaint and EndPaint, else on a window device context.
 void PaintBanner(HWND mainWindow, const BannerImage& holder, const std::wstring& title,
                  bool fromPaintRequest);
+
+// PaintBanner's drawing on a device context of the main window whose client rectangle is
+// client, for pages that draw more after the banner in the same context.
+void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title);

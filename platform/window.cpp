@@ -10,16 +10,11 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/device_context.h"
 #include "platform/display.h"
-
-// A device context names the window it draws on (nullptr: the screen). Drawing adds its own
-// state here; until then a device context is only a token that BeginPaint and GetDC hand out.
-struct DeviceContext {
-  HWND window = nullptr;
-};
+#include "platform/window_surface.h"
 
 namespace {
 
@@ -92,7 +87,6 @@ struct State {
   ATOM nextAtom = 0xC000;
   HWND focus = nullptr;
   HWND foreground = nullptr;
-  std::unordered_map<HDC, std::unique_ptr<DeviceContext>> deviceContexts;
 };
 
 // Never destroyed: a thread that outlives main() may still post or send.
@@ -302,8 +296,10 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
   if (focusLost) display.FocusChanged(nullptr);
   if (foregroundLost) display.ForegroundChanged(nullptr);
   // A child is always newer than its parent, so the newest go first.
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    platform::DropWindowSurface(*it);
     display.WindowDestroyed(*it);
+  }
 }
 
 LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -392,6 +388,7 @@ void RemoveWindow(HWND hwnd) {
   Display& display = TheDisplay();
   if (focusLost) display.FocusChanged(nullptr);
   if (foregroundLost) display.ForegroundChanged(nullptr);
+  platform::DropWindowSurface(hwnd);
   display.WindowDestroyed(hwnd);
 }
 
@@ -417,26 +414,39 @@ void DestroyClaimed(HWND hwnd) {
 
 // ---- Device contexts.
 
-HDC NewDeviceContextLocked(State& s, HWND hwnd) {
-  auto dc = std::make_unique<DeviceContext>();
-  dc->window = hwnd;
-  const HDC handle = dc.get();
-  s.deviceContexts.emplace(handle, std::move(dc));
-  return handle;
+// What a new device context of a window draws on, read under the lock and used after it.
+struct DrawingArea {
+  bool hasSurface = false;  // top-level windows only; children are drawn by their peers
+  RECT client;
+  std::vector<RECT> children;  // visible child windows, cut out of the parent's drawing
+};
+
+DrawingArea DrawingAreaLocked(const State& s, HWND hwnd, const Window& w) {
+  DrawingArea area;
+  area.hasSurface = !w.child;
+  area.client = ClientRectOf(w);
+  for (const auto& [key, other] : s.windows) {
+    if (other.child && other.parent == hwnd && (other.style & WS_VISIBLE) != 0)
+      area.children.push_back(other.rect);
+  }
+  return area;
+}
+
+// A device context of hwnd (nullptr: the screen, which has nothing to draw on).
+HDC NewDeviceContext(HWND hwnd, DrawingArea area) {
+  cairo_surface_t* surface = nullptr;
+  unsigned long record = 0;
+  if (area.hasSurface) {
+    surface = platform::AcquireWindowSurface(hwnd, area.client.right, area.client.bottom, record);
+  }
+  return platform::AddDeviceContext(
+      DeviceContext::ForWindow(hwnd, surface, record, std::move(area.children)));
 }
 
 // Releases a device context of hwnd; false when it is not one.
 bool ReleaseDeviceContext(HWND hwnd, HDC hdc) {
-  State& s = TheState();
-  bool windowAlive = false;
-  {
-    Lock lock(s.mutex);
-    const auto it = s.deviceContexts.find(hdc);
-    if (it == s.deviceContexts.end() || it->second->window != hwnd) return false;
-    s.deviceContexts.erase(it);
-    windowAlive = FindLocked(s, hwnd) != nullptr;
-  }
-  if (windowAlive) TheDisplay().WindowPainted(hwnd);
+  if (platform::TakeWindowDeviceContext(hwnd, hdc) == nullptr) return false;
+  if (IsWindow(hwnd)) TheDisplay().WindowPainted(hwnd);
   return true;
 }
 
@@ -634,6 +644,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     w->rect = rect;
     if (repaint) invalidated = InvalidateLocked(*w, nullptr, true);
   }
+  if (sized) platform::ResizeWindowSurface(hwnd, rect.right - rect.left, rect.bottom - rect.top);
   Display& display = TheDisplay();
   if (moved || sized) display.WindowMoved(hwnd, rect);
   if (!IsEmpty(invalidated)) display.WindowInvalidated(hwnd, invalidated);
@@ -801,15 +812,19 @@ BOOL UpdateWindow(HWND hwnd) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   if (paint == nullptr) return nullptr;
   *paint = PAINTSTRUCT{};
-  State& s = TheState();
-  Lock lock(s.mutex);
-  Window* w = FindLocked(s, hwnd);
-  if (w == nullptr) return nullptr;
-  paint->fErase = w->erase ? TRUE : FALSE;
-  paint->rcPaint = w->invalid ? w->invalidRect : RECT{};
-  w->invalid = false;
-  w->erase = false;
-  paint->hdc = NewDeviceContextLocked(s, hwnd);
+  DrawingArea area;
+  {
+    State& s = TheState();
+    Lock lock(s.mutex);
+    Window* w = FindLocked(s, hwnd);
+    if (w == nullptr) return nullptr;
+    paint->fErase = w->erase ? TRUE : FALSE;
+    paint->rcPaint = w->invalid ? w->invalidRect : RECT{};
+    w->invalid = false;
+    w->erase = false;
+    area = DrawingAreaLocked(s, hwnd, *w);
+  }
+  paint->hdc = NewDeviceContext(hwnd, std::move(area));
   return paint->hdc;
 }
 
@@ -819,10 +834,15 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
-  State& s = TheState();
-  Lock lock(s.mutex);
-  if (hwnd != nullptr && FindLocked(s, hwnd) == nullptr) return nullptr;
-  return NewDeviceContextLocked(s, hwnd);
+  DrawingArea area;
+  if (hwnd != nullptr) {
+    State& s = TheState();
+    Lock lock(s.mutex);
+    const Window* w = FindLocked(s, hwnd);
+    if (w == nullptr) return nullptr;
+    area = DrawingAreaLocked(s, hwnd, *w);
+  }
+  return NewDeviceContext(hwnd, std::move(area));
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
@@ -830,10 +850,8 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
 }
 
 HWND WindowFromDC(HDC hdc) {
-  State& s = TheState();
-  Lock lock(s.mutex);
-  const auto it = s.deviceContexts.find(hdc);
-  return it != s.deviceContexts.end() ? it->second->window : nullptr;
+  const DeviceContext* dc = platform::FindDeviceContext(hdc);
+  return dc != nullptr ? dc->window : nullptr;
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
