@@ -3,6 +3,8 @@
 #include "app/page_manager.h"
 #include "data/settings.h"
 #include "platform/common_controls.h"
+#include "platform/gdi.h"
+#include "platform/gdi_scope.h"
 #include "platform/window.h"
 #include "update/update_run.h"
 
@@ -14,10 +16,10 @@ constexpr int kMargin = 10;
 
 // Whitens the whole client area, (0, 0) to (right, bottom), through a device context of the
 // main window that is released at once; the release is what the display counts as a paint.
-void PaintClientWhite(HWND mainWindow, [[maybe_unused]] const RECT& client) {
-  const HDC dc = GetDC(mainWindow);
-  if (dc == nullptr) return;
-  ReleaseDC(mainWindow, dc);
+void PaintClientWhite(HWND mainWindow, const RECT& client) {
+  const platform::WindowDrawing drawing(mainWindow, false);
+  if (drawing.dc() == nullptr) return;
+  PatBlt(drawing.dc(), 0, 0, client.right, client.bottom, WHITENESS);
 }
 
 HWND CreateControl(HWND mainWindow, const wchar_t* className, const wchar_t* text, DWORD style,

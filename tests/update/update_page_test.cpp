@@ -11,9 +11,13 @@
 #include "app/favourites.h"
 #include "app/vo_registry.h"
 #include "platform/common_controls.h"
+#include "platform/gdi.h"
+#include "platform/gdi_scope.h"
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
+#include "platform/window_surface.h"
 #include "tests/pages/page_test.h"
+#include "tests/support/pixels.h"
 #include "tests/support/temp_folder.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_run.h"
@@ -97,11 +101,19 @@ struct ControlCase {
 TEST_F(UpdatePageTest, OpeningWhitensTheWindowAndPutsThreeControlsOnIt) {
   CreateMainWindow(240, 268);
   servers_.ServeIndex({{"lastchange", "5", ""}});
+  {
+    // What an earlier page left on the window.
+    const platform::WindowDrawing drawing(main_, false);
+    PatBlt(drawing.dc(), 0, 0, 240, 268, BLACKNESS);
+  }
   const int paintsBefore = platform::headless::StateOf(main_)->paints;
   ASSERT_TRUE(Open(L"update"));
 
   // The fill's device context has been taken and released on the main window.
   EXPECT_GT(platform::headless::StateOf(main_)->paints, paintsBefore);
+  const platform::WindowImage image = platform::WindowPixels(main_);
+  EXPECT_TRUE(sltest::PixelsWhere(image, sltest::IsNot(RGB(255, 255, 255))).Empty())
+      << "the whole client is white";
   const std::vector<HWND> children = platform::headless::ChildrenOf(main_);
   ASSERT_EQ(children.size(), 3u);
   EXPECT_EQ(children[0], page_.TitleLabel());
