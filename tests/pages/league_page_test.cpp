@@ -14,6 +14,7 @@
 #include "platform/program_path.h"
 #include "platform/text.h"
 #include "tests/pages/page_test.h"
+#include "tests/support/gif_file.h"
 
 namespace {
 
@@ -291,57 +292,14 @@ class LeaguePictureTest : public LeaguePageTest {
 
   // Writes a one-colour picture of this size into the program's images folder.
   void WritePicture(const std::string& name, int width, int height) {
-    std::ofstream(folder_ / "images" / name, std::ios::binary) << OneColourGif(width, height);
+    std::ofstream(folder_ / "images" / name, std::ios::binary)
+        << sltest::GifBytes(sltest::GifPicture{width, height, {{0x20, 0x40, 0x60}}});
   }
 
-  // True when the picture decoder turns the file into a bitmap; before the decoder is in
-  // place nothing decodes, and these tests are skipped.
+  // True when the picture decoder turns the file into a bitmap.
   bool Decodes(const std::string& name) {
     BannerImage probe;
     return probe.Load(folder_.Wide("images/" + name));
-  }
-
-  // A GIF of one colour. After every two pixel codes a clear code follows, so the code table
-  // never grows and every code stays three bits wide.
-  static std::string OneColourGif(int width, int height) {
-    std::string gif = "GIF89a";
-    const auto word = [&gif](int value) {
-      gif += static_cast<char>(value & 0xFF);
-      gif += static_cast<char>((value >> 8) & 0xFF);
-    };
-    word(width);
-    word(height);
-    gif += std::string("\x80\0\0", 3);                  // two-entry colour table follows
-    gif += std::string("\x20\x40\x60\xFF\xFF\xFF", 6);  // the colour table
-    gif += ',';
-    word(0);
-    word(0);
-    word(width);
-    word(height);
-    gif += std::string("\0\x02", 2);  // no local table; minimum code size 2
-    std::string data;
-    unsigned bits = 0;
-    int count = 0;
-    const auto put = [&](unsigned code) {
-      bits |= code << count;
-      count += 3;
-      for (; count >= 8; count -= 8, bits >>= 8)
-        data += static_cast<char>(bits & 0xFF);
-    };
-    for (int left = width * height; left > 0; left -= 2) {
-      put(4);
-      put(0);
-      if (left > 1) put(0);
-    }
-    put(5);
-    if (count > 0) data += static_cast<char>(bits & 0xFF);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-      const std::string block = data.substr(at, 255);
-      gif += static_cast<char>(block.size());
-      gif += block;
-    }
-    gif += std::string("\0;", 2);
-    return gif;
   }
 
   int ViewerTop() const { return platform::headless::StateOf(Viewer())->rect.top; }
@@ -353,7 +311,7 @@ class LeaguePictureTest : public LeaguePageTest {
 TEST_F(LeaguePictureTest, PictureFollowsTheClientWidth) {
   WritePicture("head_league_3_lo.gif", 1, 30);
   WritePicture("head_league_3_hi.gif", 1, 40);
-  if (!Decodes("head_league_3_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  ASSERT_TRUE(Decodes("head_league_3_hi.gif"));
   struct Case {
     int width;
     int height;
@@ -379,7 +337,7 @@ TEST_F(LeaguePictureTest, PictureFollowsTheClientWidth) {
 
 TEST_F(LeaguePictureTest, GamesAndTableDecodeOnlyForAnotherLeagueTheLeaguePageAlways) {
   WritePicture("head_league_3_hi.gif", 1, 40);
-  if (!Decodes("head_league_3_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  ASSERT_TRUE(Decodes("head_league_3_hi.gif"));
   Register(L"table", table_);
   Register(L"games", games_);
   // Each opening reads the picture file as it is then; its height tells which version a holder

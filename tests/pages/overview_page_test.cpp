@@ -13,6 +13,7 @@
 #include "platform/program_path.h"
 #include "platform/text.h"
 #include "tests/pages/page_test.h"
+#include "tests/support/gif_file.h"
 
 namespace {
 
@@ -125,57 +126,14 @@ class OverviewPageTest : public PageTest {
   void WritePicture(const std::string& name, int width, int height) {
     platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
     std::filesystem::create_directories(folder_ / "images");
-    std::ofstream(folder_ / "images" / name, std::ios::binary) << OneColourGif(width, height);
+    std::ofstream(folder_ / "images" / name, std::ios::binary)
+        << sltest::GifBytes(sltest::GifPicture{width, height, {{0x20, 0x40, 0x60}}});
   }
 
-  // True when the picture decoder turns the file into a bitmap; before the decoder is in
-  // place nothing decodes, and the tests that need a picture are skipped.
+  // True when the picture decoder turns the file into a bitmap.
   bool Decodes(const std::string& name) {
     BannerImage probe;
     return probe.Load(folder_.Wide("images/" + name));
-  }
-
-  // A GIF of one colour. After every two pixel codes a clear code follows, so the code table
-  // never grows and every code stays three bits wide.
-  static std::string OneColourGif(int width, int height) {
-    std::string gif = "GIF89a";
-    const auto word = [&gif](int value) {
-      gif += static_cast<char>(value & 0xFF);
-      gif += static_cast<char>((value >> 8) & 0xFF);
-    };
-    word(width);
-    word(height);
-    gif += std::string("\x80\0\0", 3);                  // two-entry colour table follows
-    gif += std::string("\x20\x40\x60\xFF\xFF\xFF", 6);  // the colour table
-    gif += ',';
-    word(0);
-    word(0);
-    word(width);
-    word(height);
-    gif += std::string("\0\x02", 2);  // no local table; minimum code size 2
-    std::string data;
-    unsigned bits = 0;
-    int count = 0;
-    const auto put = [&](unsigned code) {
-      bits |= code << count;
-      count += 3;
-      for (; count >= 8; count -= 8, bits >>= 8)
-        data += static_cast<char>(bits & 0xFF);
-    };
-    for (int left = width * height; left > 0; left -= 2) {
-      put(4);
-      put(0);
-      if (left > 1) put(0);
-    }
-    put(5);
-    if (count > 0) data += static_cast<char>(bits & 0xFF);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-      const std::string block = data.substr(at, 255);
-      gif += static_cast<char>(block.size());
-      gif += block;
-    }
-    gif += std::string("\0;", 2);
-    return gif;
   }
 
   COverviewPage overview_;
@@ -302,8 +260,9 @@ TEST_F(OverviewPageTest, TapAtOrBelowThePictureEdgeDoesNotStep) {
 TEST_F(OverviewPageTest, LoadsTheHighResolutionPictureOnceAtWidth480) {
   WritePicture("head_hi.gif", 1, 40);
   WritePicture("head_lo.gif", 1, 30);
-  if (!Decodes("head_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
-  if (GeneralBanner().HasBitmap()) GTEST_SKIP() << "the general picture was decoded earlier";
+  ASSERT_TRUE(Decodes("head_hi.gif"));
+  // As at the first opening of a run: the general holder has no picture (a failed load drops it).
+  GeneralBanner().Load(folder_.Wide("no-such-picture.gif"));
   ASSERT_TRUE(Open(L"main"));
   EXPECT_EQ(overview_.Banner().Height(), 40);
   EXPECT_EQ(platform::headless::StateOf(Viewer())->rect.top, 40);
@@ -318,8 +277,9 @@ TEST_F(OverviewPageTest, LoadsTheHighResolutionPictureOnceAtWidth480) {
 TEST_F(OverviewPageTest, LoadsTheLowResolutionPictureBelowWidth480) {
   WritePicture("head_hi.gif", 1, 40);
   WritePicture("head_lo.gif", 1, 30);
-  if (!Decodes("head_lo.gif")) GTEST_SKIP() << "pictures do not decode yet";
-  if (GeneralBanner().HasBitmap()) GTEST_SKIP() << "the general picture was decoded earlier";
+  ASSERT_TRUE(Decodes("head_lo.gif"));
+  // As at the first opening of a run: the general holder has no picture (a failed load drops it).
+  GeneralBanner().Load(folder_.Wide("no-such-picture.gif"));
   CreateMainWindow(479, 588);
   ASSERT_TRUE(Open(L"main"));
   EXPECT_EQ(overview_.Banner().Height(), 30);
@@ -327,7 +287,7 @@ TEST_F(OverviewPageTest, LoadsTheLowResolutionPictureBelowWidth480) {
 
 TEST_F(OverviewPageTest, TapOnThePictureStepsThroughTheLeagues) {
   WritePicture("head_hi.gif", 1, 40);
-  if (!Decodes("head_hi.gif")) GTEST_SKIP() << "pictures do not decode yet";
+  ASSERT_TRUE(Decodes("head_hi.gif"));
   if (!GeneralBanner().HasBitmap()) GeneralBanner().Load(folder_.Wide("images/head_hi.gif"));
   ASSERT_TRUE(Open(L"main"));
   const HWND viewer = Viewer();
