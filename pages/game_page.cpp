@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
@@ -18,22 +19,11 @@ namespace {
 // The form's selects offer the goals 0 to this many.
 constexpr int kMostGoals = 15;
 
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
-
 // The name column of the statement's first row; empty when it fails or yields no row.
 std::wstring NameOf(const std::wstring& sql) {
   CRowset rowset;
   if (!rowset.Execute(sql) || rowset.FirstRow() != S_OK) return {};
-  return TextOf(rowset, L"name");
+  return ColumnText(rowset, L"name");
 }
 
 std::wstring NameById(const wchar_t* table, int id) {
@@ -102,16 +92,16 @@ bool ReadGame(int game, GameFacts& facts) {
   }
   const HRESULT status = rowset.FirstRow();
   if (status < 0 || status == DB_S_ENDOFROWSET) return false;
-  facts.league = IntOf(rowset, L"league");
-  facts.season = IntOf(rowset, L"season");
-  facts.day = IntOf(rowset, L"day");
-  facts.teamh = IntOf(rowset, L"teamh");
-  facts.teamg = IntOf(rowset, L"teamg");
-  facts.stadium = IntOf(rowset, L"stadium");
-  facts.referee = IntOf(rowset, L"referee");
-  facts.spectators = IntOf(rowset, L"spectators");
-  facts.result = TextOf(rowset, L"result");
-  facts.resultp = TextOf(rowset, L"resultp");
+  facts.league = ColumnInt(rowset, L"league");
+  facts.season = ColumnInt(rowset, L"season");
+  facts.day = ColumnInt(rowset, L"day");
+  facts.teamh = ColumnInt(rowset, L"teamh");
+  facts.teamg = ColumnInt(rowset, L"teamg");
+  facts.stadium = ColumnInt(rowset, L"stadium");
+  facts.referee = ColumnInt(rowset, L"referee");
+  facts.spectators = ColumnInt(rowset, L"spectators");
+  facts.result = ColumnText(rowset, L"result");
+  facts.resultp = ColumnText(rowset, L"resultp");
   rowset.TimestampOf(L"date", facts.date);
   facts.leagueName = NameById(L"leagues", facts.league);
   facts.homeName = NameById(L"teams", facts.teamh);
@@ -194,8 +184,8 @@ std::wstring GoalsPart(int game) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
         L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
-        StripeColour(index), FontSizeNormal, IntOf(rowset, L"minute"), FontSizeNormal,
-        TextOf(rowset, L"playername"), FontSizeNormal, TextOf(rowset, L"goal"));
+        StripeColour(index), FontSizeNormal, ColumnInt(rowset, L"minute"), FontSizeNormal,
+        ColumnText(rowset, L"playername"), FontSizeNormal, ColumnText(rowset, L"goal"));
   }
   return html + L"</table>";
 }
@@ -219,14 +209,11 @@ LRESULT CGamePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM l
       viewer_ = CreatePageViewer(mainWindow, 0);
       ShowGame();
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
     case WM_NOTIFY:
       if (const auto target = HotspotTarget(lParam)) OnHotspot(*target);
       return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 

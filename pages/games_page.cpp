@@ -9,32 +9,23 @@
 #include "data/lookups.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "pages/table_page.h"
 #include "platform/window.h"
 
 namespace {
 
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
-
-std::wstring DataCell(const std::wstring& content) {
-  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
-}
-
 std::wstring GameRow(const CRowset& rowset, int index) {
-  const int id = IntOf(rowset, L"id");
-  const int teamH = IntOf(rowset, L"teamh");
-  const int teamG = IntOf(rowset, L"teamg");
+  const int id = ColumnInt(rowset, L"id");
+  const int teamH = ColumnInt(rowset, L"teamh");
+  const int teamG = ColumnInt(rowset, L"teamg");
   const wchar_t* result = rowset.TextOf(L"result");
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   const wchar_t* colour = favourite ? Palette::FavouriteRow : StripeColour(index);
   const std::wstring resultText =
       result != nullptr && *result != L'\0' ? fmt::sprintf(L"%s", result) : std::wstring(L"?");
   std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")));
+  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
   row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
   row += DataCell(Link(resultText, fmt::sprintf(L"game?id=%d.", id)));
   // Both team links open the same page: the team page reads the number as a leading integer.
@@ -50,17 +41,8 @@ LRESULT CGamesPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM 
     case WM_PAGEOPEN:
       Open(mainWindow, OpenedParams(wParam));
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
-    case WM_PAINT:
-      PaintBanner(mainWindow, banner_, bannerText_, true);
-      return 1;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
   }
 }
 

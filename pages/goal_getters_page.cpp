@@ -11,22 +11,12 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
 
 constexpr int kDefaultLeague = 1;
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
 
 std::wstring PlayerName(int player) {
   CRowset rowset;
@@ -34,7 +24,7 @@ std::wstring PlayerName(int player) {
       rowset.FirstRow() != S_OK) {
     return {};
   }
-  return TextOf(rowset, L"name");
+  return ColumnText(rowset, L"name");
 }
 
 // The league label and select, or nothing when the chosen leagues cannot be read.
@@ -48,10 +38,10 @@ std::wstring LeagueSelect(int league) {
   std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
-    const int id = IntOf(rowset, L"id");
+    const int id = ColumnInt(rowset, L"id");
     html += fmt::sprintf(id == league ? L"<option selected value=\"%d\">%s</option>"
                                       : L"<option value=\"%d\">%s</option>",
-                         id, TextOf(rowset, L"name"));
+                         id, ColumnText(rowset, L"name"));
   }
   return html + L"</select></td>";
 }
@@ -84,8 +74,8 @@ std::wstring ScorersTable(int league) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%d"
         L"</font></td> </tr>",
-        StripeColour(index), FontSizeNormal, PlayerName(IntOf(rowset, L"player")), FontSizeNormal,
-        IntOf(rowset, L"ngoals"));
+        StripeColour(index), FontSizeNormal, PlayerName(ColumnInt(rowset, L"player")),
+        FontSizeNormal, ColumnInt(rowset, L"ngoals"));
   }
   return html + L"</table>";
 }
@@ -101,14 +91,8 @@ LRESULT CGoalGettersPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, L
       ShowScorers(league);
       return 0;
     }
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 

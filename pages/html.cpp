@@ -82,6 +82,10 @@ std::wstring Link(std::wstring_view text, std::wstring_view target) {
   return link;
 }
 
+std::wstring DataCell(std::wstring_view content) {
+  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
 std::wstring PageStart(std::wstring_view background) {
   std::wstring start = L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"";
   start += background;

@@ -46,6 +46,9 @@ std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
                       std::wstring_view fontColour, int span);
 std::wstring Link(std::wstring_view text, std::wstring_view target);
 
+// An ordinary data cell: left-aligned, normal size, CellText, span 1.
+std::wstring DataCell(std::wstring_view content);
+
 std::wstring PageStart(std::wstring_view background);
 std::wstring PageEnd();
 

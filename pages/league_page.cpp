@@ -10,25 +10,11 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "pages/table_page.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
-
-std::wstring DataCell(const std::wstring& content) {
-  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
-}
 
 std::wstring HeadingRow(const wchar_t* label) {
   return RowStart(Palette::HeaderRow) +
@@ -46,27 +32,27 @@ std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
 }
 
 std::wstring GameRow(const CRowset& rowset, int index) {
-  const int id = IntOf(rowset, L"id");
-  const int teamH = IntOf(rowset, L"teamh");
-  const int teamG = IntOf(rowset, L"teamg");
+  const int id = ColumnInt(rowset, L"id");
+  const int teamH = ColumnInt(rowset, L"teamh");
+  const int teamG = ColumnInt(rowset, L"teamg");
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")));
+  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
   row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
   row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d.", teamG)));
   row += DataCell(
-      Link(fmt::sprintf(L"%s", TextOf(rowset, L"result")), fmt::sprintf(L"game?id=%d.", id)));
+      Link(fmt::sprintf(L"%s", ColumnText(rowset, L"result")), fmt::sprintf(L"game?id=%d.", id)));
   row += RowEnd();
   return row;
 }
 
 std::wstring TopFiveRow(const CRowset& rowset, int index) {
-  const int teamId = IntOf(rowset, L"teamid");
+  const int teamId = ColumnInt(rowset, L"teamid");
   std::wstring row =
       RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.", IntOf(rowset, L"position")));
-  row += DataCell(Link(TextOf(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(TextOf(rowset, L"points"));
+  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
+  row += DataCell(Link(ColumnText(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(ColumnText(rowset, L"points"));
   row += RowEnd();
   return row;
 }
@@ -110,17 +96,8 @@ LRESULT CLeaguePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM
     case WM_PAGEOPEN:
       Open(mainWindow, OpenedParams(wParam));
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
-    case WM_PAINT:
-      PaintBanner(mainWindow, banner_, bannerText_, true);
-      return 1;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
   }
 }
 

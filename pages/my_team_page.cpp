@@ -12,21 +12,11 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
 
 // Today as the engine reads a date text: "Y-M-D" without leading zeros.
 std::wstring Today() {
@@ -41,7 +31,7 @@ std::wstring TeamNameOf(int team) {
       rowset.FirstRow() != S_OK) {
     return {};
   }
-  return TextOf(rowset, L"name");
+  return ColumnText(rowset, L"name");
 }
 
 // Rank now, rank one matchday earlier with the climb since (signed), and the graph link.
@@ -59,18 +49,18 @@ std::wstring Summary(int team) {
 }
 
 std::wstring GameRow(const CRowset& rowset, int index) {
-  const std::wstring result = TextOf(rowset, L"result");
+  const std::wstring result = ColumnText(rowset, L"result");
   std::wstring html = RowStart(StripeColour(index));
-  html += TextCell(fmt::sprintf(L"%d.%d.", IntOf(rowset, L"month"), IntOf(rowset, L"day")),
+  html += TextCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")),
                    AlignLeft, FontSizeNormal, Palette::CellText, 1);
-  const int home = IntOf(rowset, L"teamh");
+  const int home = ColumnInt(rowset, L"teamh");
   html += TextCell(Link(TeamNameOf(home), fmt::sprintf(L"team?id=%d.", home)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
   html += TextCell(Link(result.empty() ? std::wstring(L"?") : result,
-                        fmt::sprintf(L"game?id=%d.", IntOf(rowset, L"id"))),
+                        fmt::sprintf(L"game?id=%d.", ColumnInt(rowset, L"id"))),
                    AlignLeft, FontSizeNormal, Palette::CellText, 1);
   // The guest link has no full stop after the number, unlike the two before it.
-  const int guest = IntOf(rowset, L"teamg");
+  const int guest = ColumnInt(rowset, L"teamg");
   html += TextCell(Link(TeamNameOf(guest), fmt::sprintf(L"team?id=%d", guest)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
   return html + RowEnd();
@@ -105,17 +95,8 @@ LRESULT CMyTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM
     case WM_PAGEOPEN:
       Open(mainWindow);
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
-    case WM_PAINT:
-      PaintBanner(mainWindow, banner_, bannerText_, true);
-      return 1;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
   }
 }
 

@@ -17,20 +17,12 @@ LRESULT COverviewPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
     case WM_PAGEOPEN:
       Open(mainWindow);
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
-    case WM_PAINT:
-      PaintBanner(mainWindow, GeneralBanner(), bannerText_, true);
-      return 1;
     case WM_LBUTTONUP:
       OnButtonUp(mainWindow, lParam);
       return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, GeneralBanner(), bannerText_, message, wParam,
+                               lParam);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "pages/page_window.h"
 
+#include "app/banner_image.h"
 #include "app/page_manager.h"
 #include "platform/html_view.h"
 #include "platform/window.h"
@@ -29,4 +30,26 @@ std::optional<std::wstring> HotspotTarget(LPARAM lParam) {
   const auto* record = reinterpret_cast<const NM_HTMLVIEW*>(lParam);
   if (record == nullptr || record->hdr.code != NM_HOTSPOT) return std::nullopt;
   return std::wstring(record->szTarget != nullptr ? record->szTarget : L"");
+}
+
+LRESULT ViewerPageMessage(HWND mainWindow, HWND& viewer, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+  switch (message) {
+    case WM_PAGECLOSE:
+      DestroyPageViewer(viewer);
+      return 0;
+    case WM_NOTIFY:
+      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
+      return 0;
+    default:
+      return DefWindowProcW(mainWindow, message, wParam, lParam);
+  }
+}
+
+LRESULT BannerPageMessage(HWND mainWindow, HWND& viewer, const BannerImage& banner,
+                          const std::wstring& bannerText, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+  if (message != WM_PAINT) return ViewerPageMessage(mainWindow, viewer, message, wParam, lParam);
+  PaintBanner(mainWindow, banner, bannerText, true);
+  return 1;
 }

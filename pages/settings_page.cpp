@@ -12,6 +12,7 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/html_view.h"
 #include "platform/window.h"
 
@@ -24,11 +25,6 @@ constexpr wchar_t kGeneralFormEnd[] =
 constexpr wchar_t kListFormEnd[] =
     L"<tr><td align=\"right\"><input type=\"submit\" "
     L"value=\"Save\"/></td></tr></form></body></html>";
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
 
 bool IsRow(HRESULT status) {
   return status >= 0 && status != DB_S_ENDOFROWSET;
@@ -66,7 +62,7 @@ std::wstring Choice(const wchar_t* name, const wchar_t* sql, int chosen) {
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == chosen ? L"<option selected value=\"%d\">%s</option>"
                                          : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, TextOf(rowset, L"name"));
+    html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
   }
   html += L"</select>";
   return html;
@@ -131,14 +127,11 @@ LRESULT CSettingsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
       PostMessageW(viewer_, DTM_ENABLESHRINK, 0, 1);
       ShowSettingsMenu();
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
     case WM_NOTIFY:
       if (const auto target = HotspotTarget(lParam)) OnHotspot(*target);
       return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 
@@ -221,7 +214,7 @@ void CSettingsPage::ShowLanguageSelection() {
       html += fmt::sprintf(
           L"<tr bgcolor=\"%s\"><td><input type=\"radio\" name=\"language\" value=\"%s\" /> "
           L"%s</td></tr>",
-          ListColour(index), TextOf(rowset, L"keyword"), TextOf(rowset, L"name"));
+          ListColour(index), ColumnText(rowset, L"keyword"), ColumnText(rowset, L"name"));
     }
   }
   html += kListFormEnd;
@@ -245,7 +238,7 @@ void CSettingsPage::ShowLeagueSelection() {
                          L"value=\"sel\" /> %s</td></tr>"
                        : L"<tr bgcolor=\"%s\"><td><input type=\"checkbox\" name=\"%i\" "
                          L"value=\"sel\" /> %s</td></tr>";
-      html += fmt::sprintf(row, ListColour(index), id, TextOf(rowset, L"name"));
+      html += fmt::sprintf(row, ListColour(index), id, ColumnText(rowset, L"name"));
     }
   }
   html += kListFormEnd;

@@ -10,14 +10,10 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
 
 std::wstring TextRow(int index, const wchar_t* label, const std::wstring& value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", StripeColour(index),
@@ -40,14 +36,8 @@ LRESULT CStadiumPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARA
       ShowStadium(stadium);
       return 0;
     }
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 
@@ -70,12 +60,12 @@ void CStadiumPage::ShowStadium(int stadium) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
         L"</tr>",
-        Palette::HeaderRow, Palette::HeaderText, TextOf(rowset, L"name"));
-    html += TextRow(0, L"Country", TextOf(rowset, L"countryname"));
-    html += TextRow(1, L"City", TextOf(rowset, L"city"));
+        Palette::HeaderRow, Palette::HeaderText, ColumnText(rowset, L"name"));
+    html += TextRow(0, L"Country", ColumnText(rowset, L"countryname"));
+    html += TextRow(1, L"City", ColumnText(rowset, L"city"));
     html += NumberRow(2, L"Capacity", capacity);
     html += NumberRow(3, L"Built in", build);
-    html += TextRow(4, L"Homepage", TextOf(rowset, L"website"));
+    html += TextRow(4, L"Homepage", ColumnText(rowset, L"website"));
     html += L"</table>";
   }
   html += PageEnd();

@@ -10,14 +10,10 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
 
 bool IsRow(HRESULT status) {
   return status >= 0 && status != DB_S_ENDOFROWSET;
@@ -34,7 +30,7 @@ std::wstring CountryChoice(int country) {
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == country ? L"<option selected value=\"%d\">%s</option>"
                                           : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, TextOf(rowset, L"name"));
+    html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
   }
   html += L"</select></td>";
   return html;
@@ -61,7 +57,7 @@ std::wstring StadiumList(int country) {
     rowset.IntOf(L"id", id);
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"stadium?id=%d\">%s</a></td> <td>%s</td> </tr>",
-        StripeColour(index), id, TextOf(rowset, L"name"), TextOf(rowset, L"city"));
+        StripeColour(index), id, ColumnText(rowset, L"name"), ColumnText(rowset, L"city"));
   }
   html += L"</table>";
   return html;
@@ -77,14 +73,8 @@ LRESULT CStadiumsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
       ShowStadiums(country);
       return 0;
     }
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 

@@ -10,42 +10,28 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
 
 std::wstring HeadingCell(const wchar_t* content) {
   return TextCell(content, AlignLeft, FontSizeNormal, Palette::HeaderText, 1);
 }
 
-std::wstring DataCell(const std::wstring& content) {
-  return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
-}
-
 std::wstring StandingsRow(const CRowset& rowset, int index) {
-  const int teamId = IntOf(rowset, L"teamid");
+  const int teamId = ColumnInt(rowset, L"teamid");
   // The favourite's row keeps its place in the count, so the stripes after it stay as they are.
   const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
   std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.", IntOf(rowset, L"position")));
-  row += DataCell(Link(TextOf(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"games")));
-  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"wins")));
-  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"draws")));
-  row += DataCell(fmt::sprintf(L"%d", IntOf(rowset, L"looses")));
-  row += DataCell(TextOf(rowset, L"goals"));
-  row += DataCell(TextOf(rowset, L"points"));
+  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
+  row += DataCell(Link(ColumnText(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"games")));
+  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"wins")));
+  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"draws")));
+  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"looses")));
+  row += DataCell(ColumnText(rowset, L"goals"));
+  row += DataCell(ColumnText(rowset, L"points"));
   row += RowEnd();
   return row;
 }
@@ -83,7 +69,7 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   if (rowset.Execute(fmt::sprintf(
           L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
     for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
-      const int listed = IntOf(rowset, L"day");
+      const int listed = ColumnInt(rowset, L"day");
       if (listed == day) {
         line += fmt::sprintf(L" &nbsp;<strong>%d</strong>", listed);
       } else {
@@ -107,17 +93,8 @@ LRESULT CTablePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM 
     case WM_PAGEOPEN:
       Open(mainWindow, OpenedParams(wParam));
       return 0;
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
-    case WM_PAINT:
-      PaintBanner(mainWindow, banner_, bannerText_, true);
-      return 1;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
   }
 }
 

@@ -10,14 +10,10 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
 
 // One label row of the profile: the translated label and the value as stored.
 std::wstring LabelRow(const wchar_t* background, const wchar_t* label, const std::wstring& value) {
@@ -35,14 +31,8 @@ LRESULT CTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM l
       ShowTeam(team);
       return 0;
     }
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 
@@ -64,20 +54,20 @@ void CTeamPage::ShowTeam(int team) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font> </td> "
         L"</tr>",
-        Palette::HeaderRow, Palette::HeaderText, TextOf(rowset, L"name"));
-    html += LabelRow(Palette::RowPlain, L"Country", TextOf(rowset, L"countryname"));
-    html += LabelRow(Palette::RowShaded, L"Full Name", TextOf(rowset, L"fname"));
-    html += LabelRow(Palette::RowPlain, L"Nick Name", TextOf(rowset, L"nname"));
-    html += LabelRow(Palette::RowShaded, L"Colors", TextOf(rowset, L"colors"));
+        Palette::HeaderRow, Palette::HeaderText, ColumnText(rowset, L"name"));
+    html += LabelRow(Palette::RowPlain, L"Country", ColumnText(rowset, L"countryname"));
+    html += LabelRow(Palette::RowShaded, L"Full Name", ColumnText(rowset, L"fname"));
+    html += LabelRow(Palette::RowPlain, L"Nick Name", ColumnText(rowset, L"nname"));
+    html += LabelRow(Palette::RowShaded, L"Colors", ColumnText(rowset, L"colors"));
     // The blank after the number is part of the target; the stadium page reads the number as
     // a leading integer.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td>%s</td> <td><a href=\"stadium?id=%d \">%s</a></td> </tr>",
-        Palette::RowPlain, Translate(L"Stadium"), stadiumId, TextOf(rowset, L"stadiumname"));
-    html += LabelRow(Palette::RowShaded, L"Phone", TextOf(rowset, L"phone"));
-    html += LabelRow(Palette::RowPlain, L"Fax", TextOf(rowset, L"fax"));
-    html += LabelRow(Palette::RowShaded, L"Homepage", TextOf(rowset, L"homepage"));
-    html += LabelRow(Palette::RowPlain, L"Mail", TextOf(rowset, L"mail"));
+        Palette::RowPlain, Translate(L"Stadium"), stadiumId, ColumnText(rowset, L"stadiumname"));
+    html += LabelRow(Palette::RowShaded, L"Phone", ColumnText(rowset, L"phone"));
+    html += LabelRow(Palette::RowPlain, L"Fax", ColumnText(rowset, L"fax"));
+    html += LabelRow(Palette::RowShaded, L"Homepage", ColumnText(rowset, L"homepage"));
+    html += LabelRow(Palette::RowPlain, L"Mail", ColumnText(rowset, L"mail"));
     // The graph is linked with the identifier the page was opened with.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"

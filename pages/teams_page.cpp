@@ -12,23 +12,13 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/rowset_values.h"
 #include "platform/window.h"
 
 namespace {
 
 // A team belongs to a league here when it has a standings row on this matchday.
 constexpr int kMembershipDay = 1;
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
 
 // The league label and select, or nothing when the leagues cannot be read.
 std::wstring LeagueSelect() {
@@ -39,8 +29,8 @@ std::wstring LeagueSelect() {
   std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
-    html += fmt::sprintf(L"<option value=\"%d\">%s</option>", IntOf(rowset, L"id"),
-                         TextOf(rowset, L"name"));
+    html += fmt::sprintf(L"<option value=\"%d\">%s</option>", ColumnInt(rowset, L"id"),
+                         ColumnText(rowset, L"name"));
   }
   return html + L"</select></td>";
 }
@@ -81,8 +71,8 @@ std::wstring TeamsTable(int league) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
         L"href=\"stadium?id=%d\">%s</a></td> </tr>",
-        StripeColour(index), IntOf(rowset, L"id"), TextOf(rowset, L"name"),
-        IntOf(rowset, L"stadium"), TextOf(rowset, L"stadiumname"));
+        StripeColour(index), ColumnInt(rowset, L"id"), ColumnText(rowset, L"name"),
+        ColumnInt(rowset, L"stadium"), ColumnText(rowset, L"stadiumname"));
   }
   return html + L"</table>";
 }
@@ -97,14 +87,8 @@ LRESULT CTeamsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM 
       ShowTeams(league);
       return 0;
     }
-    case WM_PAGECLOSE:
-      DestroyPageViewer(viewer_);
-      return 0;
-    case WM_NOTIFY:
-      if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);
-      return 0;
     default:
-      return DefWindowProcW(mainWindow, message, wParam, lParam);
+      return ViewerPageMessage(mainWindow, viewer_, message, wParam, lParam);
   }
 }
 
