@@ -42,25 +42,17 @@ LRESULT CGamesPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM 
       Open(mainWindow, OpenedParams(wParam));
       return 0;
     default:
-      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
+                               wParam, lParam);
   }
 }
 
 void CGamesPage::Open(HWND mainWindow, const PageParams& params) {
   const int league = ParamInt(params, L"league");
-  season_ = ParamInt(params, L"season");
-  if (season_ == 0) season_ = CurrentSeason;
+  season_ = SeasonParam(params);
   day_ = ParamInt(params, L"day");
   if (day_ == 0) day_ = 1;
-  // Going from a game back to its matchday is frequent; the picture is decoded again only when
-  // the league changes.
-  if (league != league_) {
-    banner_.Load(LeaguePicturePath(mainWindow, league));
-    bannerText_ = LeagueName(league);
-  }
-  league_ = league;
-  PaintBanner(mainWindow, banner_, bannerText_, false);
-  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  viewer_ = banner_.Open(mainWindow, league, false);
   Show();
 }
 
@@ -71,14 +63,14 @@ void CGamesPage::Show() {
           L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
           L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
           L"ASC",
-          league_, season_, day_))) {
+          banner_.League(), season_, day_))) {
     html += TableStart(0, 2, L"100%");
     int index = 0;
     for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
       html += GameRow(rowset, index++);
     html += TableEnd();
   }
-  html += MatchdayLine(L"games", league_, season_, day_);
+  html += MatchdayLine(L"games", banner_.League(), season_, day_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

@@ -97,21 +97,17 @@ LRESULT CLeaguePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM
       Open(mainWindow, OpenedParams(wParam));
       return 0;
     default:
-      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
+                               wParam, lParam);
   }
 }
 
 void CLeaguePage::Open(HWND mainWindow, const PageParams& params) {
   const int league = ParamInt(params, L"league");
-  season_ = ParamInt(params, L"season");
-  if (season_ == 0) season_ = CurrentSeason;
+  season_ = SeasonParam(params);
   day_ = ParamInt(params, L"day");
   if (day_ == 0) day_ = CurrentMatchday(league, season_);
-  banner_.Load(LeaguePicturePath(mainWindow, league));
-  if (league != league_) bannerText_ = LeagueName(league);
-  league_ = league;
-  PaintBanner(mainWindow, banner_, bannerText_, false);
-  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  viewer_ = banner_.Open(mainWindow, league, true);
   Show();
 }
 
@@ -119,17 +115,17 @@ void CLeaguePage::Show() {
   std::wstring html = PageStart(Palette::PageBackground);
   html += L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
   html += HeadingRow(L"Games");
-  html += GamesRows(league_, season_, day_);
-  html +=
-      LinkRow(L"Games", fmt::sprintf(L"games?league=%d&season=%d&day=%d", league_, season_, day_));
+  html += GamesRows(banner_.League(), season_, day_);
+  html += LinkRow(
+      L"Games", fmt::sprintf(L"games?league=%d&season=%d&day=%d", banner_.League(), season_, day_));
   html += L"</table></p>";
   html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
   html += HeadingRow(L"Table");
-  html += TopFiveRows(league_, season_, day_);
-  html += LinkRow(L"Show Table",
-                  fmt::sprintf(L"table?league=%d&season=%d&day=%d", league_, season_, day_));
+  html += TopFiveRows(banner_.League(), season_, day_);
+  html += LinkRow(L"Show Table", fmt::sprintf(L"table?league=%d&season=%d&day=%d", banner_.League(),
+                                              season_, day_));
   html += L"</table>";
-  html += MatchdayLine(L"league", league_, season_, day_);
+  html += MatchdayLine(L"league", banner_.League(), season_, day_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

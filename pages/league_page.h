@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "app/banner_image.h"
 #include "app/page_address.h"
+#include "pages/league_banner.h"
 #include "platform/win_types.h"
 
 class CLeaguePage {
@@ -21,17 +21,15 @@ class CLeaguePage {
 
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
-  const std::wstring& BannerText() const { return bannerText_; }
-  const BannerImage& Banner() const { return banner_; }
+  const std::wstring& BannerText() const { return banner_.Text(); }
+  const BannerImage& Banner() const { return banner_.Image(); }
 
  private:
   void Open(HWND mainWindow, const PageParams& params);
   void Show();
 
   HWND viewer_ = nullptr;
-  BannerImage banner_;
-  std::wstring bannerText_;
-  int league_ = 0;
+  CLeagueBanner banner_;
   int season_ = 0;
   int day_ = 0;
 };

@@ -83,43 +83,30 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   return line;
 }
 
-std::wstring LeaguePicturePath(HWND mainWindow, int league) {
-  const wchar_t* resolution = UsesHighResolutionPictures(mainWindow) ? L"hi" : L"lo";
-  return ImagePath(fmt::sprintf(L"head_league_%d_%s.gif", league, resolution));
-}
-
 LRESULT CTablePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAGEOPEN:
       Open(mainWindow, OpenedParams(wParam));
       return 0;
     default:
-      return BannerPageMessage(mainWindow, viewer_, banner_, bannerText_, message, wParam, lParam);
+      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
+                               wParam, lParam);
   }
 }
 
 void CTablePage::Open(HWND mainWindow, const PageParams& params) {
   const int league = ParamInt(params, L"league");
-  season_ = ParamInt(params, L"season");
-  if (season_ == 0) season_ = CurrentSeason;
+  season_ = SeasonParam(params);
   day_ = ParamInt(params, L"day");
   if (day_ == 0) day_ = 1;
-  // Decoding is the slow part of an opening: the picture and its title change only with the
-  // league.
-  if (league != league_) {
-    banner_.Load(LeaguePicturePath(mainWindow, league));
-    bannerText_ = LeagueName(league);
-  }
-  league_ = league;
-  PaintBanner(mainWindow, banner_, bannerText_, false);
-  viewer_ = CreatePageViewer(mainWindow, banner_.Height());
+  viewer_ = banner_.Open(mainWindow, league, false);
   Show();
 }
 
 void CTablePage::Show() {
   std::wstring html = PageStart(Palette::PageBackground);
-  html += StandingsTable(league_, season_, day_);
-  html += MatchdayLine(L"table", league_, season_, day_);
+  html += StandingsTable(banner_.League(), season_, day_);
+  html += MatchdayLine(L"table", banner_.League(), season_, day_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

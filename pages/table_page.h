@@ -6,14 +6,13 @@
 // navigated to unchanged.
 //
 // This unit also writes the two sections that the other league pages share with it: the
-// standings table (the overview shows the same one) and the matchday line; and it names the
-// league banner pictures.
+// standings table (the overview shows the same one) and the matchday line.
 #pragma once
 
 #include <string>
 
-#include "app/banner_image.h"
 #include "app/page_address.h"
+#include "pages/league_banner.h"
 #include "platform/win_types.h"
 
 // The standings of the league after the matchday: a table with a heading row and one row per
@@ -25,10 +24,6 @@ std::wstring StandingsTable(int league, int season, int day);
 // to page with the league, season and that day.
 std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day);
 
-// The league's banner picture in the program's images folder: the "_hi" one on a client area
-// 480 pixels wide or more, else the "_lo" one.
-std::wstring LeaguePicturePath(HWND mainWindow, int league);
-
 class CTablePage {
  public:
   CTablePage() = default;
@@ -37,17 +32,15 @@ class CTablePage {
 
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
-  const std::wstring& BannerText() const { return bannerText_; }
-  const BannerImage& Banner() const { return banner_; }
+  const std::wstring& BannerText() const { return banner_.Text(); }
+  const BannerImage& Banner() const { return banner_.Image(); }
 
  private:
   void Open(HWND mainWindow, const PageParams& params);
   void Show();
 
   HWND viewer_ = nullptr;
-  BannerImage banner_;
-  std::wstring bannerText_;
-  int league_ = 0;
+  CLeagueBanner banner_;
   int season_ = 0;
   int day_ = 0;
 };

@@ -1,0 +1,26 @@
+#include "pages/league_banner.h"
+
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "data/lookups.h"
+#include "pages/page_window.h"
+
+std::wstring LeaguePicturePath(HWND mainWindow, int league) {
+  const wchar_t* resolution = UsesHighResolutionPictures(mainWindow) ? L"hi" : L"lo";
+  return ImagePath(fmt::sprintf(L"head_league_%d_%s.gif", league, resolution));
+}
+
+int SeasonParam(const PageParams& params) {
+  const int season = ParamInt(params, L"season");
+  return season == 0 ? CurrentSeason : season;
+}
+
+HWND CLeagueBanner::Open(HWND mainWindow, int league, bool reloadPicture) {
+  // Decoding is the slow part of an opening; going back and forth within one league is frequent.
+  if (reloadPicture || league != league_) image_.Load(LeaguePicturePath(mainWindow, league));
+  if (league != league_) text_ = LeagueName(league);
+  league_ = league;
+  PaintBanner(mainWindow, image_, text_, false);
+  return CreatePageViewer(mainWindow, image_.Height());
+}
