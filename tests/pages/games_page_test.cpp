@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -38,11 +39,6 @@ const wchar_t* const kFavourite = L"#A7EEB8";
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
 const std::wstring kEnd = L"</body></html>";
-
-std::wstring Cell(const std::wstring& content) {
-  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
-         L"</font></td>";
-}
 
 struct GameLine {
   std::wstring date;
@@ -125,22 +121,6 @@ class GamesPageTest : public PageTest {
   CGameStandIn game_;
 };
 
-struct DocumentCase {
-  std::string name;
-  std::wstring address;
-  int favouriteTeam;
-  std::vector<std::wstring> statements;  // run before the page opens
-  std::wstring document;
-};
-
-void PrintTo(const DocumentCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
-  return param.param.name;
-}
-
 class GamesDocumentTest : public GamesPageTest,
                           public ::testing::WithParamInterface<DocumentCase> {};
 
@@ -211,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
              L"nvarchar(100))",
              L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage')"},
             kStart + GamesTable({}) + DayLine(1, 2007, 9, {1, 9, 10}, L"Spieltage") + kEnd}),
-    CaseName);
+    CaseName<DocumentCase>);
 
 TEST_F(GamesPageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
   ASSERT_TRUE(Open(L"games?league=1"));

@@ -13,6 +13,7 @@
 #include "pages/table_page.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 #include "tests/support/gif_file.h"
 
@@ -32,11 +33,6 @@ const wchar_t* const kFavourite = L"#A7EEB8";
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
 const std::wstring kEnd = L"</body></html>";
-
-std::wstring Cell(const std::wstring& content) {
-  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
-         L"</font></td>";
-}
 
 std::wstring TeamLink(int team, const std::wstring& name) {
   return L"<a href=\"team?id=" + std::to_wstring(team) + L".\">" + name + L"</a>";
@@ -166,22 +162,6 @@ class LeaguePageTest : public PageTest {
   CBlankPage blank_;
 };
 
-struct DocumentCase {
-  std::string name;
-  std::wstring address;
-  int favouriteTeam;
-  std::vector<std::wstring> statements;  // run before the page opens
-  std::wstring document;
-};
-
-void PrintTo(const DocumentCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
-  return param.param.name;
-}
-
 class LeagueDocumentTest : public LeaguePageTest,
                            public ::testing::WithParamInterface<DocumentCase> {};
 
@@ -247,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
             LeagueDocument(1, 2007, 9,
                            {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
                            {9, 10, 11}, {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage"})}),
-    CaseName);
+    CaseName<DocumentCase>);
 
 TEST_F(LeaguePageTest, LooksUpTheBannerTextOnlyForAnotherLeague) {
   ASSERT_TRUE(Open(L"league?league=1"));

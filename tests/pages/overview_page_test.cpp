@@ -12,6 +12,7 @@
 #include "app/banner_image.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 #include "tests/support/gif_file.h"
 
@@ -30,11 +31,6 @@ const wchar_t* const kFavourite = L"#A7EEB8";
 
 const std::wstring kStart = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
 const std::wstring kEnd = L"</body></html>";
-
-std::wstring Cell(const std::wstring& content) {
-  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
-         L"</font></td>";
-}
 
 struct Standing {
   int position;
@@ -140,7 +136,7 @@ class OverviewPageTest : public PageTest {
   CBlankPage blank_;
 };
 
-struct DocumentCase {
+struct OverviewCase {
   std::string name;
   int favouriteLeague;
   int favouriteTeam;
@@ -149,19 +145,15 @@ struct DocumentCase {
   std::wstring document;
 };
 
-void PrintTo(const DocumentCase& c, std::ostream* out) {
+void PrintTo(const OverviewCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
-  return param.param.name;
-}
-
 class OverviewDocumentTest : public OverviewPageTest,
-                             public ::testing::WithParamInterface<DocumentCase> {};
+                             public ::testing::WithParamInterface<OverviewCase> {};
 
 TEST_P(OverviewDocumentTest, ShowsTheCurrentStandingsOfTheFavouriteLeague) {
-  const DocumentCase& c = GetParam();
+  const OverviewCase& c = GetParam();
   for (const std::wstring& statement : c.statements)
     Run({statement});
   LoadLanguage();
@@ -175,33 +167,33 @@ TEST_P(OverviewDocumentTest, ShowsTheCurrentStandingsOfTheFavouriteLeague) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverviewDocumentTest,
     ::testing::Values(
-        DocumentCase{"CurrentMatchday",
+        OverviewCase{"CurrentMatchday",
                      1,
                      0,
                      {},
                      L"Premier",
                      OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))},
-        DocumentCase{"FavouriteTeamRowKeepsTheStripesAfterIt",
+        OverviewCase{"FavouriteTeamRowKeepsTheStripesAfterIt",
                      1,
                      2,
                      {},
                      L"Premier",
                      OverviewDocument(PremierTable({kPlain, kFavourite, kPlain, kShaded}))},
-        DocumentCase{"MatchdayBeforeWhenTheCurrentOneHasNoStandings",
+        OverviewCase{"MatchdayBeforeWhenTheCurrentOneHasNoStandings",
                      2,
                      0,
                      {},
                      L"Championship",
                      OverviewDocument(ChampionshipTable())},
-        DocumentCase{"NoFavouriteLeague", 0, 0, {}, L"", OverviewDocument({})},
-        DocumentCase{"LeagueWithoutARow", 7, 0, {}, L"", OverviewDocument({})},
-        DocumentCase{"FailedStatementLeavesTheFrame",
+        OverviewCase{"NoFavouriteLeague", 0, 0, {}, L"", OverviewDocument({})},
+        OverviewCase{"LeagueWithoutARow", 7, 0, {}, L"", OverviewDocument({})},
+        OverviewCase{"FailedStatementLeavesTheFrame",
                      1,
                      0,
                      {L"DROP TABLE tables"},
                      L"Premier",
                      kStart + kEnd},
-        DocumentCase{"AbbreviationsAreNotTranslated",
+        OverviewCase{"AbbreviationsAreNotTranslated",
                      1,
                      0,
                      {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
@@ -212,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       L"(2, 'Pts', 'Pkt')"},
                      L"Premier",
                      OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))}),
-    CaseName);
+    CaseName<OverviewCase>);
 
 TEST_F(OverviewPageTest, ViewerSitsBelowTheBannerWithShrinkOn) {
   ASSERT_TRUE(Open(L"main"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -25,11 +26,6 @@ const wchar_t* const kFavourite = L"#A7EEB8";
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
 const std::wstring kEnd = L"</body></html>";
-
-std::wstring Cell(const std::wstring& content) {
-  return L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">" + content +
-         L"</font></td>";
-}
 
 struct Standing {
   int position;
@@ -115,22 +111,6 @@ class TablePageTest : public PageTest {
   CBlankPage blank_;
 };
 
-struct DocumentCase {
-  std::string name;
-  std::wstring address;
-  int favouriteTeam;
-  std::vector<std::wstring> statements;  // run before the page opens
-  std::wstring document;
-};
-
-void PrintTo(const DocumentCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<DocumentCase>& param) {
-  return param.param.name;
-}
-
 class TableDocumentTest : public TablePageTest,
                           public ::testing::WithParamInterface<DocumentCase> {};
 
@@ -197,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
              L"(2, 'P', 'Sp'), (3, 'Pts', 'Pkt')"},
             kStart + Standings(kMatchdayOne) + DayLine(1, 2007, 1, {1, 5, 10}, L"Spieltage") +
                 kEnd}),
-    CaseName);
+    CaseName<DocumentCase>);
 
 TEST_F(TablePageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
   ASSERT_TRUE(Open(L"table?league=1"));
