@@ -229,6 +229,8 @@ int RunDrive(const CommandArgs& args) {
   // The pages live until the process ends, as in the program: an update run may still reach
   // its page's controls after the last command.
   static CPageSet* pages = new CPageSet;
+  // The store is not read: the update page asks the host the store would give by default.
+  pages->update.SetHost(kDefaultUpdateServer);
   RegisterPages(*pages);
   PageManager().Navigate(L"main");
   Pump();

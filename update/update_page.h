@@ -22,6 +22,8 @@ class CUpdatePage {
   CUpdatePage() = default;
   // Each opening asks this host instead.
   explicit CUpdatePage(std::wstring host) : host_(std::move(host)) {}
+  // From the next opening on, asks this host.
+  void SetHost(std::wstring host) { host_ = std::move(host); }
 
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 

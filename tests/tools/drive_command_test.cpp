@@ -109,6 +109,50 @@ TEST_F(DriveTest, APageWithoutAViewerPrintsAnEmptyLine) {
   EXPECT_EQ(lines[1].substr(0, lines[1].find('\t')), "North");
 }
 
+TEST_F(DriveTest, EveryPageOpens) {
+  struct PageCase {
+    std::string command;
+    std::string documentStart;  // empty: the page shows no viewer
+  };
+  const std::string dataPage = "<html><head></head><body link=\"005000\" alink=\"#FF0000\" ";
+  const std::vector<PageCase> cases = {
+      {"open main", "<html><head></head> <body link="},
+      {"open league?league=1", dataPage},
+      {"open table?league=1", dataPage},
+      {"open games?league=1", dataPage},
+      {"open game?id=1", dataPage},
+      {"open goalgetters", dataPage},
+      {"open myteam", dataPage},
+      {"open teams", dataPage},
+      {"open team?id=1", dataPage},
+      {"open stadiums", dataPage},
+      {"open stadium?id=1", dataPage},
+      {"open teamgraph?id=1", ""},
+      {"open settings", dataPage + "bgcolor=\"#188C8D\">"},
+      {"hotspot general", dataPage + "bgcolor=\"#188C8D\">"},
+      {"hotspot language", dataPage + "bgcolor=\"#188C8D\">"},
+      {"hotspot selectleagues", dataPage + "bgcolor=\"#188C8D\">"},
+      // No update server answers here: the run ends at once, and the page shows no viewer.
+      {"open update", ""},
+  };
+  std::string commands;
+  for (const PageCase& c : cases)
+    commands += c.command + "\nprint\n";
+  const Outcome outcome = Drive(commands, {"--favteam", "1"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_EQ(lines.size(), cases.size()) << outcome.out;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].documentStart.empty()) {
+      EXPECT_EQ(lines[i], "") << cases[i].command;
+    } else {
+      EXPECT_EQ(lines[i].rfind(cases[i].documentStart, 0), 0u) << cases[i].command << "\n"
+                                                               << lines[i];
+      EXPECT_EQ(lines[i].substr(lines[i].size() - 14), "</body></html>") << cases[i].command;
+    }
+  }
+}
+
 TEST_F(DriveTest, AnUnknownCommandEndsWithExitCodeTwo) {
   const Outcome outcome = Drive("favourites\nopen\nfly away\nfavourites\n");
   EXPECT_EQ(outcome.exitCode, 2);
