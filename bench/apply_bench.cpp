@@ -22,10 +22,7 @@
 // - SqliteOneTransactionFloor: the same tables and rows, one prepared INSERT per table with
 //   bound values, all in one transaction: the least SQLite can do to store these rows.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,15 +30,15 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/sqlite3_shell.h"
 #include "data/database.h"
 #include "data/sql_dialect.h"
 #include "platform/text.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -236,12 +233,7 @@ class Season {
     if (script_.find("sl_is") != std::string::npos) problem_ = "own functions left in the script";
   }
 
-  void AddToScript(std::string sql) {
-    // The shell needs the semicolon that our engine lets a statement do without.
-    while (!sql.empty() && (sql.back() == ';' || sql.back() == ' '))
-      sql.pop_back();
-    script_ += sql + ";\n";
-  }
+  void AddToScript(std::string sql) { script_ += ShellScriptLine(std::move(sql)); }
 
   std::vector<CDataTable> documents_;
   std::string script_;
@@ -288,27 +280,6 @@ void BM_ApplyDataTableInOneTransaction(benchmark::State& state) {
   ApplyAll(state, true);
 }
 
-// Runs the sqlite3 program on the database file with the script as its input and its output
-// discarded; its exit status (or -1 when it cannot be started).
-int RunShell(const std::string& database, const std::string& script) {
-  std::string program = "sqlite3";
-  std::string batch = "-batch";
-  std::string file = database;
-  char* argv[] = {program.data(), batch.data(), file.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, script.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 void ShellAll(benchmark::State& state, bool oneTransaction) {
   const Season& season = TheSeason();
   if (!season.Problem().empty()) {
@@ -326,14 +297,14 @@ void ShellAll(benchmark::State& state, bool oneTransaction) {
   ScratchFile probe("probe.sql");
   std::ofstream(probe.Path(), std::ios::binary) << "SELECT 1;\n";
   ScratchFile file("shell.sdf");
-  if (RunShell(file.Path(), probe.Path()) != 0) {
+  if (RunSqlite3(file.Path(), probe.Path()) != 0) {
     state.SkipWithError("the sqlite3 program is not installed (Debian package sqlite3)");
     return;
   }
   file.Remove();
   for (auto _ : state) {
     // The probes of missing tables fail on purpose, so the exit status says nothing here.
-    RunShell(file.Path(), script.Path());
+    RunSqlite3(file.Path(), script.Path());
     CheckAndReset(state, file);
   }
   state.SetItemsProcessed(state.iterations() * kRows);

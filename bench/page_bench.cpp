@@ -1,0 +1,498 @@
+// What opening each page costs, against what the sqlite3 program needs for the same page's
+// statements on the same database file.
+//
+// The database is made once per run in a temporary folder, from the update documents of a
+// season of three leagues (league_season.h: 1,066 games, 6,396 standings rows), applied with
+// the update's own ApplyDataTable; the language and the league selection are then stored the
+// way the settings page stores them. Today is pinned to the Monday after the last matchday,
+// the favourite league is 1 and the favourite team 7, in memory only; the registry store is
+// redirected to the temporary folder as well, so nothing of the user's is read or written.
+//
+// The pages are opened at the addresses that the menu bar and the pages' own links write: league
+// 1 on its last matchday, that matchday's game with the most goals, team 12 and its stadium.
+//
+// - Page/<name>: our program on the in-memory display, as start-up makes it (main
+//   window 480 x 588, viewer class, page manager, all fourteen pages), and per iteration
+//   Navigate to the page's address from the same page, then the queued messages run: the close
+//   of the previous page (its viewer destroyed), the opening (viewer created, banner painted),
+//   every statement, the document written and pushed into the viewer, and the paint requests
+//   that follow. The settings sub-pages are links followed in the settings page's viewer: the
+//   statements, the document and its push. The pictures of the banners come from the program
+//   folder's images folder; where there is none, only their failed loads are in the figures.
+// - Sqlite3/<name>: the statements that opening the page once ran (recorded with the statement
+//   observer, from the second opening, so that what the page caches is not counted), in
+//   SQLite's dialect exactly as our layer hands them to SQLite, fed to the sqlite3 program on
+//   the same file, its rows written to the null device. Our datetime columns are declared with
+//   our collation and the statements call our dateadd and datepart, which sqlite3 does not
+//   have; it loads them from an extension built from the same dialect source (shell_dialect.cpp),
+//   so both sides compare and sort the same datetimes by the same code and return the same rows
+//   (checked once per page before the timing). Starting sqlite3 costs far more than a page,
+//   so one iteration runs a script of N repetitions of the page's statements and a script with
+//   only the extension's loading, and counts (first - second) / N; N is chosen per page so
+//   that the repetitions take about a quarter of a second.
+//
+// The sqlite3 figure is SQLite's work plus what sqlite3 adds to each statement (reading its
+// line of the script, printing the rows: some 9 microseconds for a bare SELECT 1 on a 2 GHz
+// machine), which weighs on the pages of many small statements. Beyond that, the difference of
+// the two is what our side adds for a page: the dialect translation, CRowset's whole-result
+// copy into wide texts, the markup, and the windows and messages of the in-memory display. Wall
+// time throughout, as sqlite3 runs in another process. Without the sqlite3 program (Debian package
+// sqlite3) its cases report why they were skipped, and the run still ends normally.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/favourites.h"
+#include "app/main_window.h"
+#include "app/page_manager.h"
+#include "bench/league_season.h"
+#include "bench/sqlite3_shell.h"
+#include "data/database.h"
+#include "data/settings.h"
+#include "data/sql_dialect.h"
+#include "pages/page_set.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_display.h"
+#include "platform/html_view.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "update/apply_data_table.h"
+#include "update/data_table.h"
+
+namespace {
+
+constexpr int kFavouriteTeam = 7;
+constexpr int kShownTeam = 12;
+constexpr int kWindowWidth = 480;
+constexpr int kWindowHeight = 588;
+// How long the repetitions of one shell iteration should take, and the bounds of N.
+constexpr double kShellSeconds = 0.25;
+constexpr int kFewestRepetitions = 20;
+constexpr int kMostRepetitions = 20000;
+constexpr int kShellIterations = 5;
+
+// A fresh folder in the temporary folder, removed with everything in it when done.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "scorelane-page-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct PageCase {
+  std::string name;
+  // The address to open; for a settings sub-page, the link followed in the settings viewer.
+  std::wstring target;
+  bool subPage = false;
+};
+
+std::vector<PageCase> PageCases(const LeagueSeason& season) {
+  const std::wstring last = std::to_wstring(LeagueSeason::Matchdays(1));
+  const std::wstring team = std::to_wstring(kShownTeam);
+  // The addresses as the menu bar and the pages' own links write them.
+  return {
+      {"main", L"main"},
+      {"league", L"league?league=1"},
+      {"table", L"table?league=1&season=2007&day=" + last},
+      {"games", L"games?league=1&season=2007&day=" + last},
+      {"game", L"game?id=" + std::to_wstring(season.FeaturedGame()) + L"."},
+      {"goalgetters", L"goalgetters"},
+      {"myteam", L"myteam"},
+      {"teams", L"teams"},
+      {"team", L"team?id=" + team + L"."},
+      {"stadiums", L"stadiums"},
+      {"stadium", L"stadium?id=" + team},
+      {"teamgraph", L"teamgraph?id=" + team},
+      {"settings", L"settings"},
+      {"settings/general", L"general", true},
+      {"settings/language", L"language", true},
+      {"settings/selectleagues", L"selectleagues", true},
+  };
+}
+
+// Runs what is queued for this thread: posted messages and paint requests.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
+    if (msg.message == WM_QUIT) break;
+    DispatchMessageW(&msg);
+  }
+}
+
+// Applies the season's documents to the empty database, in one transaction to save the
+// setup's time, and checks that every row arrived.
+bool FillDatabase(const LeagueSeason& season, std::string& problem) {
+  CRowset rowset;
+  rowset.Execute(L"BEGIN");
+  for (const std::string& bytes : season.Documents()) {
+    CDataTable document;
+    if (!document.Parse(bytes.c_str()) || !ApplyDataTable(document)) {
+      problem = "a season document was refused: " + bytes.substr(0, 40);
+      return false;
+    }
+  }
+  rowset.Execute(L"COMMIT");
+  const auto countOf = [&](const wchar_t* table) {
+    int count = -1;
+    if (rowset.Execute(std::wstring(L"SELECT COUNT(*) AS n FROM ") + table) &&
+        rowset.FirstRow() == S_OK) {
+      rowset.IntOf(L"n", count);
+    }
+    return count;
+  };
+  if (countOf(L"games") != season.Games() || countOf(L"tables") != season.StandingsRows() ||
+      countOf(L"goals") != season.Goals()) {
+    problem = "the database does not hold the whole season";
+    return false;
+  }
+  return true;
+}
+
+// Our program on the in-memory display, as start-up makes it.
+class HeadlessProgram {
+ public:
+  bool Start(std::string& problem) {
+    SYSTEMTIME today{};
+    today.wYear = LeagueSeason::kTodayYear;
+    today.wMonth = LeagueSeason::kTodayMonth;
+    today.wDay = LeagueSeason::kTodayDay;
+    platform::SetFixedLocalTime(today);
+    SetFavouriteLeague(1);
+    SetFavouriteTeam(kFavouriteTeam);
+    // The settings table is made the way the program makes it, then the language stored.
+    GetLastChange();
+    SaveLanguage(L"german");
+    LoadLanguage();
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterMainWindowClass(instance);
+    main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0,
+                            kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
+    if (main_ == nullptr || !InitHTMLControl(instance)) {
+      problem = "cannot create the main window";
+      return false;
+    }
+    PageManager().SetMainWindow(main_);
+    PageManager().SetInstance(instance);
+    SetApplicationName(kApplicationName);
+    pages_ = std::make_unique<CPageSet>();
+    RegisterPages(*pages_);
+    PageManager().Navigate(L"main");
+    Pump();
+    return SelectAllLeagues(problem);
+  }
+
+  ~HeadlessProgram() {
+    if (main_ != nullptr) DestroyWindow(main_);
+    Pump();
+    PageManager().Reset();
+    platform::SetFixedLocalTime(std::nullopt);
+  }
+
+  // Opens the page (a sub-page: follows its link in the settings viewer) and runs what that
+  // queued. False when the page is not shown.
+  bool Show(const PageCase& page) {
+    if (!page.subPage) {
+      const bool opened = PageManager().Navigate(page.target);
+      Pump();
+      return opened;
+    }
+    if (PageManager().CurrentPage() != L"settings") {
+      PageManager().Navigate(L"settings");
+      Pump();
+    }
+    const HWND viewer = Viewer();
+    if (viewer == nullptr) return false;
+    platform::FollowHtmlTarget(viewer, page.target);
+    Pump();
+    return true;
+  }
+
+  // Whether the page shows what it should: its document, whole, in the viewer; the team graph,
+  // which draws on the main window, only its name in the history.
+  bool Shows(const PageCase& page) const {
+    const std::wstring current = PageManager().CurrentPage();
+    if (current == L"teamgraph") return page.name == "teamgraph";
+    const std::wstring document = Document();
+    if (document.find(L"</html>") == std::wstring::npos) return false;
+    if (page.subPage) return current == L"settings";
+    return page.target == current || page.target.starts_with(current + L"?");
+  }
+
+  // The statements of one showing of the page, after one showing that is not recorded.
+  std::vector<std::wstring> StatementsOf(const PageCase& page) {
+    Show(page);
+    std::vector<std::wstring> statements;
+    ProcessDatabase().SetStatementObserver(
+        [&](std::wstring_view statement, bool) { statements.emplace_back(statement); });
+    Show(page);
+    ProcessDatabase().SetStatementObserver(nullptr);
+    return statements;
+  }
+
+ private:
+  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+
+  std::wstring Document() const {
+    const HWND viewer = Viewer();
+    if (viewer == nullptr) return {};
+    const auto state = platform::headless::StateOf(viewer);
+    return state ? state->document : std::wstring();
+  }
+
+  // Every league chosen for updates, through the settings page's form.
+  bool SelectAllLeagues(std::string& problem) {
+    PageManager().Navigate(L"settings");
+    Pump();
+    const HWND viewer = Viewer();
+    if (viewer != nullptr)
+      platform::FollowHtmlTarget(viewer, L"saveselectleagues?1=sel&2=sel&3=sel");
+    Pump();
+    CRowset rowset;
+    if (!rowset.Execute(L"SELECT league FROM selectedleagues WHERE selected=1") ||
+        rowset.RowCount() != LeagueSeason::kLeagues) {
+      problem = "the league selection was not stored";
+      return false;
+    }
+    return true;
+  }
+
+  HWND main_ = nullptr;
+  std::unique_ptr<CPageSet> pages_;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double TimedShell(const std::string& database, const std::string& script) {
+  const auto start = std::chrono::steady_clock::now();
+  RunSqlite3(database, script);
+  return SecondsSince(start);
+}
+
+// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
+  return bytes;
+}
+
+// One page's statements for the sqlite3 program: the scripts, and why its case cannot run when
+// it cannot.
+struct ShellCase {
+  std::string problem;
+  std::string repeated;  // the path of the script with the statements N times
+  int repetitions = 0;
+  std::size_t statements = 0;
+};
+
+class ShellCases {
+ public:
+  ShellCases(const ScratchFolder& folder, std::string database)
+      : folder_(folder), database_(std::move(database)) {
+    loadLine_ = ".load \"" + std::string(SL_SHELL_DIALECT) + "\" sl_dialect_init\n";
+    empty_ = folder_.Path("empty.sql");
+    std::ofstream(empty_, std::ios::binary) << loadLine_;
+    problem_ = Probe();
+  }
+
+  const std::string& Database() const { return database_; }
+  const std::string& EmptyScript() const { return empty_; }
+
+  ShellCase Prepare(const std::string& name, const std::vector<std::wstring>& statements) {
+    ShellCase shell;
+    shell.statements = statements.size();
+    if (!problem_.empty()) {
+      shell.problem = problem_;
+      return shell;
+    }
+    if (statements.empty()) {
+      shell.problem = "the page runs no statement: nothing to compare";
+      return shell;
+    }
+    std::string body;
+    long long rows = 0;
+    for (const std::wstring& statement : statements) {
+      sqldialect::Translation translation;
+      sqldialect::TranslateStatement(statement, translation);
+      body += ShellScriptLine(translation.sql);
+      CRowset rowset;
+      if (!rowset.Execute(statement)) {
+        shell.problem = "a statement of the page fails: " + platform::ToUtf8(statement);
+        return shell;
+      }
+      rows += rowset.RowCount();
+    }
+    const std::string stem = folder_.Path(Stem(name));
+    shell.problem = CheckRows(stem, body, rows);
+    if (!shell.problem.empty()) return shell;
+    shell.repetitions = Repetitions(stem, body);
+    shell.repeated = WriteScript(stem + "-repeated.sql", body, shell.repetitions);
+    return shell;
+  }
+
+ private:
+  static std::string Stem(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+  }
+
+  std::string Probe() const {
+    const std::string script = folder_.Path("probe.sql");
+    const std::string output = folder_.Path("probe.out");
+    std::ofstream(script, std::ios::binary)
+        << loadLine_ << "SELECT datepart('month','2007-4-30');\n";
+    if (RunSqlite3(database_, script, output) < 0) {
+      return "the sqlite3 program is not installed (Debian package sqlite3)";
+    }
+    if (ReadFile(output) != "4\n") return "the sqlite3 program cannot load the dialect extension";
+    return {};
+  }
+
+  std::string WriteScript(const std::string& path, const std::string& body, int repetitions) const {
+    std::ofstream out(path, std::ios::binary);
+    out << loadLine_;
+    for (int i = 0; i < repetitions; ++i)
+      out << body;
+    return path;
+  }
+
+  // Empty when sqlite3 prints as many rows as our rowsets held, and no message.
+  std::string CheckRows(const std::string& stem, const std::string& body, long long rows) const {
+    const std::string script = WriteScript(stem + "-once.sql", body, 1);
+    const std::string output = stem + "-once.out";
+    const std::string errors = stem + "-once.err";
+    RunSqlite3(database_, script, output, errors);
+    const std::string printed = ReadFile(output);
+    const auto lines = std::count(printed.begin(), printed.end(), '\n');
+    if (lines != rows || !ReadFile(errors).empty()) {
+      return "the sqlite3 program gave " + std::to_string(lines) + " rows instead of " +
+             std::to_string(rows) + ": " + ReadFile(errors);
+    }
+    return {};
+  }
+
+  // N such that the repetitions take about kShellSeconds, from a first measure of a few.
+  int Repetitions(const std::string& stem, const std::string& body) const {
+    const std::string script = WriteScript(stem + "-calibrate.sql", body, kFewestRepetitions);
+    const double few = TimedShell(database_, script) - TimedShell(database_, empty_);
+    const double each = std::max(few / kFewestRepetitions, 1e-6);
+    return std::clamp(static_cast<int>(kShellSeconds / each), kFewestRepetitions, kMostRepetitions);
+  }
+
+  const ScratchFolder& folder_;
+  std::string database_;
+  std::string loadLine_;
+  std::string empty_;
+  std::string problem_;
+};
+
+void BM_Page(benchmark::State& state, HeadlessProgram& program, const PageCase& page,
+             std::size_t statements) {
+  if (!program.Show(page) || !program.Shows(page)) {
+    state.SkipWithError("the page does not show its document");
+    return;
+  }
+  for (auto _ : state)
+    program.Show(page);
+  state.counters["statements"] = static_cast<double>(statements);
+}
+
+void BM_Sqlite3(benchmark::State& state, const ShellCases& shells, const ShellCase& shell) {
+  if (!shell.problem.empty()) {
+    state.SkipWithError(shell.problem.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const double repeated = TimedShell(shells.Database(), shell.repeated);
+    const double empty = TimedShell(shells.Database(), shells.EmptyScript());
+    state.SetIterationTime(std::max(0.0, (repeated - empty) / shell.repetitions));
+  }
+  state.counters["statements"] = static_cast<double>(shell.statements);
+  state.counters["N"] = shell.repetitions;
+}
+
+int Fail(const std::string& problem) {
+  std::cerr << "page_bench: " << problem << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  ScratchFolder folder;
+  if (!folder.Made()) return Fail("cannot make a temporary folder");
+  // Whatever might reach the registry store finds it here, not in the user's folder.
+  std::filesystem::create_directory(folder.Path("config"));
+  ::setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+
+  const std::string database = folder.Path("maindb.sdf");
+  const LeagueSeason season;
+  std::string problem;
+  if (!CDatabase::Create(platform::FromUtf8(database)) ||
+      !ProcessDatabase().Open(platform::FromUtf8(database))) {
+    return Fail("cannot make the database " + database);
+  }
+  if (!FillDatabase(season, problem)) return Fail(problem);
+
+  {
+    HeadlessProgram program;
+    if (!program.Start(problem)) return Fail(problem);
+    ShellCases shells(folder, database);
+    const std::vector<PageCase> pages = PageCases(season);
+    std::vector<ShellCase> shellCases;
+    for (const PageCase& page : pages)
+      shellCases.push_back(shells.Prepare(page.name, program.StatementsOf(page)));
+
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const PageCase& page = pages[i];
+      const ShellCase& shell = shellCases[i];
+      benchmark::RegisterBenchmark(("Page/" + page.name).c_str(),
+                                   [&program, &page, &shell](benchmark::State& state) {
+                                     BM_Page(state, program, page, shell.statements);
+                                   })
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(
+          ("Sqlite3/" + page.name).c_str(),
+          [&shells, &shell](benchmark::State& state) { BM_Sqlite3(state, shells, shell); })
+          ->Unit(benchmark::kMicrosecond)
+          ->UseManualTime()
+          ->Iterations(kShellIterations);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  ProcessDatabase().Close();
+  return 0;
+}
