@@ -13,11 +13,6 @@
 namespace {
 
 // Stands in for the team page.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
 
 // Stands in for the game page: notes whether another viewer still existed when it opened.
 struct CGameStandIn {
@@ -126,12 +121,8 @@ class GamesDocumentTest : public GamesPageTest,
 
 TEST_P(GamesDocumentTest, ListsTheGamesOfTheMatchday) {
   const DocumentCase& c = GetParam();
-  for (const std::wstring& statement : c.statements)
-    Run({statement});
-  LoadLanguage();
-  SetFavouriteTeam(c.favouriteTeam);
-  ASSERT_TRUE(Open(c.address));
-  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+  EXPECT_EQ(platform::ToUtf8(ShowAfter(c.statements, c.favouriteTeam, c.address)),
+            platform::ToUtf8(c.document));
 }
 
 INSTANTIATE_TEST_SUITE_P(

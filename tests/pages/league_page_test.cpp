@@ -167,12 +167,8 @@ class LeagueDocumentTest : public LeaguePageTest,
 
 TEST_P(LeagueDocumentTest, SummarisesTheMatchday) {
   const DocumentCase& c = GetParam();
-  for (const std::wstring& statement : c.statements)
-    Run({statement});
-  LoadLanguage();
-  SetFavouriteTeam(c.favouriteTeam);
-  ASSERT_TRUE(Open(c.address));
-  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+  EXPECT_EQ(platform::ToUtf8(ShowAfter(c.statements, c.favouriteTeam, c.address)),
+            platform::ToUtf8(c.document));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/favourites.h"
 #include "app/main_window.h"
@@ -17,6 +18,13 @@
 #include "platform/html_view.h"
 #include "platform/window.h"
 #include "tests/data/scratch_database.h"
+
+// A page that does nothing of its own: a link target whose arrival a test checks in the history.
+struct CBlankPage {
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
 
 class PageTest : public ProcessDatabaseTest {
  protected:
@@ -110,6 +118,18 @@ class PageTest : public ProcessDatabaseTest {
   void Tap(int x, int y) {
     SendMessageW(main_, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     Pump();
+  }
+
+  // Runs the statements, loads the language (a statement may have changed it), sets the
+  // favourite team, opens the address and returns the document then shown.
+  std::wstring ShowAfter(const std::vector<std::wstring>& statements, int favouriteTeam,
+                         const std::wstring& address) {
+    for (const std::wstring& statement : statements)
+      Run({statement});
+    LoadLanguage();
+    SetFavouriteTeam(favouriteTeam);
+    EXPECT_TRUE(Open(address)) << platform::ToUtf8(address);
+    return Document();
   }
 
   HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }

@@ -13,11 +13,6 @@
 namespace {
 
 // A page with no viewer, standing in for the pages this test does not cover.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
 
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#188C8D\">";

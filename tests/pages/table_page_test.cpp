@@ -13,11 +13,6 @@
 namespace {
 
 // Stands in for the pages the table links to.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
 
 const wchar_t* const kPlain = L"#FFFFFF";
 const wchar_t* const kShaded = L"#F0F0F0";
@@ -116,12 +111,8 @@ class TableDocumentTest : public TablePageTest,
 
 TEST_P(TableDocumentTest, ShowsTheStandingsAndTheMatchdays) {
   const DocumentCase& c = GetParam();
-  for (const std::wstring& statement : c.statements)
-    Run({statement});
-  LoadLanguage();
-  SetFavouriteTeam(c.favouriteTeam);
-  ASSERT_TRUE(Open(c.address));
-  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.document));
+  EXPECT_EQ(platform::ToUtf8(ShowAfter(c.statements, c.favouriteTeam, c.address)),
+            platform::ToUtf8(c.document));
 }
 
 INSTANTIATE_TEST_SUITE_P(

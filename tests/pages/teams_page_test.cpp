@@ -11,11 +11,6 @@
 namespace {
 
 // Stands in for the team and stadium pages, which this test does not cover.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
 
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
