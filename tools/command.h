@@ -5,6 +5,7 @@
 // the tool then prints its usage text and exits with kExitUsage.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct ToolCommand {
   const char* summary;   // what it does, in a few words
   int (*run)(const CommandArgs& args);
 };
+
+// Walks arguments given as "--name value" pairs in order, handing each pair to take. False when
+// the last name has no value or take refuses a pair (an unknown name, a value that does not fit).
+bool ForEachOption(
+    const CommandArgs& args,
+    const std::function<bool(const std::string& name, const std::string& value)>& take);
 
 // Prints "scorelane-tool: " and the message on standard error.
 void PrintError(const std::string& message);

@@ -69,33 +69,31 @@ bool ReadSize(const std::string& text, int& width, int& height) {
 
 // Reads the options; false for arguments that do not fit (the message is printed).
 bool ParseOptions(const CommandArgs& args, DriveOptions& options) {
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return false;
-    const std::string& name = args[i];
-    const std::string& value = args[i + 1];
-    if (name == "--db") {
-      options.database = value;
-    } else if (name == "--today") {
-      SYSTEMTIME today;
-      if (!ReadDate(value, today)) {
-        PrintError("--today wants a date Y-M-D: " + value);
+  const bool taken =
+      ForEachOption(args, [&options](const std::string& name, const std::string& value) {
+        if (name == "--db") {
+          options.database = value;
+          return true;
+        }
+        if (name == "--today") {
+          SYSTEMTIME today;
+          if (!ReadDate(value, today)) {
+            PrintError("--today wants a date Y-M-D: " + value);
+            return false;
+          }
+          options.today = today;
+          return true;
+        }
+        if (name == "--favleague") return ReadInteger(value, options.favouriteLeague);
+        if (name == "--favteam") return ReadInteger(value, options.favouriteTeam);
+        if (name == "--size") {
+          if (ReadSize(value, options.width, options.height)) return true;
+          PrintError("--size wants WIDTHxHEIGHT: " + value);
+          return false;
+        }
         return false;
-      }
-      options.today = today;
-    } else if (name == "--favleague") {
-      if (!ReadInteger(value, options.favouriteLeague)) return false;
-    } else if (name == "--favteam") {
-      if (!ReadInteger(value, options.favouriteTeam)) return false;
-    } else if (name == "--size") {
-      if (!ReadSize(value, options.width, options.height)) {
-        PrintError("--size wants WIDTHxHEIGHT: " + value);
-        return false;
-      }
-    } else {
-      return false;
-    }
-  }
-  return !options.database.empty();
+      });
+  return taken && !options.database.empty();
 }
 
 // Runs what is queued for this thread: posted messages and paint requests.

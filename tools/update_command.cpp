@@ -40,21 +40,20 @@ bool IsConnectToMapping(const std::string& text) {
 }
 
 bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return false;
-    const std::string& name = args[i];
-    const std::string& value = args[i + 1];
-    if (name == "--db") {
-      options.database = value;
-    } else if (name == "--host") {
-      options.host = value;
-    } else if (name == "--connect-to" && IsConnectToMapping(value)) {
-      options.connectTo.push_back(value);
-    } else {
-      return false;
-    }
-  }
-  return !options.database.empty() && !options.host.empty();
+  const bool taken =
+      ForEachOption(args, [&options](const std::string& name, const std::string& value) {
+        if (name == "--db") {
+          options.database = value;
+        } else if (name == "--host") {
+          options.host = value;
+        } else if (name == "--connect-to" && IsConnectToMapping(value)) {
+          options.connectTo.push_back(value);
+        } else {
+          return false;
+        }
+        return true;
+      });
+  return taken && !options.database.empty() && !options.host.empty();
 }
 
 HWND CreateMainWindow() {
