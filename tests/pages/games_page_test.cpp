@@ -27,13 +27,8 @@ struct CGameStandIn {
   std::size_t viewersAtOpening = 0;
 };
 
-const wchar_t* const kPlain = L"#FFFFFF";
-const wchar_t* const kShaded = L"#F0F0F0";
-const wchar_t* const kFavourite = L"#A7EEB8";
-
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
-const std::wstring kEnd = L"</body></html>";
 
 struct GameLine {
   std::wstring date;
@@ -59,19 +54,6 @@ std::wstring GamesTable(const std::vector<GameLine>& games) {
   return html + L"</table>";
 }
 
-std::wstring DayLine(int league, int season, int day, const std::vector<int>& days,
-                     const std::wstring& label = L"Days") {
-  std::wstring html = L"<p> <font size=\"1\"><strong>" + label + L":</strong>";
-  for (int listed : days) {
-    const std::wstring number = std::to_wstring(listed);
-    html += listed == day
-                ? L" &nbsp;<strong>" + number + L"</strong>"
-                : L" &nbsp;<a href=\"games?league=" + std::to_wstring(league) + L"&season=" +
-                      std::to_wstring(season) + L"&day=" + number + L"\">" + number + L"</a>";
-  }
-  return html + L"</font></p>";
-}
-
 // Matchday 10 of league 1 in date order: a game without a result (NULL), one with, and one
 // with an empty result against a team that has no row.
 std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
@@ -81,7 +63,8 @@ std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
 }
 
 std::wstring MatchdayTenDocument(std::vector<const wchar_t*> colours) {
-  return kStart + GamesTable(MatchdayTen(colours)) + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd;
+  return kStart + GamesTable(MatchdayTen(colours)) + DayLine(L"games", 1, 2007, 10, {1, 9, 10}) +
+         kEnd;
 }
 
 class GamesPageTest : public PageTest {
@@ -149,29 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {},
             kStart + GamesTable({{L"8.12.", 2, L"Southby", 14, L"0:0", 1, L"Northtown", kPlain}}) +
-                DayLine(1, 2007, 1, {1, 9, 10}) + kEnd},
+                DayLine(L"games", 1, 2007, 1, {1, 9, 10}) + kEnd},
         DocumentCase{
             "GivenSeason",
             L"games?league=1&season=2006",
             0,
             {},
             kStart + GamesTable({{L"8.13.", 4, L"Eastham", 15, L"3:3", 5, L"Westfield", kPlain}}) +
-                DayLine(1, 2006, 1, {1}) + kEnd},
+                DayLine(L"games", 1, 2006, 1, {1}) + kEnd},
         DocumentCase{"MatchdayWithoutGames",
                      L"games?league=1&day=9",
                      0,
                      {},
-                     kStart + GamesTable({}) + DayLine(1, 2007, 9, {1, 9, 10}) + kEnd},
+                     kStart + GamesTable({}) + DayLine(L"games", 1, 2007, 9, {1, 9, 10}) + kEnd},
         DocumentCase{"NoParameters",
                      L"games",
                      0,
                      {},
-                     kStart + GamesTable({}) + DayLine(0, 2007, 1, {}) + kEnd},
+                     kStart + GamesTable({}) + DayLine(L"games", 0, 2007, 1, {}) + kEnd},
         DocumentCase{"FailedGamesStatementLeavesTheMatchdayLine",
                      L"games?league=1&day=10",
                      0,
                      {L"DROP TABLE games"},
-                     kStart + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd},
+                     kStart + DayLine(L"games", 1, 2007, 10, {1, 9, 10}) + kEnd},
         DocumentCase{
             "DaysIsTranslated",
             L"games?league=1&day=9",
@@ -181,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
              L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
              L"nvarchar(100))",
              L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage')"},
-            kStart + GamesTable({}) + DayLine(1, 2007, 9, {1, 9, 10}, L"Spieltage") + kEnd}),
+            kStart + GamesTable({}) + DayLine(L"games", 1, 2007, 9, {1, 9, 10}, L"Spieltage") +
+                kEnd}),
     CaseName<DocumentCase>);
 
 TEST_F(GamesPageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
@@ -217,7 +201,8 @@ TEST_F(GamesPageTest, GoingToAGameAndBackShowsItsSavedResult) {
   std::vector<GameLine> games = MatchdayTen({kPlain, kShaded, kPlain});
   games[0].result = L"1:1";
   EXPECT_EQ(platform::ToUtf8(Document()),
-            platform::ToUtf8(kStart + GamesTable(games) + DayLine(1, 2007, 10, {1, 9, 10}) + kEnd));
+            platform::ToUtf8(kStart + GamesTable(games) +
+                             DayLine(L"games", 1, 2007, 10, {1, 9, 10}) + kEnd));
   EXPECT_EQ(games_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
 }
 

@@ -19,20 +19,8 @@
 
 namespace {
 
-// Stands in for the pages the league page links to.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
-
-const wchar_t* const kPlain = L"#FFFFFF";
-const wchar_t* const kShaded = L"#F0F0F0";
-const wchar_t* const kFavourite = L"#A7EEB8";
-
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
-const std::wstring kEnd = L"</body></html>";
 
 std::wstring TeamLink(int team, const std::wstring& name) {
   return L"<a href=\"team?id=" + std::to_wstring(team) + L".\">" + name + L"</a>";
@@ -95,14 +83,8 @@ std::wstring LeagueDocument(int league, int season, int day, const std::vector<G
             Cell(p.points) + L"</tr>";
   }
   html += linkRow(L"table?" + address + std::to_wstring(day), labels.showTable);
-  html += L"</table><p> <font size=\"1\"><strong>" + labels.days + L":</strong>";
-  for (int listed : days) {
-    const std::wstring number = std::to_wstring(listed);
-    html += listed == day
-                ? L" &nbsp;<strong>" + number + L"</strong>"
-                : L" &nbsp;<a href=\"league?" + address + number + L"\">" + number + L"</a>";
-  }
-  return html + L"</font></p>" + kEnd;
+  html += L"</table>" + DayLine(L"league", league, season, day, days, labels.days);
+  return html + kEnd;
 }
 
 // Matchday 10 of league 1 (today, 2007-05-01, it is the current one) in date order.

@@ -18,45 +18,7 @@
 
 namespace {
 
-// Stands in for the pages the overview links to.
-struct CBlankPage {
-  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-};
-
-const wchar_t* const kPlain = L"#FFFFFF";
-const wchar_t* const kShaded = L"#F0F0F0";
-const wchar_t* const kFavourite = L"#A7EEB8";
-
 const std::wstring kStart = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
-const std::wstring kEnd = L"</body></html>";
-
-struct Standing {
-  int position;
-  int team;
-  std::wstring name;
-  int games, wins, draws, looses;
-  std::wstring goals, points;
-  const wchar_t* colour;
-};
-
-std::wstring StandingsTable(const std::vector<Standing>& rows) {
-  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
-  html += L"<tr bgcolor=\"#C8CED3\">";
-  for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
-    html += Cell(heading);
-  html += L"</tr>";
-  for (const Standing& s : rows) {
-    html += L"<tr bgcolor=\"" + std::wstring(s.colour) + L"\">";
-    html += Cell(std::to_wstring(s.position) + L".");
-    html += Cell(L"<a href=\"team?id=" + std::to_wstring(s.team) + L".\">" + s.name + L"</a>");
-    for (int number : {s.games, s.wins, s.draws, s.looses})
-      html += Cell(std::to_wstring(number));
-    html += Cell(s.goals) + Cell(s.points) + L"</tr>";
-  }
-  return html + L"</table>";
-}
 
 std::wstring OverviewDocument(const std::vector<Standing>& rows) {
   return kStart + StandingsTable(rows) + kEnd;

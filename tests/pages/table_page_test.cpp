@@ -14,52 +14,8 @@ namespace {
 
 // Stands in for the pages the table links to.
 
-const wchar_t* const kPlain = L"#FFFFFF";
-const wchar_t* const kShaded = L"#F0F0F0";
-const wchar_t* const kFavourite = L"#A7EEB8";
-
 const std::wstring kStart =
     L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"#FFFFFF\">";
-const std::wstring kEnd = L"</body></html>";
-
-struct Standing {
-  int position;
-  int team;
-  std::wstring name;
-  int games, wins, draws, looses;
-  std::wstring goals, points;
-  const wchar_t* colour;
-};
-
-std::wstring Standings(const std::vector<Standing>& rows) {
-  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
-  html += L"<tr bgcolor=\"#C8CED3\">";
-  for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
-    html += Cell(heading);
-  html += L"</tr>";
-  for (const Standing& s : rows) {
-    html += L"<tr bgcolor=\"" + std::wstring(s.colour) + L"\">";
-    html += Cell(std::to_wstring(s.position) + L".");
-    html += Cell(L"<a href=\"team?id=" + std::to_wstring(s.team) + L".\">" + s.name + L"</a>");
-    for (int number : {s.games, s.wins, s.draws, s.looses})
-      html += Cell(std::to_wstring(number));
-    html += Cell(s.goals) + Cell(s.points) + L"</tr>";
-  }
-  return html + L"</table>";
-}
-
-std::wstring DayLine(int league, int season, int day, const std::vector<int>& days,
-                     const std::wstring& label = L"Days") {
-  std::wstring html = L"<p> <font size=\"1\"><strong>" + label + L":</strong>";
-  for (int listed : days) {
-    const std::wstring number = std::to_wstring(listed);
-    html += listed == day
-                ? L" &nbsp;<strong>" + number + L"</strong>"
-                : L" &nbsp;<a href=\"table?league=" + std::to_wstring(league) + L"&season=" +
-                      std::to_wstring(season) + L"&day=" + number + L"\">" + number + L"</a>";
-  }
-  return html + L"</font></p>";
-}
 
 // League 1 after matchday 10 in position order, with these row colours.
 std::vector<Standing> MatchdayTen(std::vector<const wchar_t*> colours) {
@@ -122,40 +78,43 @@ INSTANTIATE_TEST_SUITE_P(
                      L"table?league=1",
                      0,
                      {},
-                     kStart + Standings(kMatchdayOne) + DayLine(1, 2007, 1, {1, 5, 10}) + kEnd},
+                     kStart + StandingsTable(kMatchdayOne) +
+                         DayLine(L"table", 1, 2007, 1, {1, 5, 10}) + kEnd},
         DocumentCase{"GivenMatchday",
                      L"table?league=1&season=2007&day=10",
                      0,
                      {},
-                     kStart + Standings(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
-                         DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+                     kStart + StandingsTable(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
+                         DayLine(L"table", 1, 2007, 10, {1, 5, 10}) + kEnd},
         DocumentCase{"FavouriteRowKeepsTheStripesAfterIt",
                      L"table?league=1&day=10",
                      4,
                      {},
-                     kStart + Standings(MatchdayTen({kPlain, kFavourite, kPlain, kShaded})) +
-                         DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+                     kStart + StandingsTable(MatchdayTen({kPlain, kFavourite, kPlain, kShaded})) +
+                         DayLine(L"table", 1, 2007, 10, {1, 5, 10}) + kEnd},
         DocumentCase{"GivenSeason",
                      L"table?league=1&season=2006&day=10",
                      0,
                      {},
-                     kStart + Standings({{1, 4, L"Eastham", 10, 9, 1, 0, L"30:2", L"28", kPlain}}) +
-                         DayLine(1, 2006, 10, {1}) + kEnd},
-        DocumentCase{"MatchdayWithoutRowsHasTheHeadingAlone",
-                     L"table?league=1&day=5",
-                     0,
-                     {},
-                     kStart + Standings({}) + DayLine(1, 2007, 5, {1, 5, 10}) + kEnd},
+                     kStart +
+                         StandingsTable({{1, 4, L"Eastham", 10, 9, 1, 0, L"30:2", L"28", kPlain}}) +
+                         DayLine(L"table", 1, 2006, 10, {1}) + kEnd},
+        DocumentCase{
+            "MatchdayWithoutRowsHasTheHeadingAlone",
+            L"table?league=1&day=5",
+            0,
+            {},
+            kStart + StandingsTable({}) + DayLine(L"table", 1, 2007, 5, {1, 5, 10}) + kEnd},
         DocumentCase{"NoParameters",
                      L"table",
                      0,
                      {},
-                     kStart + Standings({}) + DayLine(0, 2007, 1, {}) + kEnd},
+                     kStart + StandingsTable({}) + DayLine(L"table", 0, 2007, 1, {}) + kEnd},
         DocumentCase{"FailedStandingsLeaveTheMatchdayLine",
                      L"table?league=1&day=10",
                      0,
                      {L"DROP TABLE tables"},
-                     kStart + DayLine(1, 2007, 10, {1, 5, 10}) + kEnd},
+                     kStart + DayLine(L"table", 1, 2007, 10, {1, 5, 10}) + kEnd},
         DocumentCase{
             "DaysIsTranslatedAbbreviationsAreNot",
             L"table?league=1",
@@ -166,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
              L"nvarchar(100))",
              L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage'), "
              L"(2, 'P', 'Sp'), (3, 'Pts', 'Pkt')"},
-            kStart + Standings(kMatchdayOne) + DayLine(1, 2007, 1, {1, 5, 10}, L"Spieltage") +
-                kEnd}),
+            kStart + StandingsTable(kMatchdayOne) +
+                DayLine(L"table", 1, 2007, 1, {1, 5, 10}, L"Spieltage") + kEnd}),
     CaseName<DocumentCase>);
 
 TEST_F(TablePageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
@@ -192,9 +151,10 @@ TEST_F(TablePageTest, MatchdayLinkReopensTheTableBelowItsBanner) {
   EXPECT_EQ(rect.top, table_.Banner().Height());
   EXPECT_EQ(rect.right, 480);
   EXPECT_EQ(rect.bottom, 588);
-  EXPECT_EQ(platform::ToUtf8(Document()),
-            platform::ToUtf8(kStart + Standings(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
-                             DayLine(1, 2007, 10, {1, 5, 10}) + kEnd));
+  EXPECT_EQ(
+      platform::ToUtf8(Document()),
+      platform::ToUtf8(kStart + StandingsTable(MatchdayTen({kPlain, kShaded, kPlain, kShaded})) +
+                       DayLine(L"table", 1, 2007, 10, {1, 5, 10}) + kEnd));
   EXPECT_EQ(table_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
 
   Hotspot(L"team?id=4.");
