@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -53,6 +54,15 @@ struct WindowDescription {
   RECT rect;  // in the parent's client coordinates for a child window, else on the screen
 };
 
+// One button of a menu bar (platform/menu_bar.h).
+struct MenuBarButton {
+  int command = 0;
+  std::wstring label;
+  HMENU popup = nullptr;  // the popup the button opens; nullptr for a plain command button
+  bool enabled = true;
+  bool hidden = false;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -61,6 +71,10 @@ class Display {
   virtual std::unique_ptr<Waiter> CreateWaiter() = 0;
   // Position and size of a top-level window created with CW_USEDEFAULT.
   virtual RECT DefaultWindowRect() = 0;
+  // The handheld screen the windows are laid out on (240 or 480 pixels wide), and the height of
+  // a menu bar across its foot.
+  virtual RECT ScreenRect() = 0;
+  virtual int MenuBarHeight() = 0;
 
   // What the core tells. A destroyed window's children are reported destroyed before it.
   virtual void WindowCreated(const WindowDescription& window) = 0;
@@ -83,6 +97,8 @@ class Display {
   virtual void HtmlDocumentShown(HWND viewer, const std::wstring& document) = 0;
   virtual void HtmlShrinkChanged(HWND viewer, bool shrink) = 0;
   virtual void ProgressChanged(HWND bar, int position, int minimum, int maximum) = 0;
+  // A menu bar's whole row of buttons, hidden ones included, after every change.
+  virtual void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) = 0;
 };
 
 // The linked backend's one instance; it lives until the process ends.

@@ -16,6 +16,8 @@ namespace {
 
 // A phone-sized portrait window, as the program was laid out for.
 constexpr RECT kDefaultWindowRect{0, 0, 480, 640};
+constexpr RECT kScreenRect{0, 0, 480, 640};
+constexpr int kMenuBarHeight = 52;
 
 class HeadlessWaiter : public Waiter {
  public:
@@ -43,6 +45,8 @@ class HeadlessDisplay : public Display {
 
   std::unique_ptr<Waiter> CreateWaiter() override { return std::make_unique<HeadlessWaiter>(); }
   RECT DefaultWindowRect() override { return kDefaultWindowRect; }
+  RECT ScreenRect() override { return kScreenRect; }
+  int MenuBarHeight() override { return kMenuBarHeight; }
 
   void WindowCreated(const WindowDescription& window) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -110,6 +114,10 @@ class HeadlessDisplay : public Display {
       state.minimum = minimum;
       state.maximum = maximum;
     });
+  }
+
+  void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) override {
+    Update(bar, [&buttons](WindowState& state) { state.buttons = buttons; });
   }
 
   std::optional<WindowState> StateOf(HWND hwnd) {

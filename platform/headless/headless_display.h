@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/win_types.h"
 
 namespace platform::headless {
@@ -33,6 +34,8 @@ struct WindowState {
   int position = 0;
   int minimum = 0;
   int maximum = 0;
+  // A menu bar's row of buttons.
+  std::vector<MenuBarButton> buttons;
 };
 
 // What the display knows of the window; std::nullopt once it has been destroyed.

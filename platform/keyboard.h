@@ -1,0 +1,20 @@
+// The keyboard state that accelerators read: which of the modifier keys are held down. The
+// display backend reports presses and releases as it sees them; GetKeyState answers from that
+// record, for any thread, as the platform's call does for the window thread.
+#pragma once
+
+#include "platform/win_types.h"
+
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
+constexpr int VK_MENU = 0x12;  // Alt
+
+// The high bit set (a negative value) while the key is down, else 0.
+short GetKeyState(int virtualKey);
+
+namespace platform {
+
+// What the display saw happen to a key. Keys outside 0..255 are ignored.
+void SetKeyDown(int virtualKey, bool down);
+
+}  // namespace platform
