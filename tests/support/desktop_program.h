@@ -1,0 +1,42 @@
+// The desktop program started the way a user starts it, for tests and benchmarks: from a
+// program folder of its own (a copy of the executable beside its pictures and a copy of a
+// database, so nothing of the build folder is changed), with a registry store in that folder's
+// config home, on the X display of the environment.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sys/types.h>
+
+namespace sltest {
+
+class DesktopProgram {
+ public:
+  // Makes the program folder inside folder from the build folder's "scorelane", "images/" and
+  // the given database (none when empty).
+  DesktopProgram(const std::filesystem::path& folder, const std::filesystem::path& buildFolder,
+                 const std::filesystem::path& database);
+  ~DesktopProgram();  // kills a process still running
+  DesktopProgram(const DesktopProgram&) = delete;
+  DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  bool Prepared() const { return prepared_; }
+  // Starts one more process of the program; several may run at once.
+  pid_t Start();
+  // The exit code of the process, once it has ended within the limit.
+  std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit);
+  bool Running(pid_t pid);
+
+  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+  const std::filesystem::path& ConfigHome() const { return configHome_; }
+
+ private:
+  std::filesystem::path programFolder_;
+  std::filesystem::path configHome_;
+  bool prepared_ = false;
+  std::optional<pid_t> first_;
+  std::optional<pid_t> second_;
+};
+
+}  // namespace sltest

@@ -1,0 +1,57 @@
+// A test's view of an X screen from outside the program under test, as a user sees and uses
+// it: screenshots of the whole screen, the top-level windows by title, and input through the
+// XTest extension (pointer clicks, key presses), which reaches the program as real events do.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace sltest {
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row after row
+
+  std::uint32_t At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+  // How many pixels of the rectangle have exactly this colour.
+  int Count(int left, int top, int right, int bottom, std::uint32_t colour) const;
+  bool SavePng(const std::filesystem::path& file) const;
+};
+
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class XScreen {
+ public:
+  explicit XScreen(const std::string& display);
+  ~XScreen();
+  XScreen(const XScreen&) = delete;
+  XScreen& operator=(const XScreen&) = delete;
+
+  bool Connected() const { return display_ != nullptr; }
+  Screenshot Capture();
+  // The mapped top-level windows with this title (WM_NAME), with their places on the screen.
+  std::vector<ScreenRect> WindowsTitled(const std::string& title);
+  void MovePointer(int x, int y);
+  void Click(int x, int y);
+  // A key by its keysym name ("q", "Tab", "Return"), with Control held when asked.
+  void PressKey(const std::string& keysym, bool control = false);
+
+ private:
+  ::Display* display_ = nullptr;
+};
+
+}  // namespace sltest
