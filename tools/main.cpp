@@ -9,6 +9,8 @@
 #include "tools/command.h"
 #include "tools/create_db_command.h"
 #include "tools/drive_command.h"
+#include "tools/import_openfootball_command.h"
+#include "tools/make_demo_command.h"
 #include "tools/parse_command.h"
 #include "tools/sql_command.h"
 #include "tools/update_command.h"
@@ -26,6 +28,10 @@ constexpr ToolCommand kCommands[] = {
      RunDrive},
     {"update", "--db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...",
      "run one data update against HOST and print what its status label shows", RunUpdateCommand},
+    {"import-openfootball",
+     "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... RESULTS...",
+     "turn open football data files into update documents in DIR", RunImportOpenFootball},
+    {"make-demo", "--out DIR", "write the demo league's update documents into DIR", RunMakeDemo},
 };
 
 void PrintUsage(std::ostream& out) {

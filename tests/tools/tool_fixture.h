@@ -41,6 +41,11 @@ class ToolTest : public ::testing::Test {
   Outcome Tool(const std::vector<std::string>& args, const std::string& input = std::string()) {
     std::vector<std::string> words = {SCORELANE_TOOL};
     words.insert(words.end(), args.begin(), args.end());
+    return Run(words, input);
+  }
+
+  // Runs the program words[0] (a path) with the other words as its arguments, as Tool does.
+  Outcome Run(std::vector<std::string> words, const std::string& input = std::string()) {
     std::vector<char*> argv;
     for (std::string& word : words)
       argv.push_back(word.data());

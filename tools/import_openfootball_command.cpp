@@ -1,0 +1,139 @@
+#include "tools/import_openfootball_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "tools/openfootball_import.h"
+
+namespace {
+
+struct ImportOptions {
+  std::string out;
+  std::vector<std::string> clubs;
+  std::vector<std::string> stadiums;
+  std::vector<std::string> props;
+  std::vector<std::string> results;
+};
+
+bool ReadOptions(const CommandArgs& args, ImportOptions& options) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word.empty()) return false;
+    if (word[0] != '-') {
+      options.results.push_back(word);
+      continue;
+    }
+    if (i + 1 == args.size() || args[i + 1].empty()) return false;
+    const std::string& value = args[++i];
+    if (word == "--out" && options.out.empty()) {
+      options.out = value;
+    } else if (word == "--clubs") {
+      options.clubs.push_back(value);
+    } else if (word == "--stadiums") {
+      options.stadiums.push_back(value);
+    } else if (word == "--props") {
+      options.props.push_back(value);
+    } else {
+      return false;
+    }
+  }
+  return !options.out.empty() && !options.results.empty();
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+bool ReadInput(const std::string& path, ImportFile& file, std::string& error) {
+  file.path = path;
+  const File in(std::fopen(path.c_str(), "rb"));
+  if (in != nullptr) {
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+      file.text.append(buffer, count);
+    if (std::ferror(in.get()) == 0) return true;
+  }
+  const int code = errno;
+  error = "cannot read " + path + ": " + std::error_code(code, std::generic_category()).message();
+  return false;
+}
+
+bool ReadInputs(const std::vector<std::string>& paths, std::vector<ImportFile>& files,
+                std::string& error) {
+  for (const std::string& path : paths) {
+    ImportFile file;
+    if (!ReadInput(path, file, error)) return false;
+    files.push_back(std::move(file));
+  }
+  return true;
+}
+
+// Writes the bytes beside the target and renames them into place, so that the target is
+// either the old document or the whole new one.
+bool WriteDocument(const std::filesystem::path& target, const std::string& bytes,
+                   std::string& error) {
+  std::filesystem::path temporary = target;
+  temporary += ".partial";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      error = "cannot write " + temporary.string();
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code renameError;
+  std::filesystem::rename(temporary, target, renameError);
+  if (!renameError) return true;
+  error = "cannot write " + target.string() + ": " + renameError.message();
+  std::filesystem::remove(temporary, renameError);
+  return false;
+}
+
+}  // namespace
+
+int RunImportOpenFootball(const CommandArgs& args) {
+  ImportOptions options;
+  if (!ReadOptions(args, options)) return kUsageError;
+
+  ImportSources sources;
+  std::string error;
+  if (!ReadInputs(options.results, sources.results, error) ||
+      !ReadInputs(options.clubs, sources.clubs, error) ||
+      !ReadInputs(options.stadiums, sources.stadiums, error) ||
+      !ReadInputs(options.props, sources.homepages, error)) {
+    PrintError(error);
+    return kExitUsage;
+  }
+  std::vector<ImportedDocument> documents;
+  if (!ImportOpenFootball(sources, documents, error)) {
+    PrintError(error);
+    return kExitFailure;
+  }
+
+  const std::filesystem::path folder(options.out);
+  std::error_code folderError;
+  std::filesystem::create_directories(folder, folderError);
+  if (folderError) {
+    PrintError("cannot create " + options.out + ": " + folderError.message());
+    return kExitFailure;
+  }
+  for (const ImportedDocument& document : documents) {
+    if (!WriteDocument(folder / document.fileName, document.bytes, error)) {
+      PrintError(error);
+      return kExitFailure;
+    }
+    std::cout << document.fileName << '\n';
+  }
+  return kExitSuccess;
+}

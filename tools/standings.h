@@ -1,0 +1,52 @@
+// The standings of a league after every matchday, from its played games.
+//
+// The standings after matchday N count every game of matchdays 1 to N, whenever it was played:
+// a game moved to a later date still counts for its own matchday. A win gives 3 points, a draw
+// 1. Teams rank by points, then goal difference, then goals scored, then name and id, so that
+// the order is always the same. A table is made for every matchday that has at least one game;
+// a team without a game so far stands in it with zeros. dev is the team's position in the
+// previous table minus its position in this one (positive: it moved up); 0 in the first table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+struct StandingsTeam {
+  int id = 0;
+  std::wstring name;
+};
+
+// One played game. Games without a result yet are not given.
+struct StandingsGame {
+  int day = 0;
+  int home = 0;
+  int guest = 0;
+  int homeGoals = 0;
+  int guestGoals = 0;
+};
+
+struct StandingsRow {
+  int team = 0;
+  int position = 0;
+  int dev = 0;
+  int games = 0;
+  int wins = 0;
+  int draws = 0;
+  int losses = 0;
+  int goalsFor = 0;
+  int goalsAgainst = 0;
+  int points = 0;
+
+  bool operator==(const StandingsRow&) const = default;
+};
+
+struct Standings {
+  int day = 0;
+  std::vector<StandingsRow> rows;  // by position, from 1
+};
+
+// The tables in ascending matchday. The teams are those given plus any team of a game that is
+// not among them (with an empty name).
+std::vector<Standings> ComputeStandings(std::span<const StandingsTeam> teams,
+                                        std::span<const StandingsGame> games);
