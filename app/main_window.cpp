@@ -1,24 +1,125 @@
 #include "app/main_window.h"
 
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include "app/about_dialog.h"
+#include "app/menu_bar.h"
 #include "app/page_manager.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "resources/program_resources.h"
+
+namespace {
+
+// What the main window's creation made, for the rest of the run. Window thread only.
+struct Shell {
+  HWND menuBar = nullptr;
+  int menuBarHeightValue = 0;
+  HINSTANCE instance = nullptr;
+};
+
+Shell& TheShell() {
+  static Shell shell;
+  return shell;
+}
+
+void Create(HWND hwnd, const CREATESTRUCTW* create) {
+  Shell& shell = TheShell();
+  shell.instance = create != nullptr ? create->hInstance : GetModuleHandleW(nullptr);
+  shell.menuBar = CreateMenuBar(hwnd, shell.instance, shell.menuBarHeightValue);
+}
+
+void Destroy() {
+  Shell& shell = TheShell();
+  DestroyWindow(shell.menuBar);
+  shell.menuBar = nullptr;
+  shell.menuBarHeightValue = 0;
+  PostQuitMessage(0);
+}
+
+bool Open(const wchar_t* address) {
+  return PageManager().Navigate(address);
+}
+
+LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  const int command = LOWORD(wParam);
+  switch (command) {
+    case IDM_EXIT_SHORTCUT:
+      // The current page sees the window lose activation and then the close request, whose
+      // default processing destroys the window.
+      SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+      SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case IDM_ABOUT:
+      ShowAboutDialog(hwnd, TheShell().instance);
+      return 0;
+    case IDM_UPDATE:
+      Open(L"update");
+      return 0;
+    case IDM_SETTINGS:
+      Open(L"settings");
+      return 0;
+    case IDM_EXIT:
+      DestroyWindow(hwnd);
+      return 0;
+    case IDM_OVERVIEW:
+      Open(L"main");
+      return 0;
+    case IDM_TEAMS:
+      Open(L"teams");
+      return 0;
+    case IDM_STADIUMS:
+      Open(L"stadiums");
+      return 0;
+    case IDM_GOALGETTERS:
+      Open(L"goalgetters");
+      return 0;
+    case IDM_MYTEAM:
+      Open(L"myteam");
+      return 0;
+    case IDM_BACK:
+      PageManager().GoBack();
+      return 0;
+    default:
+      break;
+  }
+  if (command >= IDM_LEAGUE_FIRST && command <= IDM_LEAGUE_LAST) {
+    PageManager().Navigate(fmt::sprintf(L"league?league=%d", command - IDM_LEAGUE_BASE));
+  }
+  return DefWindowProcW(hwnd, WM_COMMAND, wParam, lParam);
+}
+
+}  // namespace
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSW windowClass;
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SCORELANE));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = kMainWindowClassName;
   if (RegisterClassW(&windowClass) != 0) return true;
   // Registered before (a second shell in one process, as tests start them).
   return true;
 }
 
+HWND MainMenuBar() {
+  return TheShell().menuBar;
+}
+
+int MenuBarHeightValue() {
+  return TheShell().menuBarHeightValue;
+}
+
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      Create(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return 0;
     case WM_DESTROY:
-      PostQuitMessage(0);
+      Destroy();
       return 0;
     case WM_PAINT:
       if (!PageManager().DispatchToPage(message, wParam, lParam)) {
@@ -28,8 +129,10 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETTINGCHANGE:
-    case WM_COMMAND:
+      // The handheld shell adjusted its input panel here; a desktop window has nothing to adjust.
       return 0;
+    case WM_COMMAND:
+      return Command(hwnd, wParam, lParam);
     default:
       PageManager().DispatchToPage(message, wParam, lParam);
       return 0;

@@ -68,6 +68,11 @@ LRESULT HtmlViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       ForgetPending(hwnd);
       return 0;
+    case WM_COMMAND:
+      // A keyboard shortcut is translated for the window with the focus, which is mostly the
+      // viewer; its commands belong to the window the viewer sits in.
+      if (HIWORD(wParam) == 1) return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }

@@ -8,6 +8,9 @@
 // the display calls FollowHtmlTarget, which sends the viewer's parent WM_NOTIFY with an
 // NM_HTMLVIEW record of code NM_HOTSPOT and the target text as written in the document (a form:
 // its action, "?" and name=value pairs joined by "&").
+//
+// A WM_COMMAND from a keyboard shortcut (high word 1) goes on to the viewer's parent: the
+// shortcut is translated for the focus window, and the commands are the program's.
 #pragma once
 
 #include <string>

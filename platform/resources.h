@@ -85,7 +85,8 @@ struct ResourceTable {
 };
 
 // Replaces the program's table. Called once at start-up, before any resource call; tests may
-// call it again.
+// call it again. What was taken from an earlier table (references, template pointers) stays
+// valid.
 void SetProgramResources(ResourceTable table);
 const ResourceTable& ProgramResources();
 
@@ -94,12 +95,15 @@ const MenuBarTemplate* FindMenuBarTemplate(UINT id);
 const DialogTemplate* FindDialogTemplate(UINT id);
 // The icon's picture file as a full path in the program folder, empty when there is none.
 std::wstring IconFilePath(UINT id);
+// The number of an icon that LoadIconW gave; 0 for any other handle.
+UINT IconNumber(HICON icon);
 
 }  // namespace platform
 
 // Copies string id into buffer (at most bufferMax - 1 characters and a NUL) and returns the
 // number of characters copied; 0 when there is no such string or no room.
 int LoadStringW(HINSTANCE instance, UINT id, wchar_t* buffer, int bufferMax);
+// The icon named by MAKEINTRESOURCEW(number); nullptr when the table has no such icon.
 HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
 // The table named by MAKEINTRESOURCEW(number); nullptr when there is none. The handle stays
 // valid for the run.

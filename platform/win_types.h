@@ -98,6 +98,7 @@ constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -105,6 +106,9 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT WA_INACTIVE = 0;
+
+// Mouse message wParam: the primary button is down.
+constexpr WPARAM MK_LBUTTON = 0x0001;
 
 // Window styles.
 constexpr DWORD WS_CHILD = 0x40000000;

@@ -138,6 +138,14 @@ cairo_surface_t* AcquireWindowSurface(HWND hwnd, int width, int height, unsigned
   return cairo_surface_reference(entry.surface);
 }
 
+cairo_surface_t* PeekWindowSurface(HWND hwnd) {
+  SurfaceTable& table = TheTable();
+  Lock lock(table.mutex);
+  const auto it = table.entries.find(hwnd);
+  if (it == table.entries.end() || it->second.surface == nullptr) return nullptr;
+  return cairo_surface_reference(it->second.surface);
+}
+
 void ResizeWindowSurface(HWND hwnd, int width, int height) {
   SurfaceTable& table = TheTable();
   Lock lock(table.mutex);

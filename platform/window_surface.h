@@ -47,6 +47,10 @@ std::vector<DrawnLine> DrawnLines(HWND hwnd);
 // A new reference to the window's surface at this size (made or resized as needed), nullptr when
 // no surface can be made; starts a new record of drawn lines and gives its number in record.
 cairo_surface_t* AcquireWindowSurface(HWND hwnd, int width, int height, unsigned long& record);
+// A new reference to the window's surface as it stands, nullptr when it has none. Unlike
+// AcquireWindowSurface it neither makes nor resizes the surface and leaves the record of drawn
+// lines alone: it is how a display copies the pixels to the screen.
+cairo_surface_t* PeekWindowSurface(HWND hwnd);
 // Resizes the surface if the window has one.
 void ResizeWindowSurface(HWND hwnd, int width, int height);
 void DropWindowSurface(HWND hwnd);

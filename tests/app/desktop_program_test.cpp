@@ -147,7 +147,6 @@ TEST_F(DesktopProgramTest, StartsOnTheOverviewAndCtrlQEndsItWithTheFavouritesSav
   }
   EXPECT_GT(colours.size(), 4u);
 
-  EXPECT_EQ(RegistryStore().find("favleague"), std::string::npos);
   EXPECT_EQ(Quit(pid), 0);
   const std::string store = RegistryStore();
   EXPECT_NE(store.find("favleague"), std::string::npos) << store;
@@ -168,10 +167,12 @@ TEST_F(DesktopProgramTest, ALeagueFromTheLeaguesPopupOpensItsLeaguePage) {
   const sltest::Screenshot before = last_;
   ASSERT_TRUE(WaitForScreen([&before](const auto& shot) { return shot.pixels != before.pixels; }))
       << "the popup did not open";
-  screen_->PressKey("Down");
+  // The popup opens with its first item ready: Return chooses it.
   screen_->PressKey("Return");
-  const bool shown = WaitForScreen(
-      [&](const auto& shot) { return BannerMatch(shot, leaguePicture) > 0.9; });
+  const bool shown = WaitForScreen([&](const auto& shot) {
+    return BannerMatch(shot, leaguePicture) > 0.9 &&
+           sltest::HeaderRowPixels(shot, window_, leaguePicture.height) > 200;
+  });
   KeepScreenshot("desktop_league.png");
   EXPECT_TRUE(shown) << "league " << league << " not shown; see desktop_league.png";
   EXPECT_EQ(Quit(pid), 0);

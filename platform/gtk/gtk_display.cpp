@@ -1,0 +1,737 @@
+#include "platform/gtk/gtk_display.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/common_controls.h"
+#include "platform/dialog.h"
+#include "platform/display.h"
+#include "platform/gtk/gtk_display_testing.h"
+#include "platform/gtk/gtk_headers.h"
+#include "platform/gtk/gtk_waiter.h"
+#include "platform/gtk/html_viewer_widget.h"
+#include "platform/gtk/screen_geometry.h"
+#include "platform/gtk/virtual_keys.h"
+#include "platform/html_view.h"
+#include "platform/keyboard.h"
+#include "platform/menu_bar.h"
+#include "platform/resources.h"
+#include "platform/text.h"
+#include "platform/window_surface.h"
+
+namespace platform::gtk {
+namespace {
+
+constexpr UINT kProgramIcon = 101;
+constexpr DWORD kStaticTypeMask = 0x1F;
+
+// Labels fill their whole rectangle white with black text whatever the desktop's theme, and the
+// menu bar's buttons give up the theme's padding so that a row of them fits the bar's height.
+constexpr char kStyleSheet[] =
+    ".scorelane-static { background-color: #ffffff; color: #000000; }\n"
+    ".scorelane-menubar button { padding: 0; min-height: 0; margin: 0; }\n";
+
+// Our own reference to a widget. Letting it go destroys the widget (which takes it out of its
+// container) and releases it; a widget that its container destroyed first is then only released.
+class WidgetRef {
+ public:
+  WidgetRef() = default;
+  explicit WidgetRef(GtkWidget* widget) : widget_(widget) {
+    if (widget_ != nullptr) g_object_ref_sink(widget_);
+  }
+  ~WidgetRef() { Reset(); }
+  WidgetRef(const WidgetRef&) = delete;
+  WidgetRef& operator=(const WidgetRef&) = delete;
+  WidgetRef& operator=(WidgetRef&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      widget_ = std::exchange(other.widget_, nullptr);
+    }
+    return *this;
+  }
+
+  GtkWidget* get() const { return widget_; }
+
+  void Reset() {
+    if (widget_ == nullptr) return;
+    GtkWidget* widget = std::exchange(widget_, nullptr);
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+
+ private:
+  GtkWidget* widget_ = nullptr;
+};
+
+enum class Kind { Unshown, TopLevel, Dialog, MenuBar, Viewer, Label, Icon, Progress };
+
+// What the display shows for one core window.
+struct Peer {
+  Kind kind = Kind::Unshown;
+  HWND parent = nullptr;  // the parent of a child window, the owner of a top-level one
+  bool child = false;
+  RECT rect;
+  bool visible = false;
+
+  // A top-level window or dialog: its GtkWindow holds a column of the client area (a layout
+  // with the drawing area and the child windows' widgets) and, below it, the owned bar's row.
+  WidgetRef window;
+  GtkWidget* column = nullptr;
+  GtkWidget* client = nullptr;
+  GtkWidget* area = nullptr;
+  GtkWidget* header = nullptr;
+  GtkWidget* okButton = nullptr;
+
+  // A child window's widget, or a menu bar's row of buttons.
+  WidgetRef widget;
+  std::unique_ptr<HtmlViewerWidget> viewer;
+  // A menu bar's popup opened last.
+  WidgetRef menu;
+};
+
+gpointer ToData(HWND hwnd) {
+  return static_cast<gpointer>(hwnd);
+}
+
+HWND FromData(gpointer data) {
+  return static_cast<HWND>(data);
+}
+
+bool SameClass(const std::wstring& name, const wchar_t* other) {
+  const std::wstring b(other);
+  if (name.size() != b.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (std::towlower(name[i]) != std::towlower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsChild(const WindowDescription& window) {
+  return (window.style & WS_CHILD) != 0;
+}
+
+Kind KindOf(const WindowDescription& window) {
+  if (!IsChild(window)) {
+    if (SameClass(window.className, kMenuBarClassName)) return Kind::MenuBar;
+    if (SameClass(window.className, kDialogClassName)) return Kind::Dialog;
+    return Kind::TopLevel;
+  }
+  if (SameClass(window.className, kHtmlViewClassName)) return Kind::Viewer;
+  if (SameClass(window.className, kProgressClassName)) return Kind::Progress;
+  if (SameClass(window.className, kStaticClassName)) {
+    return (window.style & kStaticTypeMask) == SS_ICON ? Kind::Icon : Kind::Label;
+  }
+  return Kind::Unshown;
+}
+
+int Width(const RECT& rect) {
+  return std::max(0, static_cast<int>(rect.right - rect.left));
+}
+
+int Height(const RECT& rect) {
+  return std::max(0, static_cast<int>(rect.bottom - rect.top));
+}
+
+gboolean RunIdleTask(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void DeleteTask(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
+
+class GtkDisplay;
+GtkDisplay& TheGtkDisplay();
+
+// ---- Signal handlers. Each is given the core window's handle and looks the window up again,
+// so that one destroyed meanwhile is left alone.
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data);
+gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data);
+gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
+gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
+void OnCaptionOk(GtkButton* button, gpointer data);
+void OnMenuButton(GtkButton* button, gpointer data);
+void OnMenuItem(GtkButton* item, gpointer data);
+
+constexpr char kCommandKey[] = "scorelane-command";
+constexpr char kPopupKey[] = "scorelane-popup";
+
+class GtkDisplay : public Display {
+ public:
+  GtkDisplay() : gtkThread_(std::this_thread::get_id()), geometry_(ReadScreenGeometry()) {
+    screen_ = gtk_init_check(nullptr, nullptr) != FALSE;
+    if (screen_) InstallStyleSheet();
+    RegisterCommonControls();
+  }
+
+  bool ScreenAvailable() const { return screen_; }
+
+  std::unique_ptr<Waiter> CreateWaiter() override {
+    if (screen_ && std::this_thread::get_id() == gtkThread_) {
+      return std::make_unique<MainLoopWaiter>();
+    }
+    return std::make_unique<ThreadWaiter>();
+  }
+
+  RECT DefaultWindowRect() override { return geometry_.defaultWindow; }
+  RECT ScreenRect() override { return geometry_.screen; }
+  int MenuBarHeight() override { return geometry_.menuBarHeight; }
+
+  void WindowCreated(const WindowDescription& window) override {
+    OnGtkThread([this, window] { Create(window); });
+  }
+
+  void WindowDestroyed(HWND hwnd) override {
+    OnGtkThread([this, hwnd] { peers_.erase(hwnd); });
+  }
+
+  void WindowMoved(HWND hwnd, const RECT& rect) override {
+    OnGtkThread([this, hwnd, rect] { Move(hwnd, rect); });
+  }
+
+  void WindowShown(HWND hwnd, bool visible) override {
+    OnGtkThread([this, hwnd, visible] { Show(hwnd, visible); });
+  }
+
+  void WindowTextChanged(HWND hwnd, const std::wstring& text) override {
+    OnGtkThread([this, hwnd, text] { SetText(hwnd, text); });
+  }
+
+  void WindowInvalidated(HWND hwnd, const RECT& rect) override {
+    OnGtkThread([this, hwnd, rect] {
+      const Peer* peer = Find(hwnd);
+      if (peer == nullptr || peer->area == nullptr) return;
+      gtk_widget_queue_draw_area(peer->area, rect.left, rect.top, Width(rect), Height(rect));
+    });
+  }
+
+  void WindowPainted(HWND hwnd) override {
+    OnGtkThread([this, hwnd] {
+      const Peer* peer = Find(hwnd);
+      if (peer != nullptr && peer->area != nullptr) gtk_widget_queue_draw(peer->area);
+    });
+  }
+
+  void FocusChanged(HWND hwnd) override {
+    OnGtkThread([this, hwnd] { Focus(hwnd); });
+  }
+
+  void ForegroundChanged(HWND hwnd) override {
+    OnGtkThread([this, hwnd] {
+      const Peer* peer = Find(hwnd);
+      if (peer != nullptr && peer->window.get() != nullptr) {
+        gtk_window_present(GTK_WINDOW(peer->window.get()));
+      }
+    });
+  }
+
+  void HtmlDocumentShown(HWND viewer, const std::wstring& document) override {
+    OnGtkThread([this, viewer, document] {
+      const Peer* peer = Find(viewer);
+      if (peer != nullptr && peer->viewer) peer->viewer->ShowDocument(document);
+    });
+  }
+
+  void HtmlShrinkChanged(HWND viewer, bool shrink) override {
+    OnGtkThread([this, viewer, shrink] {
+      const Peer* peer = Find(viewer);
+      if (peer != nullptr && peer->viewer) peer->viewer->SetShrink(shrink);
+    });
+  }
+
+  void ProgressChanged(HWND bar, int position, int minimum, int maximum) override {
+    OnGtkThread([this, bar, position, minimum, maximum] {
+      const Peer* peer = Find(bar);
+      if (peer == nullptr || peer->kind != Kind::Progress) return;
+      const double fraction =
+          maximum <= minimum ? 0.0 : static_cast<double>(position - minimum) / (maximum - minimum);
+      gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(peer->widget.get()), fraction);
+    });
+  }
+
+  void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) override {
+    OnGtkThread([this, bar, buttons] { FillRow(bar, buttons); });
+  }
+
+  // For the signal handlers and the tests, on the GTK thread.
+  Peer* Find(HWND hwnd) {
+    const auto it = peers_.find(hwnd);
+    return it == peers_.end() ? nullptr : it->second.get();
+  }
+
+  // The top-level window a window belongs to (itself for a top-level one), nullptr when the
+  // display does not know it.
+  HWND TopLevelOf(HWND hwnd) {
+    for (const Peer* peer = Find(hwnd); peer != nullptr; peer = Find(hwnd)) {
+      if (!peer->child) return hwnd;
+      hwnd = peer->parent;
+    }
+    return nullptr;
+  }
+
+  // Opens the popup of a bar's button above the button. It is a popover inside the window
+  // rather than a menu window of its own: with the viewer's WebKit in the process, a menu window
+  // stays unpainted on an X screen without a compositor.
+  void OpenPopup(HWND bar, GtkWidget* button, HMENU popup) {
+    Peer* peer = Find(bar);
+    if (peer == nullptr) return;
+    GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    for (const MenuItem& item : MenuItems(popup)) {
+      if (item.separator) {
+        gtk_box_pack_start(GTK_BOX(items), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE,
+                           FALSE, 2);
+        continue;
+      }
+      // A model button closes its popover when clicked.
+      GtkWidget* entry = gtk_model_button_new();
+      g_object_set(entry, "text", ToUtf8(item.text).c_str(), nullptr);
+      g_object_set_data(G_OBJECT(entry), kCommandKey, GINT_TO_POINTER(item.id));
+      g_signal_connect(entry, "clicked", G_CALLBACK(OnMenuItem), ToData(bar));
+      gtk_box_pack_start(GTK_BOX(items), entry, FALSE, FALSE, 0);
+    }
+    GtkWidget* menu = gtk_popover_new(button);
+    gtk_popover_set_position(GTK_POPOVER(menu), GTK_POS_TOP);
+    gtk_container_add(GTK_CONTAINER(menu), items);
+    gtk_widget_show_all(items);
+    peer->menu = WidgetRef(menu);
+    gtk_popover_popup(GTK_POPOVER(menu));
+  }
+
+ private:
+  // Runs show on the GTK thread: at once when called there, else from its main loop, in the
+  // order the changes were made. Nothing is shown without a screen.
+  template <typename Show>
+  void OnGtkThread(Show show) {
+    if (!screen_) return;
+    if (std::this_thread::get_id() == gtkThread_) {
+      show();
+      return;
+    }
+    // The default context at default priority: the GTK thread runs these in the order given,
+    // and only it, whether or not it is iterating at the moment.
+    g_idle_add_full(G_PRIORITY_DEFAULT, RunIdleTask, new std::function<void()>(std::move(show)),
+                    DeleteTask);
+  }
+
+  void InstallStyleSheet() {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, kStyleSheet, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                              GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+  }
+
+  void Create(const WindowDescription& window) {
+    auto peer = std::make_unique<Peer>();
+    peer->kind = KindOf(window);
+    peer->parent = window.parent;
+    peer->child = IsChild(window);
+    peer->rect = window.rect;
+    peer->visible = (window.style & WS_VISIBLE) != 0;
+    Peer& made = *peer;
+    peers_[window.hwnd] = std::move(peer);
+    switch (made.kind) {
+      case Kind::TopLevel:
+      case Kind::Dialog:
+        MakeWindow(window, made);
+        return;
+      case Kind::MenuBar:
+        MakeRow(window.hwnd, made);
+        return;
+      case Kind::Viewer:
+      case Kind::Label:
+      case Kind::Icon:
+      case Kind::Progress:
+        MakeControl(window, made);
+        return;
+      case Kind::Unshown:
+        return;
+    }
+  }
+
+  void MakeWindow(const WindowDescription& description, Peer& peer) {
+    const HWND hwnd = description.hwnd;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    peer.window = WidgetRef(window);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    gtk_window_set_title(GTK_WINDOW(window), ToUtf8(description.text).c_str());
+    const std::wstring icon = IconFilePath(kProgramIcon);
+    std::error_code error;
+    if (!icon.empty() && std::filesystem::exists(ToUtf8(icon), error)) {
+      gtk_window_set_icon_from_file(GTK_WINDOW(window), ToUtf8(icon).c_str(), nullptr);
+    }
+
+    peer.column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), peer.column);
+    peer.client = gtk_layout_new(nullptr, nullptr);
+    gtk_box_pack_start(GTK_BOX(peer.column), peer.client, FALSE, FALSE, 0);
+    peer.area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(peer.area, TRUE);
+    gtk_widget_add_events(peer.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    g_signal_connect(peer.area, "draw", G_CALLBACK(OnDraw), ToData(hwnd));
+    g_signal_connect(peer.area, "button-press-event", G_CALLBACK(OnButton), ToData(hwnd));
+    g_signal_connect(peer.area, "button-release-event", G_CALLBACK(OnButton), ToData(hwnd));
+    gtk_layout_put(GTK_LAYOUT(peer.client), peer.area, 0, 0);
+    SizeClientArea(peer);
+    gtk_widget_show_all(peer.column);
+
+    g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), ToData(hwnd));
+    g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), ToData(hwnd));
+    g_signal_connect(window, "key-release-event", G_CALLBACK(OnKey), ToData(hwnd));
+    if (peer.kind == Kind::Dialog) MakeDialog(description, peer);
+    gtk_window_move(GTK_WINDOW(window), peer.rect.left, peer.rect.top);
+    if (peer.visible) gtk_widget_show(window);
+  }
+
+  void MakeDialog(const WindowDescription& description, Peer& peer) {
+    GtkWindow* window = GTK_WINDOW(peer.window.get());
+    gtk_window_set_modal(window, TRUE);
+    const Peer* owner = Find(TopLevelOf(description.parent));
+    if (owner != nullptr && owner->window.get() != nullptr) {
+      gtk_window_set_transient_for(window, GTK_WINDOW(owner->window.get()));
+    }
+    if ((description.exStyle & WS_EX_CAPTIONOKBTN) == 0) return;
+    peer.header = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(peer.header), ToUtf8(description.text).c_str());
+    peer.okButton = gtk_button_new_with_label("OK");
+    g_signal_connect(peer.okButton, "clicked", G_CALLBACK(OnCaptionOk), ToData(description.hwnd));
+    gtk_header_bar_pack_end(GTK_HEADER_BAR(peer.header), peer.okButton);
+    gtk_widget_show_all(peer.header);
+    gtk_window_set_titlebar(window, peer.header);
+  }
+
+  static void SizeClientArea(const Peer& peer) {
+    const int width = Width(peer.rect);
+    const int height = Height(peer.rect);
+    gtk_widget_set_size_request(peer.client, width, height);
+    gtk_layout_set_size(GTK_LAYOUT(peer.client), static_cast<guint>(width),
+                        static_cast<guint>(height));
+    gtk_widget_set_size_request(peer.area, width, height);
+  }
+
+  // The bar's row goes below its owner's client area and spans its width, the buttons sharing
+  // it evenly.
+  void MakeRow(HWND bar, Peer& peer) {
+    const Peer* owner = Find(TopLevelOf(peer.parent));
+    if (owner == nullptr || owner->column == nullptr) return;
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_box_set_homogeneous(GTK_BOX(row), TRUE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(row), "scorelane-menubar");
+    gtk_widget_set_size_request(row, -1, geometry_.menuBarHeight);
+    peer.widget = WidgetRef(row);
+    gtk_box_pack_start(GTK_BOX(owner->column), row, FALSE, FALSE, 0);
+    gtk_widget_set_visible(row, peer.visible);
+    FillRow(bar, MenuBarButtons(bar));
+  }
+
+  void FillRow(HWND bar, const std::vector<MenuBarButton>& buttons) {
+    const Peer* peer = Find(bar);
+    if (peer == nullptr || peer->kind != Kind::MenuBar || peer->widget.get() == nullptr) return;
+    GtkWidget* row = peer->widget.get();
+    GList* old = gtk_container_get_children(GTK_CONTAINER(row));
+    for (GList* it = old; it != nullptr; it = it->next)
+      gtk_widget_destroy(GTK_WIDGET(it->data));
+    g_list_free(old);
+    for (const MenuBarButton& button : buttons) {
+      if (button.hidden) continue;
+      GtkWidget* label = gtk_label_new(ToUtf8(button.label).c_str());
+      // A long label is cut short rather than widening the row past the screen.
+      gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+      GtkWidget* widget = gtk_button_new();
+      gtk_container_add(GTK_CONTAINER(widget), label);
+      gtk_widget_set_sensitive(widget, button.enabled);
+      g_object_set_data(G_OBJECT(widget), kCommandKey, GINT_TO_POINTER(button.command));
+      g_object_set_data(G_OBJECT(widget), kPopupKey, button.popup);
+      g_signal_connect(widget, "clicked", G_CALLBACK(OnMenuButton), ToData(bar));
+      gtk_box_pack_start(GTK_BOX(row), widget, TRUE, TRUE, 0);
+      gtk_widget_show_all(widget);
+    }
+  }
+
+  GtkWidget* NewControlWidget(const WindowDescription& window, Peer& peer) {
+    switch (peer.kind) {
+      case Kind::Viewer: {
+        const HWND hwnd = window.hwnd;
+        peer.viewer = std::make_unique<HtmlViewerWidget>([hwnd](const std::wstring& target) {
+          if (IsWindow(hwnd)) FollowHtmlTarget(hwnd, target);
+        });
+        return peer.viewer->Widget();
+      }
+      case Kind::Label: {
+        GtkWidget* label = gtk_label_new(ToUtf8(window.text).c_str());
+        const bool centred = (window.style & kStaticTypeMask) == SS_CENTER;
+        gtk_label_set_xalign(GTK_LABEL(label), centred ? 0.5f : 0.0f);
+        gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_justify(GTK_LABEL(label), centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+        gtk_style_context_add_class(gtk_widget_get_style_context(label), "scorelane-static");
+        return label;
+      }
+      case Kind::Icon: {
+        // The text names the icon as "#" and its number.
+        const std::wstring& text = window.text;
+        const UINT number = text.size() > 1 && text[0] == L'#'
+                                ? static_cast<UINT>(std::wcstoul(text.c_str() + 1, nullptr, 10))
+                                : 0;
+        const std::wstring file = number == 0 ? std::wstring() : IconFilePath(number);
+        std::error_code error;
+        if (file.empty() || !std::filesystem::exists(ToUtf8(file), error)) return gtk_image_new();
+        return gtk_image_new_from_file(ToUtf8(file).c_str());
+      }
+      case Kind::Progress:
+        return gtk_progress_bar_new();
+      default:
+        return nullptr;
+    }
+  }
+
+  void MakeControl(const WindowDescription& window, Peer& peer) {
+    POINT offset;
+    GtkWidget* client = ClientLayoutOf(peer.parent, offset);
+    if (client == nullptr) return;
+    GtkWidget* widget = NewControlWidget(window, peer);
+    if (widget == nullptr) return;
+    if (!peer.viewer) peer.widget = WidgetRef(widget);
+    gtk_widget_set_size_request(widget, Width(peer.rect), Height(peer.rect));
+    gtk_layout_put(GTK_LAYOUT(client), widget, offset.x + peer.rect.left, offset.y + peer.rect.top);
+    if (peer.visible) gtk_widget_show_all(widget);
+  }
+
+  // The layout that shows the client area of the window's top-level window, and where the
+  // window's client area lies in it.
+  GtkWidget* ClientLayoutOf(HWND hwnd, POINT& offset) {
+    offset = POINT{};
+    for (const Peer* peer = Find(hwnd); peer != nullptr; peer = Find(peer->parent)) {
+      if (!peer->child) return peer->client;
+      offset.x += peer->rect.left;
+      offset.y += peer->rect.top;
+    }
+    return nullptr;
+  }
+
+  static GtkWidget* ControlWidget(const Peer& peer) {
+    return peer.viewer ? peer.viewer->Widget() : peer.widget.get();
+  }
+
+  void Move(HWND hwnd, const RECT& rect) {
+    Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    peer->rect = rect;
+    if (peer->window.get() != nullptr) {
+      SizeClientArea(*peer);
+      gtk_window_move(GTK_WINDOW(peer->window.get()), rect.left, rect.top);
+      return;
+    }
+    GtkWidget* widget = peer->child ? ControlWidget(*peer) : nullptr;
+    if (widget == nullptr) return;
+    POINT offset;
+    GtkWidget* client = ClientLayoutOf(peer->parent, offset);
+    if (client == nullptr) return;
+    gtk_widget_set_size_request(widget, Width(rect), Height(rect));
+    gtk_layout_move(GTK_LAYOUT(client), widget, offset.x + rect.left, offset.y + rect.top);
+  }
+
+  void Show(HWND hwnd, bool visible) {
+    Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    peer->visible = visible;
+    if (peer->window.get() != nullptr) {
+      gtk_widget_set_visible(peer->window.get(), visible);
+      return;
+    }
+    GtkWidget* widget = peer->kind == Kind::MenuBar ? peer->widget.get() : ControlWidget(*peer);
+    if (widget == nullptr) return;
+    if (visible) {
+      gtk_widget_show_all(widget);
+    } else {
+      gtk_widget_hide(widget);
+    }
+  }
+
+  void SetText(HWND hwnd, const std::wstring& text) {
+    const Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    const std::string utf8 = ToUtf8(text);
+    if (peer->window.get() != nullptr) {
+      gtk_window_set_title(GTK_WINDOW(peer->window.get()), utf8.c_str());
+      if (peer->header != nullptr)
+        gtk_header_bar_set_title(GTK_HEADER_BAR(peer->header), utf8.c_str());
+      return;
+    }
+    if (peer->kind == Kind::Label) gtk_label_set_text(GTK_LABEL(peer->widget.get()), utf8.c_str());
+  }
+
+  // The keyboard goes to the viewer when the core focuses it, else to the client area of the
+  // focused window's top-level window, which hands the keys on to the core.
+  void Focus(HWND hwnd) {
+    const Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    if (peer->viewer) {
+      gtk_widget_grab_focus(peer->viewer->Widget());
+      return;
+    }
+    const Peer* top = Find(TopLevelOf(hwnd));
+    if (top != nullptr && top->area != nullptr) gtk_widget_grab_focus(top->area);
+  }
+
+  std::thread::id gtkThread_;
+  ScreenGeometry geometry_;
+  bool screen_ = false;
+  std::map<HWND, std::unique_ptr<Peer>> peers_;  // used on the GTK thread only
+};
+
+// Never destroyed: threads still running at exit may report to it.
+GtkDisplay& TheGtkDisplay() {
+  static GtkDisplay* display = new GtkDisplay;
+  return *display;
+}
+
+// The client area shows the backing surface as it is; what the core never drew on is white.
+gboolean OnDraw(GtkWidget* /*widget*/, cairo_t* cr, gpointer data) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_surface_t* surface = PeekWindowSurface(FromData(data));
+  if (surface == nullptr) return TRUE;
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(surface);
+  return TRUE;
+}
+
+gboolean OnButton(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  // A double click comes as two presses and an extra event that the platform has no use for.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  const bool down = event->type == GDK_BUTTON_PRESS;
+  const auto x = static_cast<WORD>(static_cast<int>(event->x));
+  const auto y = static_cast<WORD>(static_cast<int>(event->y));
+  PostMessageW(FromData(data), down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0,
+               MAKELPARAM(x, y));
+  return TRUE;
+}
+
+bool IsModifier(int key) {
+  return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+}
+
+gboolean OnKey(GtkWidget* /*widget*/, GdkEventKey* event, gpointer data) {
+  const int key = VirtualKeyOf(event->keyval);
+  if (key == 0) return FALSE;
+  const bool down = event->type == GDK_KEY_PRESS;
+  if (IsModifier(key)) {
+    SetKeyDown(key, down);
+  } else {
+    // The modifiers as the desktop saw them with this key, in case a press or release of one
+    // happened while none of our windows had the keyboard.
+    SetKeyDown(VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
+    SetKeyDown(VK_CONTROL, (event->state & GDK_CONTROL_MASK) != 0);
+    SetKeyDown(VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
+  }
+  const HWND window = FromData(data);
+  GtkDisplay& display = TheGtkDisplay();
+  if (display.Find(window) == nullptr) return FALSE;
+  const HWND focus = GetFocus();
+  const HWND target = focus != nullptr && display.TopLevelOf(focus) == window ? focus : window;
+  // The repeat count 1, and for a release the previous-state and transition bits.
+  const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+  PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(key), flags);
+  // The focused widget (the viewer, say) still gets the key.
+  return FALSE;
+}
+
+gboolean OnDelete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer data) {
+  const HWND hwnd = FromData(data);
+  const Peer* peer = TheGtkDisplay().Find(hwnd);
+  if (peer == nullptr) return TRUE;
+  // The core decides: a window closes by its procedure, a dialog as if its OK was pressed.
+  if (peer->kind == Kind::Dialog) {
+    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  } else {
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  }
+  return TRUE;
+}
+
+void OnCaptionOk(GtkButton* /*button*/, gpointer data) {
+  PostMessageW(FromData(data), WM_COMMAND, IDOK, 0);
+}
+
+void OnMenuButton(GtkButton* button, gpointer data) {
+  const HWND bar = FromData(data);
+  auto* popup = static_cast<HMENU>(g_object_get_data(G_OBJECT(button), kPopupKey));
+  if (popup != nullptr) {
+    TheGtkDisplay().OpenPopup(bar, GTK_WIDGET(button), popup);
+    return;
+  }
+  ChooseMenuCommand(bar, GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), kCommandKey)));
+}
+
+void OnMenuItem(GtkButton* item, gpointer data) {
+  ChooseMenuCommand(FromData(data),
+                    GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kCommandKey)));
+}
+
+}  // namespace
+
+bool ScreenAvailable() {
+  return TheGtkDisplay().ScreenAvailable();
+}
+
+namespace testing {
+
+GtkWidget* TopLevelWidgetOf(HWND hwnd) {
+  const Peer* peer = TheGtkDisplay().Find(hwnd);
+  return peer == nullptr ? nullptr : peer->window.get();
+}
+
+GtkWidget* ClientAreaOf(HWND hwnd) {
+  const Peer* peer = TheGtkDisplay().Find(hwnd);
+  return peer == nullptr ? nullptr : peer->area;
+}
+
+GtkWidget* ControlWidgetOf(HWND child) {
+  const Peer* peer = TheGtkDisplay().Find(child);
+  if (peer == nullptr || !peer->child) return nullptr;
+  return peer->viewer ? peer->viewer->Widget() : peer->widget.get();
+}
+
+std::vector<GtkWidget*> MenuBarButtonsOf(HWND bar) {
+  const Peer* peer = TheGtkDisplay().Find(bar);
+  if (peer == nullptr || peer->kind != Kind::MenuBar || peer->widget.get() == nullptr) return {};
+  std::vector<GtkWidget*> buttons;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(peer->widget.get()));
+  for (GList* it = children; it != nullptr; it = it->next)
+    buttons.push_back(GTK_WIDGET(it->data));
+  g_list_free(children);
+  return buttons;
+}
+
+GtkWidget* OpenedMenuOf(HWND bar) {
+  const Peer* peer = TheGtkDisplay().Find(bar);
+  return peer == nullptr ? nullptr : peer->menu.get();
+}
+
+GtkWidget* CaptionOkButtonOf(HWND dialog) {
+  const Peer* peer = TheGtkDisplay().Find(dialog);
+  return peer == nullptr ? nullptr : peer->okButton;
+}
+
+}  // namespace testing
+}  // namespace platform::gtk
+
+platform::Display& platform::GetDisplay() {
+  return gtk::TheGtkDisplay();
+}

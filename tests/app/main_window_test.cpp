@@ -1,0 +1,328 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/favourites.h"
+#include "app/menu_bar.h"
+#include "app/startup.h"
+#include "app/vo_registry.h"
+#include "pages/page_set.h"
+#include "platform/common_controls.h"
+#include "platform/dialog.h"
+#include "platform/keyboard.h"
+#include "platform/menu_bar.h"
+#include "resources/program_resources.h"
+#include "tests/pages/page_test.h"
+#include "tests/support/scoped_environment.h"
+#include "update/update_run.h"
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Text(const RECT& r) {
+  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + "}";
+}
+
+// The pages of the program, made once as the program makes them, for every test.
+CPageSet& Pages() {
+  static CPageSet* pages = new CPageSet;
+  return *pages;
+}
+
+// The program's main window with its menu bar and pages on a small database: two leagues,
+// 'Beta' (1) and 'Alpha' (2), with a game of Alpha's matchday 5 three days before today.
+class MainWindowTest : public PageTest {
+ protected:
+  void SetUp() override {
+    platform::SetProgramResources(ScorelaneResources());
+    SetApplicationName(kApplicationName);
+    PageTest::SetUp();
+    Run({L"CREATE TABLE leagues (id integer, name nvarchar(50))",
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')",
+         L"CREATE TABLE games (id integer, league integer, season integer, day integer, teamh "
+         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
+         L"stadium integer, spectators integer, referee integer)",
+         L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+         L"(1, 2, 2007, 5, 1, 2, '2007-04-28 15:30:00')"});
+    // Made again now that the league list exists: the bar reads it while the window is created.
+    CreateMainWindow(480, 588);
+    bar_ = MainMenuBar();
+    ASSERT_NE(bar_, nullptr);
+    // The update page asks a port where nobody listens.
+    Pages().update.SetHost(L"127.0.0.1:9");
+    RegisterPages(Pages());
+    ASSERT_TRUE(Open(L"main"));
+  }
+
+  void TearDown() override {
+    WaitForUpdateRun();
+    PageTest::TearDown();
+  }
+
+  // As when the user picks a button or a popup item of the bar.
+  void Choose(int command) {
+    ASSERT_TRUE(platform::ChooseMenuCommand(bar_, command));
+    Pump();
+  }
+
+  std::vector<std::wstring> Addresses() const {
+    std::vector<std::wstring> addresses;
+    for (const HistoryEntry& entry : PageManager().History())
+      addresses.push_back(entry.address);
+    return addresses;
+  }
+
+  TempFolder configHome_;
+  ScopedEnvironment configHomeVariable_{"XDG_CONFIG_HOME", configHome_.Path().string()};
+  HWND bar_ = nullptr;
+};
+
+struct CommandCase {
+  int command;
+  std::optional<std::wstring> opens;  // the address opened, nothing when nothing is
+};
+
+TEST_F(MainWindowTest, CommandsOpenTheirPages) {
+  const std::vector<CommandCase> cases = {
+      {IDM_UPDATE, L"update"},
+      {IDM_SETTINGS, L"settings"},
+      {IDM_OVERVIEW, L"main"},
+      {IDM_TEAMS, L"teams"},
+      {IDM_STADIUMS, L"stadiums"},
+      {IDM_GOALGETTERS, L"goalgetters"},
+      {IDM_MYTEAM, L"myteam"},
+      {122, L"league?league=1"},
+      {123, L"league?league=2"},
+      {149, L"league?league=28"},
+      // League 0, leagues above 28, the shortcut without a handler and the popup buttons.
+      {121, std::nullopt},
+      {150, std::nullopt},
+      {IDM_SELECT_ALL, std::nullopt},
+      {IDM_FILE_BUTTON, std::nullopt},
+      {IDM_LEAGUES_BUTTON, std::nullopt},
+      {IDM_STATISTICS_BUTTON, std::nullopt},
+  };
+  // With no favourite team the my-team page would pass on to the settings.
+  SetFavouriteTeam(1);
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::wstring> expected = Addresses();
+    if (c.opens) expected.push_back(*c.opens);
+    Choose(c.command);
+    EXPECT_EQ(Addresses(), expected);
+    EXPECT_TRUE(IsWindow(main_));
+    WaitForUpdateRun();
+  }
+}
+
+TEST_F(MainWindowTest, ALeagueItemShowsThatLeaguesCurrentMatchday) {
+  Choose(123);
+  EXPECT_EQ(PageManager().CurrentPage(), L"league");
+  EXPECT_EQ(Pages().CurrentBanner().text, L"Alpha");
+  EXPECT_NE(Document().find(L"games?league=2&season=2007&day=5"), std::wstring::npos);
+}
+
+TEST_F(MainWindowTest, BackRightAfterStartChangesNothing) {
+  const HWND viewer = Viewer();
+  const auto before = platform::headless::StateOf(viewer);
+  ASSERT_TRUE(before.has_value());
+  Choose(IDM_BACK);
+  EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+  // The page was not reopened: the same viewer shows the same single document.
+  EXPECT_EQ(Viewer(), viewer);
+  EXPECT_EQ(platform::headless::StateOf(viewer)->documents, before->documents);
+
+  Choose(IDM_TEAMS);
+  Choose(IDM_BACK);
+  EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+// Looks at the program between two queued messages: whether the main window is still there.
+std::optional<bool>& MainWindowAlive() {
+  static std::optional<bool> alive;
+  return alive;
+}
+
+constexpr UINT kCheck = WM_USER + 61;
+
+// lParam non-zero: a main window still there is destroyed, so that the loop ends either way.
+LRESULT AliveProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kCheck) return DefWindowProcW(hwnd, message, wParam, lParam);
+  const auto mainWindow = reinterpret_cast<HWND>(wParam);
+  MainWindowAlive() = IsWindow(mainWindow) != FALSE;
+  if (lParam != 0) DestroyWindow(mainWindow);
+  return 0;
+}
+
+HWND CreateAliveProbe() {
+  WNDCLASSW windowClass;
+  windowClass.lpfnWndProc = AliveProbeProc;
+  windowClass.lpszClassName = L"alive_probe";
+  RegisterClassW(&windowClass);
+  MainWindowAlive().reset();
+  return CreateWindowExW(0, L"alive_probe", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+// How the program can be ended from the keyboard or the menu.
+struct EndCase {
+  const char* name;
+  void (*act)(HWND mainWindow, HWND viewer, HWND bar);
+};
+
+TEST_F(MainWindowTest, EndingTheProgramEndsTheLoopWithCodeZeroAndSavesTheFavourites) {
+  const std::vector<EndCase> cases = {
+      // The viewer has the focus: the shortcut reaches it first.
+      {"ctrl_q_in_the_viewer",
+       [](HWND, HWND viewer, HWND) { PostMessageW(viewer, WM_KEYDOWN, 'Q', 0); }},
+      {"ctrl_q_in_the_main_window",
+       [](HWND mainWindow, HWND, HWND) { PostMessageW(mainWindow, WM_KEYDOWN, 'Q', 0); }},
+      {"exit_item", [](HWND, HWND, HWND bar) { platform::ChooseMenuCommand(bar, IDM_EXIT); }},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!IsWindow(main_)) {
+      CreateMainWindow(480, 588);
+      bar_ = MainMenuBar();
+      ASSERT_TRUE(Open(L"main"));
+    }
+    SetFavouriteLeague(2);
+    SetFavouriteTeam(7);
+    const HWND probe = CreateAliveProbe();
+    platform::SetKeyDown(VK_CONTROL, true);
+    c.act(main_, Viewer(), bar_);
+    // Right behind the action: the window must be gone by then.
+    PostMessageW(probe, kCheck, reinterpret_cast<WPARAM>(main_), 1);
+    const int exitCode = RunScorelane();
+    platform::SetKeyDown(VK_CONTROL, false);
+    DestroyWindow(probe);
+
+    EXPECT_EQ(MainWindowAlive(), std::optional<bool>(false));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_FALSE(IsWindow(bar_));
+    CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
+    EXPECT_EQ(key.ReadDword(L"favleague", CVORegistry::kNoDefault), 2u);
+    EXPECT_EQ(key.ReadDword(L"favteam", CVORegistry::kNoDefault), 7u);
+    key.DeleteValue(L"favleague");
+    key.DeleteValue(L"favteam");
+  }
+}
+
+TEST_F(MainWindowTest, AShortcutWithoutAHandlerLeavesTheProgramRunning) {
+  const HWND probe = CreateAliveProbe();
+  ASSERT_NE(probe, nullptr);
+
+  platform::SetKeyDown(VK_CONTROL, true);
+  PostMessageW(Viewer(), WM_KEYDOWN, 'A', 0);
+  PostMessageW(probe, kCheck, reinterpret_cast<WPARAM>(main_), 0);
+  platform::ChooseMenuCommand(bar_, IDM_EXIT);
+  EXPECT_EQ(RunScorelane(), 0);
+  platform::SetKeyDown(VK_CONTROL, false);
+  DestroyWindow(probe);
+
+  EXPECT_EQ(MainWindowAlive(), std::optional<bool>(true));
+  EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+// What the About dialog looked like while it was up; a window of this thread looks when its
+// message comes, which the dialog's own loop delivers.
+struct AboutSeen {
+  bool up = false;
+  HWND owner = nullptr;
+  std::wstring caption;
+  RECT rect;
+  std::vector<std::wstring> texts;
+  std::vector<RECT> rects;
+};
+
+AboutSeen& Seen() {
+  static AboutSeen seen;
+  return seen;
+}
+
+constexpr UINT kLook = WM_USER + 60;
+
+LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kLook) return DefWindowProcW(hwnd, message, wParam, lParam);
+  const HWND dialog = FindWindowW(kDialogClassName, L"About Scorelane");
+  AboutSeen& seen = Seen();
+  seen.up = dialog != nullptr && IsWindowVisible(dialog);
+  if (dialog == nullptr) return 0;
+  const auto state = platform::headless::StateOf(dialog);
+  seen.owner = state ? state->parent : nullptr;
+  seen.caption = state ? state->text : L"";
+  GetWindowRect(dialog, &seen.rect);
+  for (HWND control : platform::headless::ChildrenOf(dialog)) {
+    seen.texts.push_back(platform::headless::StateOf(control)->text);
+    RECT r;
+    GetWindowRect(control, &r);
+    seen.rects.push_back(r);
+  }
+  // As when the user presses the Done button in the caption.
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return 0;
+}
+
+class AboutDialogTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Seen() = AboutSeen{};
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = ProbeProc;
+    windowClass.lpszClassName = L"about_probe";
+    RegisterClassW(&windowClass);
+    probe_ =
+        CreateWindowExW(0, L"about_probe", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(probe_, nullptr);
+  }
+
+  void TearDown() override {
+    DestroyWindow(probe_);
+    MainWindowTest::TearDown();
+  }
+
+  void CheckSeen() const {
+    const AboutSeen& seen = Seen();
+    EXPECT_TRUE(seen.up);
+    EXPECT_EQ(seen.owner, main_);
+    EXPECT_EQ(seen.caption, L"About Scorelane");
+    // Full screen below the top bar and above the menu bar.
+    EXPECT_TRUE(SameRect(seen.rect, RECT{0, 52, 480, 588})) << Text(seen.rect);
+    // The icon at 11, 17 (20 x 20 units) and the text at 40, 10 (70 x 8 units), 3 pixels a unit
+    // across and 3.25 down on the 480-pixel screen.
+    EXPECT_EQ(seen.texts, (std::vector<std::wstring>{L"#101", L"Scorelane Version 1.0"}));
+    ASSERT_EQ(seen.rects.size(), 2u);
+    EXPECT_TRUE(SameRect(seen.rects[0], RECT{33, 52 + 55, 93, 52 + 120})) << Text(seen.rects[0]);
+    EXPECT_TRUE(SameRect(seen.rects[1], RECT{120, 52 + 32, 330, 52 + 58})) << Text(seen.rects[1]);
+    EXPECT_EQ(FindWindowW(kDialogClassName, nullptr), nullptr);
+  }
+
+  HWND probe_ = nullptr;
+};
+
+TEST_F(AboutDialogTest, DoneEndsTheDialogWithOne) {
+  PostMessageW(probe_, kLook, 0, 0);
+  EXPECT_EQ(ShowAboutDialog(main_, GetModuleHandleW(nullptr)), 1);
+  CheckSeen();
+}
+
+TEST_F(AboutDialogTest, TheAboutItemShowsTheDialogOverTheCurrentPage) {
+  ASSERT_TRUE(platform::ChooseMenuCommand(bar_, IDM_ABOUT));
+  PostMessageW(probe_, kLook, 0, 0);
+  Pump();
+  CheckSeen();
+  EXPECT_TRUE(IsWindow(main_));
+  EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "platform/gtk/html_viewer_widget.h"
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/viewer_target.h"
+#include "platform/text.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using platform::gtk::HtmlViewerWidget;
+
+// The display comes up when the tests run, not when they are listed. It stays up until the
+// process ends: GTK keeps its connection open to the last.
+class DisplayEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("NO_AT_BRIDGE", "1", 1);
+    server_ = std::make_unique<sltest::XvfbServer>(1024, 768);
+    ASSERT_TRUE(server_->Running());
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  }
+
+ private:
+  std::unique_ptr<sltest::XvfbServer> server_;
+};
+
+[[maybe_unused]] testing::Environment* const kDisplay =
+    testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
+gboolean KeepTicking(gpointer) {
+  return G_SOURCE_CONTINUE;
+}
+
+// Runs the main loop until done() holds or a generous bound has passed; a timer wakes the loop
+// so that the bound is checked even when nothing else happens.
+bool PumpUntil(const std::function<bool()>& done) {
+  const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
+  const guint tick = g_timeout_add(20, KeepTicking, nullptr);
+  while (!done() && g_get_monotonic_time() < deadline)
+    g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
+  return done();
+}
+
+gboolean SetFlag(gpointer data) {
+  *static_cast<bool*>(data) = true;
+  return G_SOURCE_REMOVE;
+}
+
+// Lets everything already waiting in the main loop at idle priority run.
+void Settle() {
+  bool ran = false;
+  g_idle_add_full(G_PRIORITY_LOW, SetFlag, &ran, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return ran; }));
+}
+
+struct ScriptReply {
+  bool done = false;
+  std::string text;
+};
+
+void OnScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::shared_ptr<ScriptReply>> reply(
+      static_cast<std::shared_ptr<ScriptReply>*>(data));
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value != nullptr) {
+    char* text = jsc_value_to_string(value);
+    (*reply)->text = text;
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    (*reply)->text = std::string("<error: ") + (error ? error->message : "") + ">";
+    g_clear_error(&error);
+  }
+  (*reply)->done = true;
+}
+
+// Evaluates a script in a world of the test's own (the page's own scripts never run) and
+// returns its value as text.
+std::string RunScript(WebKitWebView* view, const std::string& script) {
+  auto reply = std::make_shared<ScriptReply>();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, "sltest", nullptr, nullptr,
+                                      OnScriptDone, new std::shared_ptr<ScriptReply>(reply));
+  EXPECT_TRUE(PumpUntil([&] { return reply->done; })) << script;
+  return reply->text;
+}
+
+// Starts a script and does not wait for it: for a click whose handling destroys the view.
+void StartScript(WebKitWebView* view, const char* script) {
+  webkit_web_view_evaluate_javascript(view, script, -1, "sltest", nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+gboolean KeepReady(gpointer) {
+  return G_SOURCE_CONTINUE;
+}
+
+// While it lives, a source that is always ready at a priority above idle keeps every idle source
+// from running; what the loop does at default priority (WebKit's messages) still happens.
+class IdleHold {
+ public:
+  IdleHold() : id_(g_idle_add_full(G_PRIORITY_HIGH_IDLE, KeepReady, nullptr, nullptr)) {}
+  ~IdleHold() { g_source_remove(id_); }
+  IdleHold(const IdleHold&) = delete;
+  IdleHold& operator=(const IdleHold&) = delete;
+
+ private:
+  guint id_;
+};
+
+// One viewer in a top-level window as wide as the big screen, each followed target recorded.
+class HtmlViewerWidgetTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 480, 536);
+    viewer_ = std::make_unique<HtmlViewerWidget>([this](const std::wstring& target) {
+      targets_.push_back(target);
+      if (destroyInHandler_) viewer_.reset();
+    });
+    gtk_container_add(GTK_CONTAINER(window_), viewer_->Widget());
+    gtk_widget_show_all(window_);
+    ASSERT_TRUE(
+        PumpUntil([&] { return gtk_widget_get_allocated_width(viewer_->Widget()) == 480; }));
+  }
+
+  void TearDown() override {
+    viewer_.reset();
+    gtk_widget_destroy(window_);
+  }
+
+  WebKitWebView* View() const { return WEBKIT_WEB_VIEW(viewer_->Widget()); }
+
+  void Show(const std::wstring& document) {
+    viewer_->ShowDocument(document);
+    ASSERT_TRUE(PumpUntil([&] { return viewer_->DocumentLoaded(); }));
+  }
+
+  std::string Run(const std::string& script) { return RunScript(View(), script); }
+
+  // Clicks as a user would, then lets the viewer's queued work run.
+  void Click(const std::string& selector) {
+    EXPECT_EQ(Run("document.querySelector('" + selector + "').click(); 'clicked'"), "clicked");
+    Settle();
+  }
+
+  std::string Uri() const {
+    const char* uri = webkit_web_view_get_uri(View());
+    return uri != nullptr ? uri : "";
+  }
+
+  double Zoom() const { return webkit_web_view_get_zoom_level(View()); }
+
+  GtkWidget* window_ = nullptr;
+  std::unique_ptr<HtmlViewerWidget> viewer_;
+  std::vector<std::wstring> targets_;
+  bool destroyInHandler_ = false;
+};
+
+std::wstring LinkDocument(const std::wstring& href) {
+  return L"<html><head><title>Links</title></head><body bgcolor=\"#FFFFFF\"><a href=\"" + href +
+         L"\">Follow</a></body></html>";
+}
+
+struct LinkCase {
+  std::wstring href;
+  std::wstring expected;
+};
+
+TEST_F(HtmlViewerWidgetTest, FollowedLinkReachesTheHandlerAndTheViewStays) {
+  const std::vector<LinkCase> cases = {
+      {L"league?league=1&season=2007", L"league?league=1&season=2007"},
+      {L"game?id=5", L"game?id=5"},
+      {L"main", L"main"},
+      {L"team?id=7.", L"team?id=7."},
+      {L"team?name=M\u00f6nchengladbach S\u00fcd", L"team?name=M\u00f6nchengladbach S\u00fcd"},
+      {L"find?q=a+b", L"find?q=a+b"},
+      // Blanks around an address are not part of it to WebKit; the pages read their numbers
+      // the same either way.
+      {L"stadium?id=5 ", L"stadium?id=5"},
+      {L"http://example.org/x", L"http://example.org/x"},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.href));
+    targets_.clear();
+    Show(LinkDocument(c.href));
+    Click("a");
+    EXPECT_EQ(targets_, std::vector<std::wstring>{c.expected});
+    EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
+    EXPECT_EQ(Run("document.title"), "Links");
+    EXPECT_TRUE(viewer_->DocumentLoaded());
+  }
+}
+
+TEST_F(HtmlViewerWidgetTest, SubmittedGetFormGivesActionAndFields) {
+  Show(
+      L"<html><body><form name=\"SelectLeagues\" method=\"get\" action=\"saveresult\">"
+      L"<select name=\"teamhgoals\"><option value=\"1\">1</option>"
+      L"<option value=\"2\" selected>2</option></select>"
+      L"<select name=\"teamggoals\"><option value=\"0\" selected>0</option>"
+      L"<option value=\"1\">1</option></select>"
+      L"<input type=\"radio\" name=\"side\" value=\"home\" checked>"
+      L"<input type=\"radio\" name=\"side\" value=\"away\">"
+      L"<input type=\"checkbox\" name=\"note\" value=\"1+1 S\u00fcd\" checked>"
+      L"<input type=\"checkbox\" name=\"unticked\" value=\"x\">"
+      L"<input type=\"submit\" value=\"Save\"/></form></body></html>");
+  // A submission is scheduled, so it is decided after the click's script has returned.
+  EXPECT_EQ(Run("document.querySelector('input[type=submit]').click(); 'clicked'"), "clicked");
+  ASSERT_TRUE(PumpUntil([&] { return !targets_.empty(); }));
+  Settle();
+  EXPECT_EQ(targets_, std::vector<std::wstring>{
+                          L"saveresult?teamhgoals=2&teamggoals=0&side=home&note=1+1 S\u00fcd"});
+  EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
+}
+
+TEST_F(HtmlViewerWidgetTest, DocumentRunsNoScriptAndLoadsNothing) {
+  HttpTestServer server;
+  ASSERT_TRUE(server.Listening());
+  const std::wstring origin = L"http://127.0.0.1:" + std::to_wstring(server.Port());
+  for (const char* target : {"/x.png", "/style.css", "/frame", "/refresh", "/script", "/link"}) {
+    server.Serve(target, 200, "x");
+  }
+  Show(
+      L"<html><head><title>Inert</title>"
+      L"<meta http-equiv=\"refresh\" content=\"0; url=" +
+      origin +
+      L"/refresh\">"
+      L"<link rel=\"stylesheet\" href=\"" +
+      origin +
+      L"/style.css\">"
+      L"<script>document.title = 'ran'; location.href = '" +
+      origin +
+      L"/script';</script></head>"
+      L"<body bgcolor=\"#FFFFFF\" onload=\"document.title = 'onload'\">"
+      L"<img src=\"" +
+      origin + L"/x.png\"><iframe src=\"" + origin +
+      L"/frame\"></iframe>"
+      L"<a id=\"script\" href=\"javascript:document.title = 'link'\">Run</a>"
+      L"<a id=\"away\" href=\"" +
+      origin + L"/link\">Away</a></body></html>");
+  Settle();
+  EXPECT_STREQ(webkit_web_view_get_title(View()), "Inert");
+  EXPECT_EQ(Run("document.title"), "Inert");
+  EXPECT_TRUE(targets_.empty());
+
+  // A script address is no target and runs nothing; an absolute one is handed over, not loaded.
+  Click("#script");
+  EXPECT_EQ(Run("document.title"), "Inert");
+  EXPECT_TRUE(targets_.empty());
+  Click("#away");
+  EXPECT_EQ(targets_, std::vector<std::wstring>{origin + L"/link"});
+
+  EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
+  EXPECT_TRUE(server.RequestLines().empty()) << server.RequestLines().front();
+}
+
+TEST_F(HtmlViewerWidgetTest, TargetComesLaterFromTheMainLoopAndNeverAfterThePeerHasGone) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "peer destroyed after the click" : "peer kept");
+    targets_.clear();
+    Show(LinkDocument(L"game?id=5"));
+    {
+      const IdleHold hold;
+      // A link's navigation is decided before the click's script returns, so by its reply the
+      // target is waiting in the main loop, not yet handed over.
+      EXPECT_EQ(Run("document.links[0].click(); 'clicked'"), "clicked");
+      EXPECT_TRUE(targets_.empty());
+      if (destroy) viewer_.reset();
+    }
+    Settle();
+    EXPECT_EQ(targets_.empty(), destroy);
+  }
+}
+
+TEST_F(HtmlViewerWidgetTest, HandlerMayDestroyThePeer) {
+  destroyInHandler_ = true;
+  Show(LinkDocument(L"game?id=5"));
+  StartScript(View(), "document.links[0].click()");
+  ASSERT_TRUE(PumpUntil([&] { return viewer_ == nullptr; }));
+  EXPECT_EQ(targets_, std::vector<std::wstring>{L"game?id=5"});
+}
+
+TEST_F(HtmlViewerWidgetTest, EachDocumentReplacesTheOneBefore) {
+  // Cleared and filled at once, as a page pushes its document: only the last one counts as
+  // loaded, and it is the one shown.
+  viewer_->ShowDocument(L"");
+  viewer_->ShowDocument(L"<html><body><p>M\u00f6nchengladbach S\u00fcd</p></body></html>");
+  ASSERT_TRUE(PumpUntil([&] { return viewer_->DocumentLoaded(); }));
+  EXPECT_EQ(Run("document.body.textContent"), platform::ToUtf8(L"M\u00f6nchengladbach S\u00fcd"));
+
+  Show(L"");
+  EXPECT_EQ(Run("document.body ? document.body.textContent : ''"), "");
+  EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
+}
+
+std::wstring TableDocument(const std::wstring& width) {
+  return L"<html><body bgcolor=\"#FFFFFF\"><table width=\"" + width +
+         L"\" cellspacing=\"0\" cellpadding=\"2\"><tr><td>Mannschaft</td><td>Punkte</td></tr>"
+         L"</table></body></html>";
+}
+
+constexpr char kFits[] =
+    "document.scrollingElement.scrollWidth <= document.scrollingElement.clientWidth";
+
+TEST_F(HtmlViewerWidgetTest, ShrinkScalesWideContentToTheViewWidth) {
+  viewer_->SetShrink(true);
+  Show(TableDocument(L"1000"));
+  EXPECT_LT(Zoom(), 0.49);
+  EXPECT_GT(Zoom(), 0.4);
+  EXPECT_EQ(Run(kFits), "true");
+
+  // Content as wide as the view fits at full size, also right after a wide document.
+  Show(TableDocument(L"100%"));
+  EXPECT_EQ(Zoom(), 1.0);
+
+  Show(TableDocument(L"1000"));
+  EXPECT_LT(Zoom(), 1.0);
+  viewer_->SetShrink(false);
+  EXPECT_EQ(Zoom(), 1.0);
+}
+
+TEST_F(HtmlViewerWidgetTest, WideContentIsLeftAloneWithoutShrink) {
+  Show(TableDocument(L"1000"));
+  EXPECT_EQ(Zoom(), 1.0);
+  EXPECT_EQ(Run(kFits), "false");
+}
+
+TEST_F(HtmlViewerWidgetTest, ShrinkFollowsTheViewWidth) {
+  viewer_->SetShrink(true);
+  Show(TableDocument(L"1000"));
+  const double atFullWidth = Zoom();
+  gtk_window_resize(GTK_WINDOW(window_), 240, 536);
+  ASSERT_TRUE(PumpUntil([&] { return Zoom() < atFullWidth * 0.6; }));
+  EXPECT_EQ(gtk_widget_get_allocated_width(viewer_->Widget()), 240);
+}
+
+}  // namespace

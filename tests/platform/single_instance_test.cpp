@@ -1,0 +1,154 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cwctype>
+#include <optional>
+#include <string>
+
+#include "platform/window.h"
+
+namespace {
+
+constexpr wchar_t kClass[] = L"single_instance_test";
+
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A one-way pipe between a test and a child process; each side closes the end it does not use.
+class Pipe {
+ public:
+  Pipe() {
+    if (::pipe(ends_) != 0) ends_[0] = ends_[1] = -1;
+  }
+  ~Pipe() {
+    for (int fd : ends_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  bool Ok() const { return ends_[0] >= 0; }
+  void Send(char c) { EXPECT_EQ(::write(ends_[1], &c, 1), 1); }
+  // The next byte, or nothing once the writing end is closed.
+  std::optional<char> Receive() {
+    char c = 0;
+    if (::read(ends_[0], &c, 1) != 1) return std::nullopt;
+    return c;
+  }
+
+ private:
+  int ends_[2];
+};
+
+// Runs ask in a child process: its exit code is 1 when it returned true, 0 when false.
+template <typename Body>
+pid_t Child(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body() ? 1 : 0);
+  return pid;
+}
+
+std::optional<int> ExitCode(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
+// Every test takes a title of its own, so that no name is held from an earlier test.
+std::wstring TitleFor(const char* test) {
+  return L"instance " + std::to_wstring(::getpid()) + L" " +
+         std::wstring(test, test + std::char_traits<char>::length(test));
+}
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSW windowClass;
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = kClass;
+    RegisterClassW(&windowClass);
+    title_ = TitleFor(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  void TearDown() override {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+
+  bool Ask() const { return platform::ForwardToRunningInstance(kClass, title_.c_str()); }
+
+  std::wstring title_;
+  HWND window_ = nullptr;
+};
+
+TEST_F(SingleInstanceTest, ALaterProcessBringsTheHoldersWindowForward) {
+  ASSERT_FALSE(Ask());  // this process holds the name now
+  ASSERT_FALSE(Ask());  // and asking again does not make it a second instance
+
+  Pipe go;
+  ASSERT_TRUE(go.Ok());
+  // The child is made before the window, so its copy of this process's windows lacks it and it
+  // has to ask across processes.
+  const pid_t child = Child([&] {
+    go.Receive();
+    return Ask();
+  });
+  ASSERT_GT(child, 0);
+  window_ = CreateWindowExW(0, kClass, title_.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(window_, nullptr);
+  const HWND other = CreateWindowExW(0, kClass, L"another title", WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                     nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  go.Send('g');
+
+  EXPECT_EQ(ExitCode(child), 1);
+  // The asker returns only once the holder has acted.
+  EXPECT_EQ(GetForegroundWindow(), window_);
+  DestroyWindow(other);
+}
+
+TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceItsHolderEnds) {
+  Pipe held;
+  Pipe end;
+  ASSERT_TRUE(held.Ok() && end.Ok());
+  const pid_t holder = Child([&] {
+    const bool running = Ask();
+    held.Send(running ? 'r' : 'h');
+    end.Receive();
+    return running;
+  });
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(held.Receive(), 'h');
+
+  const pid_t second = Child([&] { return Ask(); });
+  EXPECT_EQ(ExitCode(second), 1);
+
+  end.Send('e');
+  EXPECT_EQ(ExitCode(holder), 0);
+
+  const pid_t third = Child([&] { return Ask(); });
+  EXPECT_EQ(ExitCode(third), 0);
+}
+
+TEST_F(SingleInstanceTest, AWindowOfThisProcessCountsAsRunning) {
+  window_ = CreateWindowExW(0, kClass, title_.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+  ASSERT_NE(window_, nullptr);
+  const HWND other = CreateWindowExW(0, kClass, L"another title", WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                     nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  // Class and title match without regard to case.
+  std::wstring shouted = title_;
+  for (wchar_t& c : shouted)
+    c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  EXPECT_TRUE(platform::ForwardToRunningInstance(L"SINGLE_INSTANCE_TEST", shouted.c_str()));
+  EXPECT_EQ(GetForegroundWindow(), window_);
+  DestroyWindow(other);
+}
+
+}  // namespace
