@@ -38,12 +38,25 @@ void Destroy() {
   PostQuitMessage(0);
 }
 
-bool Open(const wchar_t* address) {
-  return PageManager().Navigate(address);
-}
+// The menu commands that open a page, and the page each opens.
+struct PageCommand {
+  int command;
+  const wchar_t* address;
+};
+
+constexpr PageCommand kPageCommands[] = {
+    {IDM_UPDATE, L"update"}, {IDM_SETTINGS, L"settings"}, {IDM_OVERVIEW, L"main"},
+    {IDM_TEAMS, L"teams"},   {IDM_STADIUMS, L"stadiums"}, {IDM_GOALGETTERS, L"goalgetters"},
+    {IDM_MYTEAM, L"myteam"},
+};
 
 LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const int command = LOWORD(wParam);
+  for (const PageCommand& page : kPageCommands) {
+    if (page.command != command) continue;
+    PageManager().Navigate(page.address);
+    return 0;
+  }
   switch (command) {
     case IDM_EXIT_SHORTCUT:
       // The current page sees the window lose activation and then the close request, whose
@@ -54,29 +67,8 @@ LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDM_ABOUT:
       ShowAboutDialog(hwnd, TheShell().instance);
       return 0;
-    case IDM_UPDATE:
-      Open(L"update");
-      return 0;
-    case IDM_SETTINGS:
-      Open(L"settings");
-      return 0;
     case IDM_EXIT:
       DestroyWindow(hwnd);
-      return 0;
-    case IDM_OVERVIEW:
-      Open(L"main");
-      return 0;
-    case IDM_TEAMS:
-      Open(L"teams");
-      return 0;
-    case IDM_STADIUMS:
-      Open(L"stadiums");
-      return 0;
-    case IDM_GOALGETTERS:
-      Open(L"goalgetters");
-      return 0;
-    case IDM_MYTEAM:
-      Open(L"myteam");
       return 0;
     case IDM_BACK:
       PageManager().GoBack();

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/fixed_draws.h"
+
 namespace {
 
 constexpr int kPlayersPerTeam = 25;
@@ -183,30 +185,16 @@ constexpr std::array<Translation, 40> kTranslations = {{
     {"Teams", "Mannschaften"},
 }};
 
-// A fixed pseudo-random sequence (splitmix64), so every run makes the same season.
-class Draws {
- public:
-  explicit Draws(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  double Unit() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-  // A Poisson-distributed count with mean lambda.
-  int Poisson(double lambda) {
-    const double limit = std::exp(-lambda);
-    int count = 0;
-    for (double product = Unit(); product > limit; product *= Unit())
-      ++count;
-    return count;
-  }
+using Draws = FixedDraws;
 
- private:
-  std::uint64_t state_;
-};
+// A Poisson-distributed count with mean lambda.
+int DrawPoisson(Draws& draws, double lambda) {
+  const double limit = std::exp(-lambda);
+  int count = 0;
+  for (double product = draws.Unit(); product > limit; product *= draws.Unit())
+    ++count;
+  return count;
+}
 
 // One update document: the head with its column definitions, then rows. Every row ends with
 // the withdrawal flag 0, as the server writes it. Texts must hold neither ';' nor '$', which end
@@ -390,9 +378,9 @@ std::vector<Goal> PlayGame(Draws& draws, const Pairing& teams, int season) {
   const double homeGoals = 2.5 * home / (home + guest) + 0.25;
   const double guestGoals = std::max(0.3, 2.5 * guest / (home + guest) - 0.1);
   std::vector<Goal> goals;
-  for (int k = draws.Poisson(homeGoals); k > 0; --k)
+  for (int k = DrawPoisson(draws, homeGoals); k > 0; --k)
     goals.push_back({1 + draws.Below(90), true});
-  for (int k = draws.Poisson(guestGoals); k > 0; --k)
+  for (int k = DrawPoisson(draws, guestGoals); k > 0; --k)
     goals.push_back({1 + draws.Below(90), false});
   std::stable_sort(goals.begin(), goals.end(),
                    [](const Goal& a, const Goal& b) { return a.minute < b.minute; });

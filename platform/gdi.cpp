@@ -18,25 +18,6 @@
 #include "platform/text.h"
 #include "platform/window_surface.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker's default suppressions, read when the program runs under the address
-// sanitizer. The font library keeps the font patterns that text layout asks it for in caches
-// that the checker cannot see into; the blocks it allocates are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// The thread checker's default suppressions. Text layout starts threads of its own that share
-// font data with the calling thread under locks the checker cannot see (they are not built for
-// it), so it would report races inside the font libraries that are not there.
-extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libfontconfig.so\n"
-         "race:libfontconfig.so\n";
-}
-#endif
-
 BitmapObject::BitmapObject(cairo_surface_t* s)
     : GdiObject(Kind::kBitmap),
       surface(s),

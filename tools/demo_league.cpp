@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tools/fixed_draws.h"
 #include "tools/sample_schema.h"
 #include "tools/standings.h"
 #include "tools/update_document.h"
@@ -78,31 +79,17 @@ constexpr std::array<const char*, 28> kLastNames = {
     "Ormsby",    "Pargeter", "Quenby",    "Rendlesham", "Stainton", "Treharne",  "Underhill",
     "Vexley",    "Wharram",  "Yelverton", "Dupré",      "Grönholt", "Ibáñez",    "Lefèvre"};
 
-// A fixed sequence of our own (splitmix64): the same draws on every machine, which the
-// standard library's engines and distributions do not promise.
-class Draws {
- public:
-  explicit Draws(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
-  // A count drawn with the given mean, by counting unit steps: exact integer arithmetic, so
-  // no rounding of the platform's floating point can change it.
-  int Count(int meanTenths, int most) {
-    int count = 0;
-    for (int chance = 0; chance < 30; ++chance) {
-      if (Below(300) < meanTenths) ++count;
-    }
-    return std::min(count, most);
-  }
+using Draws = FixedDraws;
 
- private:
-  std::uint64_t state_;
-};
+// A count drawn with the given mean, by counting unit steps: exact integer arithmetic, so no
+// rounding of the platform's floating point can change it.
+int DrawCount(Draws& draws, int meanTenths, int most) {
+  int count = 0;
+  for (int chance = 0; chance < 30; ++chance) {
+    if (draws.Below(300) < meanTenths) ++count;
+  }
+  return std::min(count, most);
+}
 
 // A text of the tables above (UTF-8 in this file) as the documents hold it.
 std::wstring W(std::string_view utf8) {
@@ -251,9 +238,9 @@ std::vector<Goal> PlayGame(Draws& draws, const Pairing& teams) {
     const int index = draws.Below(5) == 0 ? draws.Below(kPlayersPerTeam) : 8 + draws.Below(8);
     goals.push_back({minute, side, PlayerId(slot, index)});
   };
-  for (int k = draws.Count(homeMean, 7); k > 0; --k)
+  for (int k = DrawCount(draws, homeMean, 7); k > 0; --k)
     add(true, teams.home);
-  for (int k = draws.Count(guestMean, 6); k > 0; --k)
+  for (int k = DrawCount(draws, guestMean, 6); k > 0; --k)
     add(false, teams.guest);
   std::sort(goals.begin(), goals.end(),
             [](const Goal& a, const Goal& b) { return a.minute < b.minute; });

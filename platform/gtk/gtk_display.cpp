@@ -489,7 +489,15 @@ class GtkDisplay : public Display {
         const std::wstring file = number == 0 ? std::wstring() : IconFilePath(number);
         std::error_code error;
         if (file.empty() || !std::filesystem::exists(ToUtf8(file), error)) return gtk_image_new();
-        return gtk_image_new_from_file(ToUtf8(file).c_str());
+        // The picture is drawn at the control's size, as an icon control draws its icon.
+        const int width = std::max(1, static_cast<int>(window.rect.right - window.rect.left));
+        const int height = std::max(1, static_cast<int>(window.rect.bottom - window.rect.top));
+        GdkPixbuf* picture =
+            gdk_pixbuf_new_from_file_at_size(ToUtf8(file).c_str(), width, height, nullptr);
+        if (picture == nullptr) return gtk_image_new();
+        GtkWidget* image = gtk_image_new_from_pixbuf(picture);
+        g_object_unref(picture);
+        return image;
       }
       case Kind::Progress:
         return gtk_progress_bar_new();

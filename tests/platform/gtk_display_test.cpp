@@ -359,7 +359,10 @@ TEST_P(GtkLabelTest, ALabelFillsItsRectangleWhiteWithBlackTextPlacedByItsStyle) 
 
 INSTANTIATE_TEST_SUITE_P(Styles, GtkLabelTest,
                          ::testing::Values(LabelCase{SS_LEFT, L"Update", false},
-                                           LabelCase{SS_CENTER, L"Update", true}));
+                                           LabelCase{SS_CENTER, L"Update", true}),
+                         [](const auto& testInfo) {
+                           return std::string(testInfo.param.centred ? "Centred" : "Left");
+                         });
 
 struct ProgressCase {
   int minimum;
@@ -398,7 +401,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, GtkProgressTest,
                                            ProgressCase{10, 20, 15, 0.5},
                                            ProgressCase{0, 4, 9, 1.0},  // kept within the range
                                            ProgressCase{0, 0, 0, 0.0},  // an empty range
-                                           ProgressCase{5, 3, 4, 0.0}));
+                                           ProgressCase{5, 3, 4, 0.0}),
+                         [](const auto& testInfo) {
+                           const ProgressCase& c = testInfo.param;
+                           return "From" + std::to_string(c.minimum) + "To" +
+                                  std::to_string(c.maximum) + "At" + std::to_string(c.position);
+                         });
 
 TEST_F(GtkDisplayTest, AMenuBarShowsItsVisibleButtonsBelowTheClientAreaAndPostsTheChoices) {
   platform::ResourceTable resources;

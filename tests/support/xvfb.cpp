@@ -1,5 +1,7 @@
 #include "tests/support/xvfb.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +33,15 @@ XvfbServer::XvfbServer(int width, int height) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    // The server goes with the test process, however that ends, and keeps its messages off the
+    // test's output: a server left behind holding the output open would stall the test runner.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+      close(devNull);
+    }
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/support/file_bytes.h"
 #include "update/data_table.h"
 
 namespace {
@@ -36,17 +37,6 @@ const std::vector<RunTimeWords> kRunTimeWords = {
     // The update's final status, which its run returns, is one of its status texts.
     {"update/update_run.cpp", "result", "kUpdateStatus"},
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return {};
-  std::string bytes(size, '\0');
-  std::ifstream file(path, std::ios::binary);
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return bytes;
-}
 
 bool IsIdentifierChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
