@@ -1,6 +1,8 @@
 // The desktop program as a user meets it, on a virtual X screen: started from its own program
 // folder on the sample database, watched through screenshots and driven by real pointer and
 // key events.
+#include "tests/support/desktop_program.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <thread>
 
 #include "data/database.h"
-#include "tests/support/desktop_program.h"
 #include "tests/support/screen_pictures.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/x_screen.h"
@@ -33,6 +34,9 @@ using sltest::kMenuBarHeight;
 using sltest::LoadPicture;
 using sltest::Picture;
 
+// Start-up stores a missing favourite league as 0; the end of the run saves the one in use.
+constexpr const char* kSavedLeague = "\"favleague\" dword 1";
+
 class DesktopProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,9 +44,9 @@ class DesktopProgramTest : public ::testing::Test {
     screen_ = std::make_unique<sltest::XScreen>(xvfb_.Display());
     ASSERT_TRUE(screen_->Connected());
     program_ = std::make_unique<sltest::DesktopProgram>(folder_.Path(), kBuildFolder,
-                                                       kBuildFolder / "maindb.sdf");
-    ASSERT_TRUE(program_->Prepared()) << "no program, pictures or sample database in "
-                                      << kBuildFolder;
+                                                        kBuildFolder / "maindb.sdf");
+    ASSERT_TRUE(program_->Prepared())
+        << "no program, pictures or sample database in " << kBuildFolder;
   }
 
   // Polls the screen until check holds (the program is another process: there is nothing to
@@ -149,15 +153,24 @@ TEST_F(DesktopProgramTest, StartsOnTheOverviewAndCtrlQEndsItWithTheFavouritesSav
 
   EXPECT_EQ(Quit(pid), 0);
   const std::string store = RegistryStore();
-  EXPECT_NE(store.find("favleague"), std::string::npos) << store;
-  EXPECT_NE(store.find("favteam"), std::string::npos) << store;
+  EXPECT_NE(store.find(kSavedLeague), std::string::npos) << store;
+  EXPECT_NE(store.find("\"favteam\" dword 0"), std::string::npos) << store;
+}
+
+TEST_F(DesktopProgramTest, ClosingTheWindowFromTheDesktopEndsTheProgramWithTheFavouritesSaved) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  screen_->AskToClose(window_);
+  EXPECT_EQ(program_->WaitForExit(pid, 30s), 0);
+  EXPECT_NE(RegistryStore().find(kSavedLeague), std::string::npos) << RegistryStore();
 }
 
 TEST_F(DesktopProgramTest, ALeagueFromTheLeaguesPopupOpensItsLeaguePage) {
   const int league = FirstLeagueByName(program_->ProgramFolder() / "maindb.sdf");
   ASSERT_GT(league, 0);
-  const Picture leaguePicture = LoadPicture(kBuildFolder / "images" /
-                                            ("head_league_" + std::to_string(league) + "_hi.gif"));
+  const Picture leaguePicture =
+      LoadPicture(kBuildFolder / "images" / ("head_league_" + std::to_string(league) + "_hi.gif"));
   ASSERT_GT(leaguePicture.height, 0);
   const pid_t pid = program_->Start();
   ASSERT_TRUE(WaitForWindow());

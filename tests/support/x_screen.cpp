@@ -14,7 +14,8 @@ namespace {
 std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
   if (mask == 0) return 0;
   int shift = 0;
-  while (((mask >> shift) & 1UL) == 0) ++shift;
+  while (((mask >> shift) & 1UL) == 0)
+    ++shift;
   const unsigned long value = (pixel & mask) >> shift;
   const unsigned long maximum = mask >> shift;
   return static_cast<std::uint32_t>(value * 255 / maximum);
@@ -108,7 +109,7 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
-    found.push_back({x, y, attributes.width, attributes.height});
+    found.push_back({x, y, attributes.width, attributes.height, window});
   });
   return found;
 }
@@ -135,6 +136,19 @@ void XScreen::PressKey(const std::string& keysym, bool control) {
   XTestFakeKeyEvent(display_, key, True, CurrentTime);
   XTestFakeKeyEvent(display_, key, False, CurrentTime);
   if (control) XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XScreen::AskToClose(const ScreenRect& window) {
+  if (display_ == nullptr || window.window == 0) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window.window, False, NoEventMask, &event);
   XSync(display_, False);
 }
 

@@ -32,6 +32,7 @@ struct ScreenRect {
   int y = 0;
   int width = 0;
   int height = 0;
+  unsigned long window = 0;  // the X window shown there
 };
 
 class XScreen {
@@ -49,6 +50,9 @@ class XScreen {
   void Click(int x, int y);
   // A key by its keysym name ("q", "Tab", "Return"), with Control held when asked.
   void PressKey(const std::string& keysym, bool control = false);
+  // What the desktop's close button of a window does: asks the window to close itself
+  // (WM_DELETE_WINDOW), as a window manager does.
+  void AskToClose(const ScreenRect& window);
 
  private:
   ::Display* display_ = nullptr;
