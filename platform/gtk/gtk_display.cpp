@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -169,7 +170,7 @@ constexpr char kPopupKey[] = "scorelane-popup";
 
 class GtkDisplay : public Display {
  public:
-  GtkDisplay() : gtkThread_(std::this_thread::get_id()), geometry_(ReadScreenGeometry()) {
+  GtkDisplay() : gtkThread_(std::this_thread::get_id()) {
     screen_ = gtk_init_check(nullptr, nullptr) != FALSE;
     if (screen_) InstallStyleSheet();
     RegisterCommonControls();
@@ -184,9 +185,9 @@ class GtkDisplay : public Display {
     return std::make_unique<ThreadWaiter>();
   }
 
-  RECT DefaultWindowRect() override { return geometry_.defaultWindow; }
-  RECT ScreenRect() override { return geometry_.screen; }
-  int MenuBarHeight() override { return geometry_.menuBarHeight; }
+  RECT DefaultWindowRect() override { return Geometry().defaultWindow; }
+  RECT ScreenRect() override { return Geometry().screen; }
+  int MenuBarHeight() override { return Geometry().menuBarHeight; }
 
   void WindowCreated(const WindowDescription& window) override {
     OnGtkThread([this, window] { Create(window); });
@@ -429,7 +430,7 @@ class GtkDisplay : public Display {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_box_set_homogeneous(GTK_BOX(row), TRUE);
     gtk_style_context_add_class(gtk_widget_get_style_context(row), "scorelane-menubar");
-    gtk_widget_set_size_request(row, -1, geometry_.menuBarHeight);
+    gtk_widget_set_size_request(row, -1, Geometry().menuBarHeight);
     peer.widget = WidgetRef(row);
     gtk_box_pack_start(GTK_BOX(owner->column), row, FALSE, FALSE, 0);
     gtk_widget_set_visible(row, peer.visible);
@@ -596,6 +597,14 @@ class GtkDisplay : public Display {
   }
 
   std::thread::id gtkThread_;
+  // Read when a window first needs it, not when the display starts: a second start of the
+  // program, which only brings the first one forward, then reads nothing of the registry store.
+  const ScreenGeometry& Geometry() {
+    std::call_once(geometryRead_, [this] { geometry_ = ReadScreenGeometry(); });
+    return geometry_;
+  }
+
+  std::once_flag geometryRead_;
   ScreenGeometry geometry_;
   bool screen_ = false;
   std::map<HWND, std::unique_ptr<Peer>> peers_;  // used on the GTK thread only

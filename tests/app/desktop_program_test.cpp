@@ -214,8 +214,14 @@ TEST_F(DesktopProgramTest, ASecondStartLeavesOneProcess) {
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
 
+  const fs::path database = program_->ProgramFolder() / "maindb.sdf";
+  const std::string storeBefore = RegistryStore();
+  const auto databaseChanged = fs::last_write_time(database);
   const pid_t second = program_->Start();
   EXPECT_EQ(program_->WaitForExit(second, 30s), 0);
+  // The second start asked the first to come forward and touched nothing of its own.
+  EXPECT_EQ(RegistryStore(), storeBefore);
+  EXPECT_EQ(fs::last_write_time(database), databaseChanged);
   EXPECT_TRUE(program_->Running(first));
   EXPECT_EQ(screen_->WindowsTitled("Scorelane").size(), 1u);
   EXPECT_EQ(Quit(first), 0);
