@@ -4,11 +4,9 @@
 #include <fmt/xchar.h>
 
 #include "app/favourites.h"
-#include "app/page_manager.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "pages/html.h"
-#include "pages/page_window.h"
 #include "pages/rowset_values.h"
 #include "pages/table_page.h"
 #include "platform/window.h"
@@ -36,41 +34,25 @@ std::wstring GameRow(const CRowset& rowset, int index) {
 
 }  // namespace
 
-LRESULT CGamesPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAGEOPEN:
-      Open(mainWindow, OpenedParams(wParam));
-      return 0;
-    default:
-      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
-                               wParam, lParam);
-  }
+int CGamesPage::DefaultDay(int /*league*/, int /*season*/) const {
+  return 1;
 }
 
-void CGamesPage::Open(HWND mainWindow, const PageParams& params) {
-  const int league = ParamInt(params, L"league");
-  season_ = SeasonParam(params);
-  day_ = ParamInt(params, L"day");
-  if (day_ == 0) day_ = 1;
-  viewer_ = banner_.Open(mainWindow, league, false);
-  Show();
-}
-
-void CGamesPage::Show() {
+std::wstring CGamesPage::Document() const {
   std::wstring html = PageStart(Palette::PageBackground);
   CRowset rowset;
   if (rowset.Execute(fmt::sprintf(
           L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
           L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
           L"ASC",
-          banner_.League(), season_, day_))) {
+          League(), Season(), Day()))) {
     html += TableStart(0, 2, L"100%");
     int index = 0;
     for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
       html += GameRow(rowset, index++);
     html += TableEnd();
   }
-  html += MatchdayLine(L"games", banner_.League(), season_, day_);
+  html += MatchdayLine(L"games", League(), Season(), Day());
   html += PageEnd();
-  PushHtml(viewer_, html);
+  return html;
 }

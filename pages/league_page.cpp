@@ -4,12 +4,10 @@
 #include <fmt/xchar.h>
 
 #include "app/favourites.h"
-#include "app/page_manager.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "data/settings.h"
 #include "pages/html.h"
-#include "pages/page_window.h"
 #include "pages/rowset_values.h"
 #include "pages/table_page.h"
 #include "platform/window.h"
@@ -91,41 +89,25 @@ std::wstring TopFiveRows(int league, int season, int day) {
 
 }  // namespace
 
-LRESULT CLeaguePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAGEOPEN:
-      Open(mainWindow, OpenedParams(wParam));
-      return 0;
-    default:
-      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
-                               wParam, lParam);
-  }
+int CLeaguePage::DefaultDay(int league, int season) const {
+  return CurrentMatchday(league, season);
 }
 
-void CLeaguePage::Open(HWND mainWindow, const PageParams& params) {
-  const int league = ParamInt(params, L"league");
-  season_ = SeasonParam(params);
-  day_ = ParamInt(params, L"day");
-  if (day_ == 0) day_ = CurrentMatchday(league, season_);
-  viewer_ = banner_.Open(mainWindow, league, true);
-  Show();
-}
-
-void CLeaguePage::Show() {
+std::wstring CLeaguePage::Document() const {
   std::wstring html = PageStart(Palette::PageBackground);
   html += L"<p><table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
   html += HeadingRow(L"Games");
-  html += GamesRows(banner_.League(), season_, day_);
-  html += LinkRow(
-      L"Games", fmt::sprintf(L"games?league=%d&season=%d&day=%d", banner_.League(), season_, day_));
+  html += GamesRows(League(), Season(), Day());
+  html += LinkRow(L"Games",
+                  fmt::sprintf(L"games?league=%d&season=%d&day=%d", League(), Season(), Day()));
   html += L"</table></p>";
   html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">";
   html += HeadingRow(L"Table");
-  html += TopFiveRows(banner_.League(), season_, day_);
-  html += LinkRow(L"Show Table", fmt::sprintf(L"table?league=%d&season=%d&day=%d", banner_.League(),
-                                              season_, day_));
+  html += TopFiveRows(League(), Season(), Day());
+  html += LinkRow(L"Show Table",
+                  fmt::sprintf(L"table?league=%d&season=%d&day=%d", League(), Season(), Day()));
   html += L"</table>";
-  html += MatchdayLine(L"league", banner_.League(), season_, day_);
+  html += MatchdayLine(L"league", League(), Season(), Day());
   html += PageEnd();
-  PushHtml(viewer_, html);
+  return html;
 }

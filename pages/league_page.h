@@ -9,27 +9,14 @@
 
 #include <string>
 
-#include "app/page_address.h"
-#include "pages/league_banner.h"
+#include "pages/league_day_page.h"
 #include "platform/win_types.h"
 
-class CLeaguePage {
+class CLeaguePage : public CLeagueDayPage {
  public:
-  CLeaguePage() = default;
-  CLeaguePage(const CLeaguePage&) = delete;
-  CLeaguePage& operator=(const CLeaguePage&) = delete;
-
-  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
-
-  const std::wstring& BannerText() const { return banner_.Text(); }
-  const BannerImage& Banner() const { return banner_.Image(); }
+  CLeaguePage() : CLeagueDayPage(true) {}
 
  private:
-  void Open(HWND mainWindow, const PageParams& params);
-  void Show();
-
-  HWND viewer_ = nullptr;
-  CLeagueBanner banner_;
-  int season_ = 0;
-  int day_ = 0;
+  int DefaultDay(int league, int season) const override;
+  std::wstring Document() const override;
 };

@@ -4,12 +4,10 @@
 #include <fmt/xchar.h>
 
 #include "app/favourites.h"
-#include "app/page_manager.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "data/settings.h"
 #include "pages/html.h"
-#include "pages/page_window.h"
 #include "pages/rowset_values.h"
 #include "platform/window.h"
 
@@ -83,30 +81,14 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   return line;
 }
 
-LRESULT CTablePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAGEOPEN:
-      Open(mainWindow, OpenedParams(wParam));
-      return 0;
-    default:
-      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
-                               wParam, lParam);
-  }
+int CTablePage::DefaultDay(int /*league*/, int /*season*/) const {
+  return 1;
 }
 
-void CTablePage::Open(HWND mainWindow, const PageParams& params) {
-  const int league = ParamInt(params, L"league");
-  season_ = SeasonParam(params);
-  day_ = ParamInt(params, L"day");
-  if (day_ == 0) day_ = 1;
-  viewer_ = banner_.Open(mainWindow, league, false);
-  Show();
-}
-
-void CTablePage::Show() {
+std::wstring CTablePage::Document() const {
   std::wstring html = PageStart(Palette::PageBackground);
-  html += StandingsTable(banner_.League(), season_, day_);
-  html += MatchdayLine(L"table", banner_.League(), season_, day_);
+  html += StandingsTable(League(), Season(), Day());
+  html += MatchdayLine(L"table", League(), Season(), Day());
   html += PageEnd();
-  PushHtml(viewer_, html);
+  return html;
 }

@@ -11,8 +11,7 @@
 
 #include <string>
 
-#include "app/page_address.h"
-#include "pages/league_banner.h"
+#include "pages/league_day_page.h"
 #include "platform/win_types.h"
 
 // The standings of the league after the matchday: a table with a heading row and one row per
@@ -24,23 +23,11 @@ std::wstring StandingsTable(int league, int season, int day);
 // to page with the league, season and that day.
 std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day);
 
-class CTablePage {
+class CTablePage : public CLeagueDayPage {
  public:
-  CTablePage() = default;
-  CTablePage(const CTablePage&) = delete;
-  CTablePage& operator=(const CTablePage&) = delete;
-
-  LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
-
-  const std::wstring& BannerText() const { return banner_.Text(); }
-  const BannerImage& Banner() const { return banner_.Image(); }
+  CTablePage() : CLeagueDayPage(false) {}
 
  private:
-  void Open(HWND mainWindow, const PageParams& params);
-  void Show();
-
-  HWND viewer_ = nullptr;
-  CLeagueBanner banner_;
-  int season_ = 0;
-  int day_ = 0;
+  int DefaultDay(int league, int season) const override;
+  std::wstring Document() const override;
 };

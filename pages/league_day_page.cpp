@@ -1,0 +1,25 @@
+#include "pages/league_day_page.h"
+
+#include "app/page_manager.h"
+#include "pages/html.h"
+#include "pages/page_window.h"
+
+LRESULT CLeagueDayPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAGEOPEN:
+      Open(mainWindow, OpenedParams(wParam));
+      return 0;
+    default:
+      return BannerPageMessage(mainWindow, viewer_, banner_.Image(), banner_.Text(), message,
+                               wParam, lParam);
+  }
+}
+
+void CLeagueDayPage::Open(HWND mainWindow, const PageParams& params) {
+  const int league = ParamInt(params, L"league");
+  season_ = SeasonParam(params);
+  day_ = ParamInt(params, L"day");
+  if (day_ == 0) day_ = DefaultDay(league, season_);
+  viewer_ = banner_.Open(mainWindow, league, reloadPicture_);
+  PushHtml(viewer_, Document());
+}
