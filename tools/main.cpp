@@ -12,6 +12,7 @@
 #include "tools/import_openfootball_command.h"
 #include "tools/make_demo_command.h"
 #include "tools/parse_command.h"
+#include "tools/serve_command.h"
 #include "tools/sql_command.h"
 #include "tools/update_command.h"
 
@@ -32,6 +33,8 @@ constexpr ToolCommand kCommands[] = {
      "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... RESULTS...",
      "turn open football data files into update documents in DIR", RunImportOpenFootball},
     {"make-demo", "--out DIR", "write the demo league's update documents into DIR", RunMakeDemo},
+    {"serve", "--dir DIR [--address 127.0.0.1] [--port 80] [--public-host HOST]",
+     "serve the documents of DIR's manifest to updating programs, until interrupted", RunServe},
 };
 
 void PrintUsage(std::ostream& out) {

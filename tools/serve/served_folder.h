@@ -1,0 +1,41 @@
+// A folder opened once, whose files are read and written by plain file names only.
+//
+// Every access goes through the folder's own descriptor and takes one name without '/', so no
+// name can leave the folder, and a symbolic link is never followed: a name that is a link reads
+// as kNotAFile, wherever it points. Renaming or replacing the folder's path later does not move
+// the server to another folder. Reads and writes may run on any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class ServedFolder {
+ public:
+  ServedFolder() = default;
+  ~ServedFolder();
+  ServedFolder(const ServedFolder&) = delete;
+  ServedFolder& operator=(const ServedFolder&) = delete;
+
+  // Opens the folder at path; false with error saying why.
+  bool Open(const std::string& path, std::string& error);
+
+  const std::string& Path() const { return path_; }
+
+  enum class ReadResult {
+    kRead,      // bytes hold the whole file
+    kMissing,   // no file of that name
+    kNotAFile,  // a link, a folder, a device or a pipe: never read
+    kFailed,    // there, but it could not be read
+  };
+  // Reads the whole file name into bytes (emptied first).
+  ReadResult Read(std::string_view name, std::string& bytes) const;
+
+  // Replaces the file name with bytes at once: they go into a temporary file of the folder,
+  // which is then renamed over it, so a reader sees the old file or the new one, never a part.
+  // False with error when the folder cannot be written.
+  bool Write(std::string_view name, std::string_view bytes, std::string& error) const;
+
+ private:
+  int descriptor_ = -1;
+  std::string path_;
+};

@@ -1,0 +1,48 @@
+// The update server: answers the program's update requests over HTTP from a document catalog.
+//
+// GET of kIndexPath with "lastchange" and "leagues" in its query refreshes the catalog and
+// answers its index document; GET of "/" and a published document's name answers the
+// document's bytes unchanged. Everything else is 404: the path is compared with the published
+// names as the request decodes it, so "..", encoded or not, absolute paths and every file the
+// manifest does not publish find nothing. The documents' host in the index is the public host
+// when one is set, otherwise the host the request was sent to (its Host header without the
+// port), otherwise the address it arrived at. Every answered request is told to the log as
+// "METHOD TARGET STATUS". Requests are answered on threads of the server's own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tools/serve/document_catalog.h"
+
+inline constexpr char kIndexPath[] = "/admin/scorelane/update.php";
+
+// True for a host name that a client can be sent to and an index document can carry as it
+// stands: letters, digits, '.', '-' and '_'.
+bool IsPublicHostName(std::string_view host);
+
+class UpdateServer {
+ public:
+  using RequestLog = std::function<void(const std::string& line)>;
+
+  // publicHost empty: the host each request names.
+  UpdateServer(DocumentCatalog& catalog, std::string publicHost, RequestLog log);
+  ~UpdateServer();
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  // Binds to the address and port (0: one the system chooses). The port bound, or -1.
+  int Bind(const std::string& address, int port);
+
+  // Answers requests until Stop; false when it could not listen.
+  bool Run();
+
+  // Ends Run, also when it has not begun yet. From any thread.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
