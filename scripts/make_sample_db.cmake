@@ -9,11 +9,11 @@
 # into place only when every step has worked, so a failed or interrupted run leaves no half-made
 # database behind, and a database that appears in the meantime is not replaced.
 #
-# The documents are applied with the program's own update code (scorelane-tool apply): first the
-# demo league's (demo-*.txt), then the others in name order. The first document of a table
-# creates it, and all sample writers declare the same columns; the demo goes first because it is
-# the one that fills every column. Then come the two tables that no update delivers: settings,
-# with the interface language English, and selectedleagues, with every league chosen for updates.
+# The documents are applied with the program's own update code (scorelane-tool apply), in the
+# order of the folder's manifest.txt, which is the order an update from scorelane-tool serve
+# applies them in, so a database updated from the served folder holds the same rows. Then come
+# the two tables that no update delivers: settings, with the interface language English, and
+# selectedleagues, with every league chosen for updates.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -28,17 +28,25 @@ if(EXISTS "${DATABASE}" OR IS_SYMLINK "${DATABASE}")
   return()
 endif()
 
-file(GLOB demoDocuments LIST_DIRECTORIES false "${DOCUMENTS}/demo-*.txt")
-file(GLOB allDocuments LIST_DIRECTORIES false "${DOCUMENTS}/*.txt")
-list(SORT demoDocuments)
-list(SORT allDocuments)
-set(otherDocuments ${allDocuments})
-if(demoDocuments)
-  list(REMOVE_ITEM otherDocuments ${demoDocuments})
+# The documents in the order of the folder's manifest, the order an update from
+# scorelane-tool serve applies them: the first word of every line that is not blank or a comment.
+set(manifest "${DOCUMENTS}/manifest.txt")
+if(NOT EXISTS "${manifest}")
+  message(FATAL_ERROR "make_sample_db: no documents: ${DOCUMENTS} has no manifest.txt")
 endif()
-set(documents ${demoDocuments} ${otherDocuments})
+file(STRINGS "${manifest}" manifestLines)
+set(documents)
+foreach(line IN LISTS manifestLines)
+  if(line MATCHES "^[ \t]*([^ \t#][^ \t]*)")
+    set(document "${DOCUMENTS}/${CMAKE_MATCH_1}")
+    if(NOT EXISTS "${document}")
+      message(FATAL_ERROR "make_sample_db: ${manifest} names ${CMAKE_MATCH_1}, which is not there")
+    endif()
+    list(APPEND documents "${document}")
+  endif()
+endforeach()
 if(NOT documents)
-  message(FATAL_ERROR "make_sample_db: no documents (*.txt) in ${DOCUMENTS}")
+  message(FATAL_ERROR "make_sample_db: no documents in ${manifest}")
 endif()
 
 string(RANDOM LENGTH 8 ALPHABET "abcdefghijklmnopqrstuvwxyz0123456789" suffix)

@@ -131,6 +131,7 @@ TEST_F(SampleDatabaseTest, MakesNothingWhenADocumentIsRefused) {
   const std::filesystem::path documents = folder_.Path() / "documents";
   std::filesystem::create_directory(documents);
   std::ofstream(documents / "bad.txt", std::ios::binary) << "$bad name;id,integer,0;$1;$";
+  std::ofstream(documents / "manifest.txt", std::ios::binary) << "bad.txt\n";
   const Outcome outcome = MakeDatabase(documents.string());
   EXPECT_NE(outcome.exitCode, 0);
   EXPECT_FALSE(std::filesystem::exists(db_));
