@@ -1,5 +1,6 @@
-// What the sanitizers are not to report about the libraries the displays draw and show with.
-// Linked into each display backend, so that every program and test that draws gets them.
+// What the sanitizers are not to report about the libraries the displays draw and show with, and
+// the HTTP server library of the tool. Linked into each display backend, so that every program
+// and test that draws gets them.
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker's default suppressions, read when the program runs under the address
@@ -16,9 +17,12 @@ extern "C" const char* __lsan_default_suppressions() {
 // The thread checker's default suppressions. Text layout starts threads of its own that share
 // font data with the calling thread under locks the checker cannot see (they are not built for
 // it), so it would report races, and locks taken and released on different threads, inside the
-// font libraries and in the toolkit's own locks, that are not there.
+// font libraries and in the toolkit's own locks, that are not there. The HTTP server library hands
+// requests between its threads through atomics and guarded statics in code not built for the
+// checker either, which it cannot follow.
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libfontconfig.so\n"
+         "race:libcpp-httplib.so\n"
          "race:libfontconfig.so\n"
          "called_from_lib:libpangoft2-1.0.so\n"
          "mutex:libpangoft2-1.0.so\n"
