@@ -1,0 +1,488 @@
+// scorelane-tool serve, run as a process on a copy of the sample documents and reached the way
+// clients reach it: by scorelane-tool update (an empty database brought to the sample data, then
+// kept up to date one changed document at a time) and by raw requests (which documents an index
+// names for which leagues and marks, which paths are refused). Also the start-up errors, the
+// stop at a signal, and that the published sample documents are all the build writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/raw_http.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/served_process.h"
+#include "tests/tools/tool_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sltest::RawGet;
+using sltest::RawResponse;
+using sltest::ServedProcess;
+
+const std::string kIndexPath = "/admin/scorelane/update.php";
+const std::string kIndexHead = "$update;type,string,10;server,string,255;file,string,255;$";
+const std::string kSelectedLeaguesTable =
+    "CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
+const std::string kSecret = "the-secret-that-never-leaves";
+
+struct Published {
+  std::string name;
+  std::set<int> leagues;  // empty: every client
+};
+
+// The documents a manifest lists, read the plain way: a name, then its leagues.
+std::vector<Published> ReadManifest(const fs::path& file) {
+  std::vector<Published> documents;
+  std::istringstream lines(ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    Published document;
+    if (!(words >> document.name) || document.name.starts_with('#')) continue;
+    for (int league = 0; words >> league;)
+      document.leagues.insert(league);
+    documents.push_back(document);
+  }
+  return documents;
+}
+
+std::vector<Published> Select(const std::vector<Published>& documents,
+                              const std::function<bool(const Published&)>& wanted) {
+  std::vector<Published> selected;
+  std::copy_if(documents.begin(), documents.end(), std::back_inserter(selected), wanted);
+  return selected;
+}
+
+bool InAny(const Published& document, const std::set<int>& leagues) {
+  return std::any_of(document.leagues.begin(), document.leagues.end(),
+                     [&leagues](int league) { return leagues.contains(league); });
+}
+
+// "1;4;", as the client sends its selection.
+std::string LeagueList(const std::set<int>& leagues) {
+  std::string list;
+  for (const int league : leagues)
+    list += std::to_string(league) + ";";
+  return list;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The Y of the update's last line, "progress X/Y": the number of rows of the index it got.
+std::size_t IndexRows(const std::string& out) {
+  const std::size_t slash = out.rfind('/');
+  std::size_t rows = 0;
+  if (slash != std::string::npos)
+    std::from_chars(out.data() + slash + 1, out.data() + out.size(), rows);
+  return rows;
+}
+
+class ServeCommandTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    fs::copy(SAMPLE_DOCUMENTS, served_);
+    published_ = ReadManifest(served_ / "manifest.txt");
+    ASSERT_FALSE(published_.empty());
+    for (const Published& document : published_)
+      allLeagues_.insert(document.leagues.begin(), document.leagues.end());
+  }
+
+  void TearDown() override {
+    if (!server_) return;
+    EXPECT_EQ(server_->Stop(), 0) << server_->Errors();
+  }
+
+  std::vector<std::string> ServeWords(const fs::path& dir, std::vector<std::string> options) {
+    std::vector<std::string> words = {SCORELANE_TOOL, "serve", "--dir", dir.string()};
+    words.insert(words.end(), options.begin(), options.end());
+    return words;
+  }
+
+  // Starts the server on the served folder, in place of one running before.
+  void StartServer(const std::vector<std::string>& options = {}) {
+    if (server_) {
+      ASSERT_EQ(server_->Stop(), 0) << server_->Errors();
+    }
+    std::vector<std::string> all = {"--address", "127.0.0.1", "--port", "0"};
+    all.insert(all.end(), options.begin(), options.end());
+    server_ = std::make_unique<ServedProcess>(ServeWords(served_, all));
+    ASSERT_TRUE(server_->Started());
+    port_ = server_->WaitForListening();
+    ASSERT_NE(port_, 0) << "first line: " << (server_->Lines().empty() ? "" : server_->Lines()[0])
+                        << "\n"
+                        << server_->Errors();
+    EXPECT_EQ(server_->Lines()[0], "listening on 127.0.0.1:" + std::to_string(port_));
+  }
+
+  struct LoggedUpdate {
+    Outcome outcome;
+    std::vector<std::string> requests;  // the server's lines for the run, sorted
+  };
+
+  // Runs an update against the server and gives the lines the server logged for its requests:
+  // the index and one per data entry, which is as many as the index rows the tool reports.
+  // Sorted, as one connection's line may come out after the next one's; the order of the
+  // fetches is the index's, which the raw index tests check.
+  LoggedUpdate Update() {
+    const std::size_t before = server_->Lines().size();
+    LoggedUpdate run;
+    run.outcome = Tool({"update", "--db", db_, "--host", "updates.test", "--connect-to",
+                        "updates.test:80:127.0.0.1:" + std::to_string(port_)});
+    EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.out << run.outcome.err;
+    EXPECT_TRUE(server_->WaitForLines(before + IndexRows(run.outcome.out)));
+    const std::vector<std::string> lines = server_->Lines();
+    run.requests.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    std::sort(run.requests.begin(), run.requests.end());
+    return run;
+  }
+
+  // The log lines of an update that sent mark and leagues and was handed the documents.
+  std::vector<std::string> Requests(const std::string& mark, const std::string& leagues,
+                                    const std::vector<Published>& documents) {
+    std::vector<std::string> lines = {"GET " + kIndexPath + "?lastchange=" + mark +
+                                      "&leagues=" + leagues + " 200"};
+    for (const Published& document : documents)
+      lines.push_back("GET /" + document.name + " 200");
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
+  // The mark the last update stored; empty when there is none.
+  std::string StoredMark() {
+    const std::vector<std::string> lines =
+        Lines(Sql("SELECT value FROM settings WHERE name='lastchange'").out);
+    return lines.size() == 2 ? lines[1] : std::string();
+  }
+
+  RawResponse Index(const std::string& mark, const std::string& leagues,
+                    const std::string& host = "files.test:8080") {
+    return RawGet(port_, kIndexPath + "?lastchange=" + mark + "&leagues=" + leagues, host);
+  }
+
+  // Checks that the index names exactly the documents, in their order, on host, and gives the
+  // mark it hands out.
+  std::string ExpectIndex(const RawResponse& index, const std::vector<Published>& documents,
+                          const std::string& host) {
+    EXPECT_EQ(index.status, 200) << index.head;
+    std::string expected = kIndexHead;
+    for (const Published& document : documents)
+      expected += "data," + host + ",/" + document.name + ";";
+    expected += "lastchange,";
+    EXPECT_EQ(index.body.substr(0, expected.size()), expected);
+    if (!index.body.starts_with(expected) || !index.body.ends_with(",;$")) {
+      ADD_FAILURE() << index.body;
+      return {};
+    }
+    const std::string mark =
+        index.body.substr(expected.size(), index.body.size() - expected.size() - 3);
+    EXPECT_FALSE(mark.empty());
+    EXPECT_EQ(mark.find_first_of(",;$\"\\"), std::string::npos) << mark;
+    return mark;
+  }
+
+  // Every table but the two that no update delivers holds the same rows in both databases.
+  void ExpectSameTables(const std::string& other) {
+    const std::string tables = "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name";
+    const Outcome ours = Sql(tables);
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    EXPECT_EQ(ours.out, Tool({"sql", "--db", other, tables}).out);
+    const std::vector<std::string> names = Lines(ours.out);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      if (names[i] == "settings" || names[i] == "selectedleagues") continue;
+      SCOPED_TRACE(names[i]);
+      const std::string all = "SELECT * FROM " + names[i] + " ORDER BY id";
+      const std::vector<std::string> got = Lines(Sql(all).out);
+      const std::vector<std::string> want = Lines(Tool({"sql", "--db", other, all}).out);
+      EXPECT_GT(want.size(), 1u);
+      EXPECT_EQ(got.size(), want.size());
+      const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+      if (g != got.end() && w != want.end()) ADD_FAILURE() << "got  " << *g << "\nwant " << *w;
+    }
+  }
+
+  void ReplaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string bytes = ReadFile(file);
+    const std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  // A proxy configured in the environment must not stand between the tool and the server.
+  ScopedEnvironment noProxy_{"no_proxy", "*"};
+  const fs::path served_ = folder_.Path() / "served";
+  std::vector<Published> published_;
+  std::set<int> allLeagues_;
+  std::unique_ptr<ServedProcess> server_;
+  int port_ = 0;
+};
+
+TEST_F(ServeCommandTest, BringsAnEmptyDatabaseToTheSampleData) {
+  CreateDb();
+  SqlAll({kSelectedLeaguesTable});
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+
+  const std::vector<Published> everyClient =
+      Select(published_, [](const Published& d) { return d.leagues.empty(); });
+  const LoggedUpdate first = Update();
+  EXPECT_TRUE(first.outcome.out.starts_with("Update\nConnecting\nStart Update\nUpdate finished\n"))
+      << first.outcome.out;
+  EXPECT_EQ(first.requests, Requests("", "", everyClient));
+
+  // A league chosen since the last update brings all its documents, unchanged as they are.
+  SqlAll({"INSERT INTO selectedleagues (league, selected) SELECT id, 1 FROM leagues"});
+  const std::string mark = StoredMark();
+  EXPECT_FALSE(mark.empty());
+  const LoggedUpdate second = Update();
+  EXPECT_EQ(second.requests,
+            Requests(mark, LeagueList(allLeagues_),
+                     Select(published_, [](const Published& d) { return !d.leagues.empty(); })));
+
+  const std::string sample = (folder_.Path() / "sample.sdf").string();
+  const Outcome made = Run({CMAKE_COMMAND, "-DTOOL=" + std::string(SCORELANE_TOOL),
+                            "-DDOCUMENTS=" + std::string(SAMPLE_DOCUMENTS), "-DDATABASE=" + sample,
+                            "-P", MAKE_SAMPLE_DB});
+  ASSERT_EQ(made.exitCode, 0) << made.err << made.out;
+  ExpectSameTables(sample);
+}
+
+TEST_F(ServeCommandTest, AnUpdateFetchesOnlyTheDocumentsThatChanged) {
+  CreateDb();
+  SqlAll({kSelectedLeaguesTable});
+  for (const int league : allLeagues_)
+    SqlAll({"INSERT INTO selectedleagues (league, selected) VALUES (" + std::to_string(league) +
+            ", 1)"});
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(Update().requests, Requests("", LeagueList(allLeagues_), published_));
+
+  // Bytes written again as they were are no change.
+  const std::string teams = ReadFile(served_ / "teams.txt");
+  std::ofstream(served_ / "teams.txt", std::ios::binary | std::ios::trunc) << teams;
+  std::string mark = StoredMark();
+  LoggedUpdate run = Update();
+  EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 1/1\n")) << run.outcome.out;
+  EXPECT_EQ(run.requests, Requests(mark, LeagueList(allLeagues_), {}));
+
+  ReplaceInFile(served_ / "demo-teams.txt", "10001,Westhaven Rovers,", "10001,Westhaven Albion,");
+  mark = StoredMark();
+  run = Update();
+  EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 2/2\n")) << run.outcome.out;
+  EXPECT_EQ(run.requests, Requests(mark, LeagueList(allLeagues_), {{"demo-teams.txt", {4}}}));
+  EXPECT_EQ(Sql("SELECT name FROM teams WHERE id=10001").out, "name\nWesthaven Albion\n");
+  EXPECT_NE(StoredMark(), mark);
+
+  // The server keeps its marks across a restart, so the client's mark still holds.
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  mark = StoredMark();
+  EXPECT_EQ(Update().requests, Requests(mark, LeagueList(allLeagues_), {}));
+}
+
+TEST_F(ServeCommandTest, AnIndexNamesTheDocumentsOfTheAskedLeaguesInManifestOrder) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::vector<std::set<int>> selections = {{}, {1}, {4}, {1, 4}, allLeagues_};
+  for (const std::set<int>& leagues : selections) {
+    SCOPED_TRACE(LeagueList(leagues));
+    ExpectIndex(Index("", LeagueList(leagues)),
+                Select(published_,
+                       [&](const Published& d) { return d.leagues.empty() || InAny(d, leagues); }),
+                "files.test");
+  }
+
+  // A mark remembers the leagues it was handed out for: asking again sends only the documents
+  // of leagues selected since.
+  struct Case {
+    std::set<int> had;
+    std::set<int> now;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}}, {{}, {1}}, {{1}, {1}}, {{1}, {1, 4}}, {{1, 4}, {4}}, {{4}, {}}, {{2}, allLeagues_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(LeagueList(c.had) + " then " + LeagueList(c.now));
+    const std::string mark = ExpectIndex(
+        Index("", LeagueList(c.had)),
+        Select(published_,
+               [&](const Published& d) { return d.leagues.empty() || InAny(d, c.had); }),
+        "files.test");
+    ExpectIndex(
+        Index(mark, LeagueList(c.now)),
+        Select(published_, [&](const Published& d) { return InAny(d, c.now) && !InAny(d, c.had); }),
+        "files.test");
+  }
+
+  // A public host given at start-up names the documents' server, whatever the request's Host.
+  ASSERT_NO_FATAL_FAILURE(StartServer({"--public-host", "mirror.test"}));
+  ExpectIndex(
+      Index("", "4;", "updates.test:80"),
+      Select(published_, [](const Published& d) { return d.leagues.empty() || InAny(d, {4}); }),
+      "mirror.test");
+}
+
+TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPath) {
+  const fs::path outside = folder_.Path() / "secret.txt";
+  std::ofstream(outside, std::ios::binary) << kSecret;
+  std::ofstream(served_ / "unlisted.txt", std::ios::binary) << kSecret;
+  std::ofstream(served_ / "odd.txt", std::ios::binary) << std::string("$x;\0\r\n\xff\x80;$\n", 11);
+  std::ofstream(served_ / "empty.txt", std::ios::binary);
+  fs::create_symlink(outside, served_ / "outside-link.txt");
+  fs::create_symlink(served_ / "unlisted.txt", served_ / "inside-link.txt");
+  std::ofstream(served_ / "manifest.txt", std::ios::binary | std::ios::app)
+      << "\nodd.txt\nempty.txt 4\noutside-link.txt\ninside-link.txt 4\nmissing.txt\n# " << kSecret
+      << "\n";
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+
+  // Links and missing files are left out of the index.
+  std::vector<Published> expected = Select(
+      published_, [](const Published& d) { return d.leagues.empty() || d.leagues.contains(4); });
+  expected.push_back({"odd.txt", {}});
+  expected.push_back({"empty.txt", {4}});
+  ExpectIndex(Index("", "4;"), expected, "files.test");
+  const std::string state = ReadFile(served_ / ".scorelane-marks");
+  ASSERT_FALSE(state.empty());
+
+  for (const char* name : {"odd.txt", "empty.txt", "teams.txt", "demo-teams.txt"}) {
+    SCOPED_TRACE(name);
+    const RawResponse response = RawGet(port_, "/" + std::string(name));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, ReadFile(served_ / name));
+  }
+
+  std::string encodedOutside = outside.string();
+  for (std::size_t at = 0; (at = encodedOutside.find('/', at)) != std::string::npos;)
+    encodedOutside.replace(at, 1, "%2F");
+  const std::vector<std::string> refused = {
+      "/../secret.txt",
+      "/%2e%2e/secret.txt",
+      "/%2E%2E%2Fsecret.txt",
+      "/..%2Fsecret.txt",
+      "../secret.txt",
+      "/./manifest.txt",
+      "/teams.txt/../manifest.txt",
+      "/etc/passwd",
+      "//etc/passwd",
+      "/%2Fetc%2Fpasswd",
+      "/" + outside.string(),
+      "/" + encodedOutside,
+      "/",
+      "/manifest.txt",
+      "/.scorelane-marks",
+      "/unlisted.txt",
+      "/outside-link.txt",
+      "/inside-link.txt",
+      "/missing.txt",
+  };
+  for (const std::string& target : refused) {
+    SCOPED_TRACE(target);
+    const RawResponse response = RawGet(port_, target);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body.find(kSecret), std::string::npos);
+    EXPECT_EQ(response.body.find(state), std::string::npos);
+    EXPECT_TRUE(server_->WaitForLine(
+        [&](const std::string& line) { return line == "GET " + target + " 404"; }));
+  }
+}
+
+TEST_F(ServeCommandTest, StartUpErrorsEndTheToolBeforeItListens) {
+  struct Case {
+    std::string manifest;  // none when empty
+    int exitCode;
+    std::string message;  // in the error output; "DIR" stands for the folder
+  };
+  const std::vector<Case> cases = {
+      {"teams.txt\nsub/teams.txt\n", 1, "scorelane-tool: DIR/manifest.txt:2: "},
+      {"# first\n\n../teams.txt 1\n", 1, "scorelane-tool: DIR/manifest.txt:3: "},
+      {"teams.txt 4\n.hidden 4\n", 1, "scorelane-tool: DIR/manifest.txt:2: "},
+      {"teams.txt 1 x\n", 1, "scorelane-tool: DIR/manifest.txt:1: "},
+      {"teams.txt\nleagues.txt 4x\n", 1, "scorelane-tool: DIR/manifest.txt:2: "},
+      {"", 1, "scorelane-tool: "},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.manifest);
+    const fs::path dir = folder_.Path() / ("bad-" + std::to_string(i));
+    fs::create_directory(dir);
+    fs::copy_file(served_ / "teams.txt", dir / "teams.txt");
+    fs::copy_file(served_ / "leagues.txt", dir / "leagues.txt");
+    if (!c.manifest.empty()) std::ofstream(dir / "manifest.txt") << c.manifest;
+    ServedProcess server(ServeWords(dir, {"--address", "127.0.0.1", "--port", "0"}));
+    EXPECT_EQ(server.WaitForExit(), c.exitCode);
+    std::string message = c.message;
+    if (const std::size_t at = message.find("DIR"); at != std::string::npos)
+      message.replace(at, 3, dir.string());
+    EXPECT_NE(server.Errors().find(message), std::string::npos) << server.Errors();
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{});
+  }
+
+  // Options that do not fit give the usage. Each case asks for a port of the system's choosing
+  // where it can, so a server that wrongly starts takes no fixed port.
+  const std::string dir = served_.string();
+  const std::vector<std::vector<std::string>> usages = {
+      {"--port", "0"},
+      {"--dir"},
+      {"--dir", dir, "--port"},
+      {"--dir", dir, "--port", "http"},
+      {"--dir", dir, "--port", "65536"},
+      {"--dir", dir, "--port", "-1"},
+      {"--dir", dir, "--port", "0", "--address"},
+      {"--dir", dir, "--port", "0", "--public-host"},
+      {"--dir", dir, "--port", "0", "--bogus", "1"},
+      {"--dir", dir, "--port", "0", "extra"},
+  };
+  for (const std::vector<std::string>& options : usages) {
+    SCOPED_TRACE(options.back());
+    std::vector<std::string> words = {SCORELANE_TOOL, "serve"};
+    words.insert(words.end(), options.begin(), options.end());
+    ServedProcess server(words);
+    EXPECT_EQ(server.WaitForExit(), 2);
+    EXPECT_NE(server.Errors().find("usage:"), std::string::npos) << server.Errors();
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{});
+  }
+
+  ServedProcess missing(ServeWords(folder_.Path() / "nowhere", {"--port", "0"}));
+  EXPECT_EQ(missing.WaitForExit(), 1);
+  EXPECT_NE(missing.Errors().find("scorelane-tool: "), std::string::npos) << missing.Errors();
+}
+
+TEST_F(ServeCommandTest, EndsWithSuccessAtTermOrInt) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ServedProcess server(ServeWords(served_, {"--address", "127.0.0.1", "--port", "0"}));
+    const int port = server.WaitForListening();
+    ASSERT_NE(port, 0) << server.Errors();
+    EXPECT_EQ(RawGet(port, "/teams.txt").status, 200);  // answering before it is stopped
+    EXPECT_EQ(server.Stop(signal), 0);
+  }
+}
+
+// The sample database is made from every document the build writes; the server publishes the
+// manifest's: both must be the same documents.
+TEST_F(ServeCommandTest, TheManifestListsEverySampleDocument) {
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(SAMPLE_DOCUMENTS)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".txt" && name != "manifest.txt") written.push_back(name);
+  }
+  std::vector<std::string> listed;
+  for (const Published& document : ReadManifest(fs::path(SAMPLE_DOCUMENTS) / "manifest.txt"))
+    listed.push_back(document.name);
+  std::sort(written.begin(), written.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, written);
+}
+
+}  // namespace
