@@ -8,6 +8,13 @@ namespace {
 
 constexpr int kMaxLeague = 999999999;
 
+// The word between double quotes, for a message.
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '"');
+  quoted.append(word).push_back('"');
+  return quoted;
+}
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
 }
@@ -40,8 +47,8 @@ bool ReadLeague(std::string_view word, int& league) {
 // Reads one entry's words; false with why when they do not make one.
 bool ReadEntry(const std::vector<std::string_view>& words, ManifestEntry& entry, std::string& why) {
   if (!IsDocumentName(words[0])) {
-    why = "\"" + std::string(words[0]) +
-          "\" is not a document name (letters, digits, '.', '_' and '-', not starting with '.')";
+    why = Quoted(words[0]) +
+          " is not a document name (letters, digits, '.', '_' and '-', not starting with '.')";
     return false;
   }
   entry.name = std::string(words[0]);
@@ -49,7 +56,7 @@ bool ReadEntry(const std::vector<std::string_view>& words, ManifestEntry& entry,
   for (std::size_t i = 1; i < words.size(); ++i) {
     int league = 0;
     if (!ReadLeague(words[i], league)) {
-      why = "\"" + std::string(words[i]) + "\" is not a league number";
+      why = Quoted(words[i]) + " is not a league number";
       return false;
     }
     leagues.insert(league);

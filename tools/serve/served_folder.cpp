@@ -48,7 +48,9 @@ bool WriteAll(int descriptor, std::string_view bytes) {
 
 std::string TemporaryName(std::string_view name) {
   static thread_local std::mt19937_64 draws{std::random_device{}()};
-  return "." + std::string(name) + "." + std::to_string(draws() % 1000000000) + ".new";
+  std::string temporary(1, '.');
+  temporary.append(name).append(".").append(std::to_string(draws() % 1000000000)).append(".new");
+  return temporary;
 }
 
 }  // namespace
@@ -97,7 +99,7 @@ ServedFolder::ReadResult ServedFolder::Read(std::string_view name, std::string& 
 
 bool ServedFolder::Write(std::string_view name, std::string_view bytes, std::string& error) const {
   if (!IsPlainName(name)) {
-    error = "\"" + std::string(name) + "\" is not a file name";
+    error = std::string(name).insert(0, 1, '"') + "\" is not a file name";
     return false;
   }
   const std::string temporary = TemporaryName(name);
