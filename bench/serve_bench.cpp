@@ -1,4 +1,4 @@
-// What the update server spends on the sample data's folder (26 documents, about 190 kB).
+// What the update server spends on the sample data's folder (25 documents, 182 kB).
 //
 // - IndexWithNothingChanged: one index request's own work without the network: the manifest
 //   and every document read and compared with what was seen before, and the index written. A
