@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "data/database.h"
 #include "platform/text.h"
@@ -21,7 +21,7 @@ class ProcessDatabaseTest : public ::testing::Test {
   void TearDown() override { ProcessDatabase().Close(); }
 
   // Runs each statement; a statement that does not run fails the test.
-  static void Run(std::initializer_list<std::wstring> statements) {
+  static void Run(const std::vector<std::wstring>& statements) {
     for (const std::wstring& sql : statements) {
       CRowset rowset;
       EXPECT_TRUE(rowset.Execute(sql)) << platform::ToUtf8(sql);

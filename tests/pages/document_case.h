@@ -27,6 +27,15 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
   return param.param.name;
 }
 
+// The statements that make German the interface language, with the translations given as the
+// rows of an INSERT: "(1, 'Days', 'Spieltage'), (2, 'P', 'Sp')".
+inline std::vector<std::wstring> InGerman(const std::wstring& translations) {
+  return {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+          L"INSERT INTO settings (name,value) VALUES ('language','german');",
+          L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+          L"INSERT INTO translations (id, english, german) VALUES " + translations};
+}
+
 inline constexpr const wchar_t* kPlain = L"#FFFFFF";
 inline constexpr const wchar_t* kShaded = L"#F0F0F0";
 inline constexpr const wchar_t* kFavourite = L"#A7EEB8";

@@ -7,6 +7,7 @@
 
 #include "app/page_address.h"
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -209,12 +210,6 @@ class GamePageTest : public PageTest {
   CRecordingPage stadium_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 Match GameMatch(int day, std::wstring resultCell, bool form, bool swapped = false) {
   return Match{L"Premier & <Co>",
                2007,
@@ -230,7 +225,7 @@ Match GameMatch(int day, std::wstring resultCell, bool form, bool swapped = fals
 TEST_F(GamePageTest, ShowsTheGameWithItsResultFormOrFixedResult) {
   const std::wstring date0317 = InfoRow(kPlain, L"Date", L"2007.3.17 15:0");
   const std::wstring date0324 = InfoRow(kPlain, L"Date", L"2007.3.24 15:0");
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"result 3:1 selects 3 and 1; goals by minute", L"game?id=1.",
        kStart + MatchPart(GameMatch(12, FormCell(3, 1), true)) +
            InfoPart({date0317, kStadiumRow, kSpectatorsRow, kRefereeRow}) +
@@ -267,20 +262,15 @@ TEST_F(GamePageTest, ShowsTheGameWithItsResultFormOrFixedResult) {
       {"no game and no goals", L"game?id=50", kStart + kEnd},
       {"no identifier", L"game", kStart + kEnd},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(GamePageTest, LabelsAreTranslated) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'Day', 'Spieltag'), "
-       L"(2, 'Information', 'Info'), (3, 'Date', 'Datum'), (4, 'Stadium', 'Stadion'), "
-       L"(5, 'Spectators', 'Zuschauer'), (6, 'Referee', 'Schiedsrichter'), (7, 'Save', 'S'), "
-       L"(8, 'Goals', '')"});
+  Run(InGerman(
+      L"(1, 'Day', 'Spieltag'), "
+      L"(2, 'Information', 'Info'), (3, 'Date', 'Datum'), (4, 'Stadium', 'Stadion'), "
+      L"(5, 'Spectators', 'Zuschauer'), (6, 'Referee', 'Schiedsrichter'), (7, 'Save', 'S'), "
+      L"(8, 'Goals', '')"));
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"game?id=1"));
   // The Save caption is never translated; an empty translation keeps the English word.

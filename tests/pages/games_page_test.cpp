@@ -155,17 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {L"DROP TABLE games"},
                      kStart + DayLine(L"games", 1, 2007, 10, {1, 9, 10}) + kEnd},
-        DocumentCase{
-            "DaysIsTranslated",
-            L"games?league=1&day=9",
-            0,
-            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-             L"INSERT INTO settings (name,value) VALUES ('language','german');",
-             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-             L"nvarchar(100))",
-             L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage')"},
-            kStart + GamesTable({}) + DayLine(L"games", 1, 2007, 9, {1, 9, 10}, L"Spieltage") +
-                kEnd}),
+        DocumentCase{"DaysIsTranslated", L"games?league=1&day=9", 0,
+                     InGerman(L"(1, 'Days', 'Spieltage')"),
+                     kStart + GamesTable({}) +
+                         DayLine(L"games", 1, 2007, 9, {1, 9, 10}, L"Spieltage") + kEnd}),
     CaseName<DocumentCase>);
 
 TEST_F(GamesPageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -92,18 +93,12 @@ class GoalGettersPageTest : public PageTest {
   CGoalGettersPage page_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 TEST_F(GoalGettersPageTest, ListsTheScorersOfTheLeagueUnderTheLeagueForm) {
   const std::vector<Option> chosen = {
       {2, L"Championship"}, {3, L"Cup & <Shield>"}, {1, L"Premier"}};
   const std::wstring leagueOne =
       Scorers({{L"Bo <Winger>", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}});
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"no parameter shows league 1", L"goalgetters", kStart + Form(&chosen, 1) + leagueOne + kEnd},
       {"league 0 shows league 1", L"goalgetters?league=0",
        kStart + Form(&chosen, 1) + leagueOne + kEnd},
@@ -116,10 +111,7 @@ TEST_F(GoalGettersPageTest, ListsTheScorersOfTheLeagueUnderTheLeagueForm) {
       {"a league without goals shows the heading alone", L"goalgetters?league=2",
        kStart + Form(&chosen, 2) + Scorers({}) + kEnd},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(GoalGettersPageTest, EqualCountsFollowEachOtherInEitherOrder) {
@@ -170,11 +162,9 @@ TEST_F(GoalGettersPageTest, MissingTablesLeaveTheFormItsButton) {
 }
 
 TEST_F(GoalGettersPageTest, LabelsAreTranslatedAndTheCaptionIsNot) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'League', 'Liga'), "
-       L"(2, 'Player', 'Spieler'), (3, 'Goals', 'Tore'), (4, 'Go', 'Los')"});
+  Run(
+      InGerman(L"(1, 'League', 'Liga'), "
+               L"(2, 'Player', 'Spieler'), (3, 'Goals', 'Tore'), (4, 'Go', 'Los')"));
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"goalgetters?league=2"));
   const std::vector<Option> chosen = {

@@ -192,16 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {L"DROP TABLE games", L"DROP TABLE tables", L"DROP TABLE days"},
                      LeagueDocument(1, 2007, 10, {}, {}, {})},
         DocumentCase{
-            "LabelsAreTranslated",
-            L"league?league=1&day=9",
-            0,
-            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-             L"INSERT INTO settings (name,value) VALUES ('language','german');",
-             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-             L"nvarchar(100))",
-             L"INSERT INTO translations (id, english, german) VALUES (1, 'Games', 'Spiele'), "
-             L"(2, 'Table', 'Tabelle'), (3, 'Show Table', 'Zur Tabelle'), (4, 'Days', "
-             L"'Spieltage')"},
+            "LabelsAreTranslated", L"league?league=1&day=9", 0,
+            InGerman(L"(1, 'Games', 'Spiele'), "
+                     L"(2, 'Table', 'Tabelle'), (3, 'Show Table', 'Zur Tabelle'), (4, 'Days', "
+                     L"'Spieltage')"),
             LeagueDocument(1, 2007, 9,
                            {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
                            {9, 10, 11}, {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage"})}),

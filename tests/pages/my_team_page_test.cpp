@@ -7,6 +7,7 @@
 
 #include "app/page_address.h"
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -124,7 +125,7 @@ class MyTeamPageTest : public PageTest {
   CRecordingPage other_;
 };
 
-struct DocumentCase {
+struct FavouriteCase {
   const char* what;
   int team;
   std::wstring banner;
@@ -132,7 +133,7 @@ struct DocumentCase {
 };
 
 TEST_F(MyTeamPageTest, ShowsTheFavouriteTeamsStandingAndGames) {
-  const std::vector<DocumentCase> cases = {
+  const std::vector<FavouriteCase> cases = {
       {"climbed from fifth to third; games of the month around today", 1, L"Northtown",
        kStart + Summary(1, 3, 5, L"+2") + Games(kNorthtownGames) + kEnd},
       {"dropped from third to fourth", 2, L"Southby & <Co>",
@@ -146,7 +147,7 @@ TEST_F(MyTeamPageTest, ShowsTheFavouriteTeamsStandingAndGames) {
       {"a team without a row: empty banner, nothing found", 8, L"",
        kStart + Summary(8, 0, 0, L"+0") + Games({}) + kEnd},
   };
-  for (const DocumentCase& c : cases) {
+  for (const FavouriteCase& c : cases) {
     SetFavouriteTeam(c.team);
     ASSERT_TRUE(Open(L"myteam")) << c.what;
     EXPECT_EQ(platform::ToUtf8(page_.BannerText()), platform::ToUtf8(c.banner)) << c.what;
@@ -223,12 +224,10 @@ TEST_F(MyTeamPageTest, LinksNavigate) {
 }
 
 TEST_F(MyTeamPageTest, LabelsAreTranslated) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'Rank', 'Platz'), "
-       L"(2, 'Before', 'Vorher'), (3, 'Development', 'Entwicklung'), (4, 'Graph', 'Verlauf'), "
-       L"(5, 'Games', 'Spiele')"});
+  Run(InGerman(
+      L"(1, 'Rank', 'Platz'), "
+      L"(2, 'Before', 'Vorher'), (3, 'Development', 'Entwicklung'), (4, 'Graph', 'Verlauf'), "
+      L"(5, 'Games', 'Spiele')"));
   ASSERT_TRUE(LoadLanguage());
   SetFavouriteTeam(1);
   ASSERT_TRUE(Open(L"myteam"));

@@ -155,15 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {L"DROP TABLE tables"},
                      L"Premier",
                      kStart + kEnd},
-        OverviewCase{"AbbreviationsAreNotTranslated",
-                     1,
-                     0,
-                     {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-                      L"INSERT INTO settings (name,value) VALUES ('language','german');",
-                      L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-                      L"nvarchar(100))",
-                      L"INSERT INTO translations (id, english, german) VALUES (1, 'P', 'Sp'), "
-                      L"(2, 'Pts', 'Pkt')"},
+        OverviewCase{"AbbreviationsAreNotTranslated", 1, 0,
+                     InGerman(L"(1, 'P', 'Sp'), "
+                              L"(2, 'Pts', 'Pkt')"),
                      L"Premier",
                      OverviewDocument(PremierTable({kPlain, kShaded, kPlain, kShaded}))}),
     CaseName<OverviewCase>);

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/html_view.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "tests/data/scratch_database.h"
 
@@ -24,6 +25,13 @@ struct CBlankPage {
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+};
+
+// One address of a page and the whole document it is to show, named for the test's output.
+struct AddressCase {
+  const char* what;
+  std::wstring address;
+  std::wstring expected;
 };
 
 class PageTest : public ProcessDatabaseTest {
@@ -130,6 +138,15 @@ class PageTest : public ProcessDatabaseTest {
     SetFavouriteTeam(favouriteTeam);
     EXPECT_TRUE(Open(address)) << platform::ToUtf8(address);
     return Document();
+  }
+
+  // Opens each case's address in turn and compares the document then shown with the one
+  // expected; stops at an address that does not open.
+  void ExpectDocuments(const std::vector<AddressCase>& cases) {
+    for (const AddressCase& c : cases) {
+      ASSERT_TRUE(Open(c.address)) << c.what;
+      EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
+    }
   }
 
   HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }

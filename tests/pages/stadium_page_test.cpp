@@ -51,16 +51,10 @@ class StadiumPageTest : public PageTest {
   CStadiumPage stadium_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 TEST_F(StadiumPageTest, ShowsTheAddressedStadium) {
   const std::wstring park = StadiumDocument(
       {L"North Park", L"England", L"Northtown", L"30000", L"1905", L"http://park.example"});
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"plain identifier", L"stadium?id=1", park},
       {"blank after the identifier", L"stadium?id=1 ", park},
       {"full stop after the identifier", L"stadium?id=1.", park},
@@ -72,10 +66,7 @@ TEST_F(StadiumPageTest, ShowsTheAddressedStadium) {
       {"no such stadium", L"stadium?id=99", kStart + kEnd},
       {"no identifier", L"stadium", kStart + kEnd},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(StadiumPageTest, WithoutTablesTheDocumentIsEmpty) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -70,12 +71,6 @@ class StadiumsPageTest : public PageTest {
   CStadiumsPage stadiums_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 TEST_F(StadiumsPageTest, ListsTheStadiumsOfTheChosenCountry) {
   const Stadium abbey{3, L"Abbey & <Field>", L""};
   const Stadium north{1, L"North Park", L"Northtown"};
@@ -84,7 +79,7 @@ TEST_F(StadiumsPageTest, ListsTheStadiumsOfTheChosenCountry) {
   const auto page = [](int selected, const std::wstring& list) {
     return kStart + kFormStart + Countries(selected) + kFormEnd + list + kEnd;
   };
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"all countries", L"stadiums", page(0, List({abbey, north, south, wald}))},
       {"one country", L"stadiums?country=1", page(1, List({abbey, north, south}))},
       {"another country", L"stadiums?country=2.", page(2, List({wald}))},
@@ -92,10 +87,7 @@ TEST_F(StadiumsPageTest, ListsTheStadiumsOfTheChosenCountry) {
       {"country without a row", L"stadiums?country=9", page(0, List({}))},
       {"country not a number", L"stadiums?country=x", page(0, List({abbey, north, south, wald}))},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(StadiumsPageTest, MissingTablesLeaveOutTheirParts) {
@@ -135,11 +127,9 @@ TEST_F(StadiumsPageTest, SubmittedCountryReopensThePageAsANewEntry) {
 }
 
 TEST_F(StadiumsPageTest, LabelsAreTranslatedButTheButtonIsNot) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'Country', 'Land'), "
-       L"(2, 'Name', 'Stadion'), (3, 'City', 'Ort'), (4, 'Go', 'Los')"});
+  Run(
+      InGerman(L"(1, 'Country', 'Land'), "
+               L"(2, 'Name', 'Stadion'), (3, 'City', 'Ort'), (4, 'Go', 'Los')"));
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"stadiums?country=2"));
   const std::wstring doc = Document();

@@ -115,18 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {L"DROP TABLE tables"},
                      kStart + DayLine(L"table", 1, 2007, 10, {1, 5, 10}) + kEnd},
-        DocumentCase{
-            "DaysIsTranslatedAbbreviationsAreNot",
-            L"table?league=1",
-            0,
-            {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-             L"INSERT INTO settings (name,value) VALUES ('language','german');",
-             L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-             L"nvarchar(100))",
-             L"INSERT INTO translations (id, english, german) VALUES (1, 'Days', 'Spieltage'), "
-             L"(2, 'P', 'Sp'), (3, 'Pts', 'Pkt')"},
-            kStart + StandingsTable(kMatchdayOne) +
-                DayLine(L"table", 1, 2007, 1, {1, 5, 10}, L"Spieltage") + kEnd}),
+        DocumentCase{"DaysIsTranslatedAbbreviationsAreNot", L"table?league=1", 0,
+                     InGerman(L"(1, 'Days', 'Spieltage'), "
+                              L"(2, 'P', 'Sp'), (3, 'Pts', 'Pkt')"),
+                     kStart + StandingsTable(kMatchdayOne) +
+                         DayLine(L"table", 1, 2007, 1, {1, 5, 10}, L"Spieltage") + kEnd}),
     CaseName<DocumentCase>);
 
 TEST_F(TablePageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {

@@ -7,6 +7,7 @@
 
 #include "pages/stadium_page.h"
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -83,16 +84,10 @@ class TeamPageTest : public PageTest {
   CBlankPage graph_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 TEST_F(TeamPageTest, ShowsTheProfileOfTheAddressedTeam) {
   const Profile rovers{L"Rovers & <Co>",    L"Germany", L"", L"", L"", 2,
                        L"South & <Ground>", L"",        L"", L"", L""};
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"plain identifier", L"team?id=1", TeamDocument(1, kNorthtown)},
       {"identifier with a full stop", L"team?id=1.", TeamDocument(1, kNorthtown)},
       {"NULL values and unescaped names", L"team?id=2", TeamDocument(2, rovers)},
@@ -102,18 +97,13 @@ TEST_F(TeamPageTest, ShowsTheProfileOfTheAddressedTeam) {
       {"identifier not a number", L"team?id=x", kStart + kEnd},
       {"no identifier", L"team", kStart + kEnd},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(TeamPageTest, LabelsAreTranslated) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'Country', 'Land'), "
-       L"(2, 'Graph', 'Verlauf'), (3, 'Mail', '')"});
+  Run(
+      InGerman(L"(1, 'Country', 'Land'), "
+               L"(2, 'Graph', 'Verlauf'), (3, 'Mail', '')"));
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"team?id=1"));
   EXPECT_EQ(platform::ToUtf8(Document()),

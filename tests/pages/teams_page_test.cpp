@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -91,14 +92,8 @@ class TeamsPageTest : public PageTest {
   CBlankPage stadium_;
 };
 
-struct DocumentCase {
-  const char* what;
-  std::wstring address;
-  std::wstring expected;
-};
-
 TEST_F(TeamsPageTest, ListsTheTeamsOfTheLeagueOrAll) {
-  const std::vector<DocumentCase> cases = {
+  const std::vector<AddressCase> cases = {
       {"no league: every team with a stadium, by name", L"teams",
        kStart + Form() + List({kAthletic, kNorthtown, kSouthby}) + kEnd},
       {"league 0 lists all", L"teams?league=0",
@@ -113,10 +108,7 @@ TEST_F(TeamsPageTest, ListsTheTeamsOfTheLeagueOrAll) {
        kStart + Form() + List({}) + kEnd},
       {"an unknown league has no rows", L"teams?league=77", kStart + Form() + List({}) + kEnd},
   };
-  for (const DocumentCase& c : cases) {
-    ASSERT_TRUE(Open(c.address)) << c.what;
-    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
-  }
+  ExpectDocuments(cases);
 }
 
 TEST_F(TeamsPageTest, FavouriteTeamIsNotHighlighted) {
@@ -146,11 +138,9 @@ TEST_F(TeamsPageTest, FailedStatementsLeaveTheRest) {
 }
 
 TEST_F(TeamsPageTest, LabelsAreTranslatedAndTheCaptionIsNot) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-       L"INSERT INTO settings (name,value) VALUES ('language','german');",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
-       L"INSERT INTO translations (id, english, german) VALUES (1, 'League', 'Liga'), "
-       L"(2, 'Name', 'Verein'), (3, 'Stadium', 'Stadion'), (4, 'Go', 'Los')"});
+  Run(
+      InGerman(L"(1, 'League', 'Liga'), "
+               L"(2, 'Name', 'Verein'), (3, 'Stadium', 'Stadion'), (4, 'Go', 'Los')"));
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"teams?league=2"));
   EXPECT_EQ(
