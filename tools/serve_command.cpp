@@ -3,13 +3,13 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <charconv>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
 #include "tools/serve/document_catalog.h"
 #include "tools/serve/update_server.h"
+#include "tools/serve/whole_number.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ struct ServeOptions {
 };
 
 bool ReadPort(const std::string& text, int& port) {
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), port);
-  return problem == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535;
+  return ReadWholeNumber(text, port) && port >= 0 && port <= 65535;
 }
 
 bool ParseOptions(const CommandArgs& args, ServeOptions& options) {

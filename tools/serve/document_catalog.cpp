@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/serve/whole_number.h"
+
 namespace {
 
 constexpr char kStateHeading[] =
@@ -29,12 +31,6 @@ const char* Why(ServedFolder::ReadResult result) {
     default:
       return "cannot be read";
   }
-}
-
-template <typename Number>
-bool ReadNumber(const std::string& word, Number& number, int base = 10) {
-  const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), number, base);
-  return !word.empty() && problem == std::errc() && end == word.data() + word.size();
 }
 
 }  // namespace
@@ -97,23 +93,23 @@ CatalogSnapshot DocumentCatalog::Refresh() {
     readable.push_back({&entry, HashOf(bytes)});
   }
 
-  bool stateChanged = std::erase_if(seen_, [this](const auto& item) {
-                        return std::none_of(manifest_.entries.begin(), manifest_.entries.end(),
-                                            [&item](const ManifestEntry& entry) {
-                                              return entry.name == item.first;
-                                            });
+  // Marks of documents the manifest no longer names are forgotten: listed again, they are new.
+  std::set<std::string_view> listed;
+  for (const ManifestEntry& entry : manifest_.entries)
+    listed.insert(entry.name);
+  bool stateChanged = std::erase_if(seen_, [&listed](const auto& item) {
+                        return !listed.contains(item.first);
                       }) > 0;
-  const bool anyChange = std::any_of(readable.begin(), readable.end(), [this](const Read& read) {
+
+  std::vector<const Read*> changed;
+  for (const Read& read : readable) {
     const auto seen = seen_.find(read.entry->name);
-    return seen == seen_.end() || seen->second.hash != read.hash;
-  });
-  if (anyChange) {
+    if (seen == seen_.end() || seen->second.hash != read.hash) changed.push_back(&read);
+  }
+  if (!changed.empty()) {
     newest_ = std::max<std::int64_t>(newest_ + 1, std::time(nullptr));
-    for (const Read& read : readable) {
-      Seen& seen = seen_[read.entry->name];
-      if (seen.mark != 0 && seen.hash == read.hash) continue;
-      seen = {newest_, read.hash};
-    }
+    for (const Read* read : changed)
+      seen_[read->entry->name] = {newest_, read->hash};
     stateChanged = true;
   }
   if (stateChanged) SaveState();
@@ -155,10 +151,10 @@ void DocumentCatalog::LoadState() {
     words >> first >> second >> third;
     std::getline(words, rest);
     Seen entry;
-    const bool good = first == "newest"
-                          ? ReadNumber(second, newest) && third.empty()
-                          : ReadNumber(first, entry.mark) && ReadNumber(second, entry.hash, 16) &&
-                                IsDocumentName(third) && rest.empty();
+    const bool good = first == "newest" ? ReadWholeNumber(second, newest) && third.empty()
+                                        : ReadWholeNumber(first, entry.mark) &&
+                                              ReadWholeNumber(second, entry.hash, 16) &&
+                                              IsDocumentName(third) && rest.empty();
     if (!good) {
       Warn(kStateFileName, where + " is damaged; every document gets a new mark");
       return;

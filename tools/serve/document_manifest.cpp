@@ -1,8 +1,9 @@
 #include "tools/serve/document_manifest.h"
 
 #include <algorithm>
-#include <charconv>
 #include <set>
+
+#include "tools/serve/whole_number.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool ReadLeague(std::string_view word, int& league) {
-  if (word.empty() ||
-      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), league);
-  return problem == std::errc() && end == word.data() + word.size() && league >= 1 &&
-         league <= kMaxLeague;
+  return ReadWholeNumber(word, league) && league >= 1 && league <= kMaxLeague;
 }
 
 // Reads one entry's words; false with why when they do not make one.
