@@ -41,18 +41,6 @@ class DriveTest : public ToolTest {
     args.insert(args.end(), options.begin(), options.end());
     return Tool(args, commands);
   }
-
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      lines.push_back(text.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return lines;
-  }
 };
 
 TEST_F(DriveTest, StartsOnTheOverviewOfTheFavouriteLeague) {

@@ -75,14 +75,6 @@ std::string LeagueList(const std::set<int>& leagues) {
   return list;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 // The Y of the update's last line, "progress X/Y": the number of rows of the index it got.
 std::size_t IndexRows(const std::string& out) {
   const std::size_t slash = out.rfind('/');

@@ -82,6 +82,19 @@ class ToolTest : public ::testing::Test {
     }
   }
 
+  // The lines of a command's output, without their line breaks.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return lines;
+  }
+
   TempFolder folder_;
   const std::string db_ = (folder_.Path() / "maindb.sdf").string();
 };
