@@ -161,18 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
                          DayLine(L"games", 1, 2007, 9, {1, 9, 10}, L"Spieltage") + kEnd}),
     CaseName<DocumentCase>);
 
-TEST_F(GamesPageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
-  ASSERT_TRUE(Open(L"games?league=1"));
-  EXPECT_EQ(games_.BannerText(), L"Premier");
-  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
-  ASSERT_TRUE(Open(L"games?league=1&day=10"));
-  EXPECT_EQ(games_.BannerText(), L"Premier");
-  ASSERT_TRUE(Open(L"games?league=2"));
-  EXPECT_EQ(games_.BannerText(), L"Championship");
-  ASSERT_TRUE(Open(L"games?league=1"));
-  EXPECT_EQ(games_.BannerText(), L"Renamed");
-}
-
 TEST_F(GamesPageTest, GoingToAGameAndBackShowsItsSavedResult) {
   ASSERT_TRUE(Open(L"games?league=1&day=10"));
   const HWND gamesViewer = Viewer();

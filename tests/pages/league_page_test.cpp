@@ -201,18 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
                            {9, 10, 11}, {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage"})}),
     CaseName<DocumentCase>);
 
-TEST_F(LeaguePageTest, LooksUpTheBannerTextOnlyForAnotherLeague) {
-  ASSERT_TRUE(Open(L"league?league=1"));
-  EXPECT_EQ(league_.BannerText(), L"Premier");
-  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
-  ASSERT_TRUE(Open(L"league?league=1&day=9"));
-  EXPECT_EQ(league_.BannerText(), L"Premier") << "same league: the text of the opening before";
-  ASSERT_TRUE(Open(L"league?league=2"));
-  EXPECT_EQ(league_.BannerText(), L"Championship");
-  ASSERT_TRUE(Open(L"league?league=1"));
-  EXPECT_EQ(league_.BannerText(), L"Renamed");
-}
-
 TEST_F(LeaguePageTest, ViewerSitsBelowTheBannerAndLinksAreFollowed) {
   ASSERT_TRUE(Open(L"league?league=1"));
   const HWND viewer = Viewer();
@@ -229,17 +217,58 @@ TEST_F(LeaguePageTest, ViewerSitsBelowTheBannerAndLinksAreFollowed) {
   EXPECT_FALSE(platform::headless::StateOf(viewer)) << "closing destroys the viewer";
 }
 
-// The league pictures of the three league pages, each page with a holder of its own.
-class LeaguePictureTest : public LeaguePageTest {
+// The three pages of a league's matchday: the league page, its games and its table.
+class LeagueDayPagesTest : public LeaguePageTest {
  protected:
   void SetUp() override {
     LeaguePageTest::SetUp();
+    Register(L"table", table_);
+    Register(L"games", games_);
+  }
+
+  CTablePage table_;
+  CGamesPage games_;
+};
+
+// Each page keeps the banner title of the league it showed last, so a renamed league shows its
+// new name only once another league has been shown in between.
+TEST_F(LeagueDayPagesTest, LookUpTheBannerTextOnlyForAnotherLeague) {
+  struct Case {
+    std::wstring page;
+    const CLeagueDayPage& shown;
+    std::wstring sameLeague;  // another opening of league 1
+  };
+  const std::vector<Case> cases = {
+      {L"league", league_, L"league?league=1&day=9"},
+      {L"games", games_, L"games?league=1&day=10"},
+      {L"table", table_, L"table?league=1&day=10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.page));
+    Run({L"UPDATE leagues SET name='Premier' WHERE id=1"});
+    ASSERT_TRUE(Open(c.page + L"?league=1"));
+    EXPECT_EQ(c.shown.BannerText(), L"Premier");
+    Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
+    ASSERT_TRUE(Open(c.sameLeague));
+    EXPECT_EQ(c.shown.BannerText(), L"Premier") << "same league: the text of the opening before";
+    ASSERT_TRUE(Open(c.page + L"?league=2"));
+    EXPECT_EQ(c.shown.BannerText(), L"Championship");
+    ASSERT_TRUE(Open(c.page + L"?league=1"));
+    EXPECT_EQ(c.shown.BannerText(), L"Renamed");
+  }
+}
+
+// The league pictures of the three league pages, each page with a holder of its own.
+class LeaguePictureTest : public LeagueDayPagesTest {
+ protected:
+  void SetUp() override {
+    LeagueDayPagesTest::SetUp();
     platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
     std::filesystem::create_directories(folder_ / "images");
   }
   void TearDown() override {
     platform::SetExecutablePathForTesting(std::nullopt);
-    LeaguePageTest::TearDown();
+    LeagueDayPagesTest::TearDown();
   }
 
   // Writes a one-colour picture of this size into the program's images folder.
@@ -255,9 +284,6 @@ class LeaguePictureTest : public LeaguePageTest {
   }
 
   int ViewerTop() const { return platform::headless::StateOf(Viewer())->rect.top; }
-
-  CTablePage table_;
-  CGamesPage games_;
 };
 
 TEST_F(LeaguePictureTest, PictureFollowsTheClientWidth) {
@@ -290,8 +316,6 @@ TEST_F(LeaguePictureTest, PictureFollowsTheClientWidth) {
 TEST_F(LeaguePictureTest, GamesAndTableDecodeOnlyForAnotherLeagueTheLeaguePageAlways) {
   WritePicture("head_league_3_hi.gif", 1, 40);
   ASSERT_TRUE(Decodes("head_league_3_hi.gif"));
-  Register(L"table", table_);
-  Register(L"games", games_);
   // Each opening reads the picture file as it is then; its height tells which version a holder
   // decoded.
   struct Opening {

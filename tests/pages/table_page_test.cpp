@@ -122,18 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                          DayLine(L"table", 1, 2007, 1, {1, 5, 10}, L"Spieltage") + kEnd}),
     CaseName<DocumentCase>);
 
-TEST_F(TablePageTest, ReplacesTheBannerTextOnlyForAnotherLeague) {
-  ASSERT_TRUE(Open(L"table?league=1"));
-  EXPECT_EQ(table_.BannerText(), L"Premier");
-  Run({L"UPDATE leagues SET name='Renamed' WHERE id=1"});
-  ASSERT_TRUE(Open(L"table?league=1&day=10"));
-  EXPECT_EQ(table_.BannerText(), L"Premier");
-  ASSERT_TRUE(Open(L"table?league=2"));
-  EXPECT_EQ(table_.BannerText(), L"Championship");
-  ASSERT_TRUE(Open(L"table?league=1"));
-  EXPECT_EQ(table_.BannerText(), L"Renamed");
-}
-
 TEST_F(TablePageTest, MatchdayLinkReopensTheTableBelowItsBanner) {
   ASSERT_TRUE(Open(L"table?league=1"));
   const HWND first = Viewer();
