@@ -74,6 +74,9 @@ struct ViewerState {
   std::uint64_t loadedGeneration = 0;
   // Loads we started whose navigation has not been decided yet.
   int ownLoadsPending = 0;
+  // The newest document given and not yet handed to WebKit, and whether its load is queued.
+  std::string nextDocument;
+  bool loadQueued = false;
   bool shrink = false;
   int allocatedWidth = -1;
 };
@@ -245,6 +248,23 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 // --- Loading and shrinking ---
 
+// Documents given one right after the other (a page clears its viewer, then fills it) become
+// one load of the newest. A load that WebKit is asked for while it commits the one before can
+// leave neither finished, and the view blank.
+gboolean LoadNextDocument(gpointer data) {
+  const std::shared_ptr<ViewerState> state = static_cast<std::weak_ptr<ViewerState>*>(data)->lock();
+  if (!state || !state->alive) return G_SOURCE_REMOVE;
+  state->loadQueued = false;
+  ++state->ownLoadsPending;
+  webkit_web_view_load_html(state->view.get(), state->nextDocument.c_str(), kViewerBaseUri);
+  state->nextDocument.clear();
+  return G_SOURCE_REMOVE;
+}
+
+void FreeStateReference(gpointer data) {
+  delete static_cast<std::weak_ptr<ViewerState>*>(data);
+}
+
 struct MeasureRequest {
   std::weak_ptr<ViewerState> state;
 };
@@ -362,12 +382,14 @@ GtkWidget* HtmlViewerWidget::Widget() const {
 
 void HtmlViewerWidget::ShowDocument(const std::wstring& document) {
   ++state_->generation;
-  ++state_->ownLoadsPending;
-  std::string html = kDocumentHead;
-  html += std::to_string(state_->generation);
-  html += "\">";
-  html += ToUtf8(document);
-  webkit_web_view_load_html(state_->view.get(), html.c_str(), kViewerBaseUri);
+  state_->nextDocument = kDocumentHead;
+  state_->nextDocument += std::to_string(state_->generation);
+  state_->nextDocument += "\">";
+  state_->nextDocument += ToUtf8(document);
+  if (state_->loadQueued) return;
+  state_->loadQueued = true;
+  g_idle_add_full(G_PRIORITY_DEFAULT, LoadNextDocument, new std::weak_ptr<ViewerState>(state_),
+                  FreeStateReference);
 }
 
 void HtmlViewerWidget::SetShrink(bool shrink) {

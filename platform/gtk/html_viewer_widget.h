@@ -28,7 +28,8 @@ class HtmlViewerWidget {
   // The widget to place in a container; the peer keeps its own reference.
   GtkWidget* Widget() const;
 
-  // Shows the whole document in place of the one before; an empty text clears the view.
+  // Shows the whole document in place of the one before; an empty text clears the view. The
+  // load starts from the main loop, so documents given in one turn make one load, of the last.
   void ShowDocument(const std::wstring& document);
   // When on, content wider than the view is scaled down to the view's width.
   void SetShrink(bool shrink);
