@@ -250,6 +250,8 @@ TEST_F(HtmlViewerWidgetTest, DocumentRunsNoScriptAndLoadsNothing) {
       L"<a id=\"away\" href=\"" +
       origin + L"/link\">Away</a></body></html>");
   Settle();
+  // The view learns the title by a message of its own, which may come after the load's end.
+  ASSERT_TRUE(PumpUntil([&] { return webkit_web_view_get_title(View()) != nullptr; }));
   EXPECT_STREQ(webkit_web_view_get_title(View()), "Inert");
   EXPECT_EQ(Run("document.title"), "Inert");
   EXPECT_TRUE(targets_.empty());
