@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/desktop_program.h"
-#include "tests/support/screen_pictures.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/x_screen.h"
-#include "tests/support/xvfb.h"
+#include "testing/desktop_program.h"
+#include "testing/screen_pictures.h"
+#include "testing/temp_folder.h"
+#include "testing/x_screen.h"
+#include "testing/xvfb.h"
 
 namespace {
 

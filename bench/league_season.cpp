@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/fixed_draws.h"
+#include "sampledata/fixed_draws.h"
 
 namespace {
 

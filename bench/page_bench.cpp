@@ -59,7 +59,7 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sql_dialect.h"
-#include "pages/page_set.h"
+#include "program/page_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/html_view.h"

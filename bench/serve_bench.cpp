@@ -15,7 +15,7 @@
 
 #include "platform/http.h"
 #include "platform/text.h"
-#include "tests/support/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tools/serve/document_catalog.h"
 #include "tools/serve/update_index.h"
 #include "tools/serve/update_server.h"

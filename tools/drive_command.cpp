@@ -11,7 +11,7 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "data/settings.h"
-#include "pages/page_set.h"
+#include "program/page_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/html_view.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <system_error>
 
-#include "tools/openfootball_import.h"
+#include "sampledata/openfootball_import.h"
 
 namespace {
 

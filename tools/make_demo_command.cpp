@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/demo_league.h"
+#include "sampledata/demo_league.h"
 
 namespace {
 

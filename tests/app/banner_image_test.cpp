@@ -11,9 +11,9 @@
 #include "platform/program_path.h"
 #include "platform/window.h"
 #include "platform/window_surface.h"
-#include "tests/support/gif_file.h"
-#include "tests/support/pixels.h"
-#include "tests/support/temp_folder.h"
+#include "testing/gif_file.h"
+#include "testing/pixels.h"
+#include "testing/temp_folder.h"
 
 namespace sltest {
 namespace {

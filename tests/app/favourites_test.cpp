@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/vo_registry.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/temp_folder.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 

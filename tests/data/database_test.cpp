@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace {
 

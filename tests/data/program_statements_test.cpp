@@ -8,7 +8,7 @@
 
 #include "data/database.h"
 #include "platform/text.h"
-#include "tests/support/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace {
 

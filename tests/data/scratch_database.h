@@ -9,7 +9,7 @@
 
 #include "data/database.h"
 #include "platform/text.h"
-#include "tests/support/temp_folder.h"
+#include "testing/temp_folder.h"
 
 class ProcessDatabaseTest : public ::testing::Test {
  protected:

@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
-#include "tests/support/gif_file.h"
+#include "testing/gif_file.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/text.h"
 #include "platform/window_surface.h"
 #include "tests/pages/page_test.h"
-#include "tests/support/gif_file.h"
-#include "tests/support/pixels.h"
+#include "testing/gif_file.h"
+#include "testing/pixels.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 #include "platform/window.h"
 #include "platform/window_surface.h"
 #include "tests/platform/window_test_support.h"
-#include "tests/support/pixels.h"
+#include "testing/pixels.h"
 
 namespace platform {
 

@@ -30,9 +30,9 @@
 #include "platform/resources.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/xvfb.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_folder.h"
+#include "testing/xvfb.h"
 
 inline bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

@@ -11,8 +11,8 @@
 
 #include "platform/gtk/viewer_target.h"
 #include "platform/text.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/xvfb.h"
+#include "testing/http_test_server.h"
+#include "testing/xvfb.h"
 
 namespace {
 

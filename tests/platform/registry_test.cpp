@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/scoped_environment.h"
-#include "tests/support/temp_folder.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 

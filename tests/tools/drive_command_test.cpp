@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scoped_environment.h"
+#include "testing/scoped_environment.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/raw_http.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/served_process.h"
+#include "testing/raw_http.h"
+#include "testing/scoped_environment.h"
+#include "testing/served_process.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/support/file_bytes.h"
-#include "tests/support/temp_folder.h"
+#include "testing/file_bytes.h"
+#include "testing/temp_folder.h"
 
 extern char** environ;
 

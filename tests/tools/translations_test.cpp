@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "tests/support/file_bytes.h"
+#include "testing/file_bytes.h"
 #include "update/data_table.h"
 
 namespace {

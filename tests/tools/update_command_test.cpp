@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/http_test_server.h"
-#include "tests/support/scoped_environment.h"
+#include "testing/http_test_server.h"
+#include "testing/scoped_environment.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {

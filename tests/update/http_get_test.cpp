@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/scoped_environment.h"
+#include "testing/http_test_server.h"
+#include "testing/scoped_environment.h"
 #include "update/download_buffer.h"
 
 namespace {

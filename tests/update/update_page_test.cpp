@@ -17,8 +17,8 @@
 #include "platform/http.h"
 #include "platform/window_surface.h"
 #include "tests/pages/page_test.h"
-#include "tests/support/pixels.h"
-#include "tests/support/temp_folder.h"
+#include "testing/pixels.h"
+#include "testing/temp_folder.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_run.h"
 

@@ -17,7 +17,7 @@
 #include "platform/common_controls.h"
 #include "platform/headless/headless_display.h"
 #include "platform/window.h"
-#include "tests/support/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tests/update/update_test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/http.h"
 #include "platform/text.h"
 #include "tests/data/scratch_database.h"
-#include "tests/support/http_test_server.h"
-#include "tests/support/scoped_environment.h"
+#include "testing/http_test_server.h"
+#include "testing/scoped_environment.h"
 #include "update/update_run.h"
 
 struct IndexEntry {

@@ -1,0 +1,15 @@
+// The desktop program's process entry.
+#include <cstdio>
+
+#include "program/startup.h"
+#include "platform/gtk/gtk_display.h"
+
+int main() {
+  // Without a screen the window would show nowhere and the program could not be ended; say so
+  // instead of running unseen.
+  if (!platform::gtk::ScreenAvailable()) {
+    std::fputs("scorelane: cannot open the display (is DISPLAY set?)\n", stderr);
+    return 1;
+  }
+  return ScorelaneMain();
+}

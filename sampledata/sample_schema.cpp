@@ -1,0 +1,59 @@
+#include "sampledata/sample_schema.h"
+
+namespace {
+
+CDataColumn Integer(const wchar_t* name) {
+  return {name, L"integer", 0};
+}
+
+CDataColumn Text(const wchar_t* name, int size) {
+  return {name, L"string", size};
+}
+
+}  // namespace
+
+UpdateDocument SampleDocument(SampleTable table) {
+  switch (table) {
+    case SampleTable::kLeagues:
+      return {L"leagues", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kCountries:
+      return {L"countries", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kTeams:
+      return {L"teams",
+              {Integer(L"id"), Text(L"name", 100), Integer(L"country"), Text(L"fname", 200),
+               Text(L"nname", 100), Integer(L"founded"), Text(L"colors", 100), Integer(L"members"),
+               Integer(L"stadium"), Text(L"phone", 50), Text(L"fax", 50), Text(L"homepage", 200),
+               Text(L"mail", 200)},
+              {}};
+    case SampleTable::kStadiums:
+      return {L"stadiums",
+              {Integer(L"id"), Text(L"name", 100), Integer(L"country"), Text(L"city", 100),
+               Integer(L"capacity"), Integer(L"build"), Text(L"website", 200)},
+              {}};
+    case SampleTable::kGames:
+      return {L"games",
+              {Integer(L"id"),
+               Integer(L"league"),
+               Integer(L"season"),
+               Integer(L"day"),
+               Integer(L"teamh"),
+               Integer(L"teamg"),
+               Text(L"result", 20),
+               Text(L"resultp", 20),
+               {L"date", L"date", 0},
+               Integer(L"stadium"),
+               Integer(L"spectators"),
+               Integer(L"referee")},
+              {}};
+    case SampleTable::kDays:
+      return {L"days", {Integer(L"id"), Integer(L"league"), Integer(L"year"), Integer(L"day")}, {}};
+    case SampleTable::kTables:
+      return {L"tables",
+              {Integer(L"id"), Integer(L"league"), Integer(L"season"), Integer(L"day"),
+               Integer(L"team"), Integer(L"position"), Integer(L"dev"), Integer(L"games"),
+               Integer(L"wins"), Integer(L"draws"), Integer(L"looses"), Text(L"goals", 20),
+               Integer(L"diff"), Text(L"points", 20)},
+              {}};
+  }
+  return {};
+}

@@ -1,0 +1,16 @@
+// The columns of the tables that the sample data fills, as its update documents declare them.
+//
+// The first document applied for a table creates it with that document's columns, and a later
+// document with a column the table lacks has all its inserts fail. So every writer of sample
+// documents (the open-data import, the demo league) takes its columns from here, and a row
+// gives one value per column in this order. Texts that the pages read as texts (names,
+// results, the standings' goals and points) are string columns; counts and references are
+// integer columns, where the value NULL stands for "not known".
+#pragma once
+
+#include "sampledata/update_document.h"
+
+enum class SampleTable { kLeagues, kCountries, kTeams, kStadiums, kGames, kDays, kTables };
+
+// An empty document of the table: its name and columns, no rows.
+UpdateDocument SampleDocument(SampleTable table);

@@ -1,0 +1,86 @@
+#include "sampledata/update_document.h"
+
+#include <cstddef>
+
+#include "platform/text.h"
+
+namespace {
+
+bool Representable(const std::wstring& text, std::string& error) {
+  for (const wchar_t c : text) {
+    if (c == L';' || c == L'$') {
+      error = "the text \"" + platform::ToUtf8(text) + "\" holds a ';' or '$'";
+      return false;
+    }
+    if (static_cast<unsigned long>(c) > 0xFF) {
+      error = "the text \"" + platform::ToUtf8(text) + "\" holds a character outside ISO 8859-1";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NeedsQuotes(const std::wstring& value) {
+  if (value.empty()) return false;
+  return value.front() == L' ' || value.front() == L'"' || value.find(L',') != std::wstring::npos;
+}
+
+// Appends the value, quoted where the parser would otherwise change it.
+bool AppendValue(const std::wstring& value, std::wstring& out, std::string& error) {
+  if (!Representable(value, error)) return false;
+  if (!NeedsQuotes(value)) {
+    out += value;
+    return true;
+  }
+  if (value.back() == L'\\') {
+    error = "the text \"" + platform::ToUtf8(value) + "\" needs quotes and ends in a backslash";
+    return false;
+  }
+  out += L'"';
+  for (const wchar_t c : value) {
+    if (c == L'"') out += L'\\';
+    out += c;
+  }
+  out += L'"';
+  return true;
+}
+
+}  // namespace
+
+bool WriteUpdateDocument(const UpdateDocument& document, std::string& bytes, std::string& error) {
+  std::wstring text = L"$";
+  if (document.name.empty()) {
+    error = "the document has no table name";
+    return false;
+  }
+  if (!AppendValue(document.name, text, error)) return false;
+  text += L';';
+  for (const CDataColumn& column : document.columns) {
+    if (!AppendValue(column.name, text, error)) return false;
+    text += L',';
+    if (!AppendValue(column.type, text, error)) return false;
+    text += L',' + std::to_wstring(column.size) + L';';
+  }
+  text += L'$';
+  for (const std::vector<std::wstring>& row : document.rows) {
+    if (row.size() != document.columns.size()) {
+      error = "a row of " + platform::ToUtf8(document.name) + " has " + std::to_string(row.size()) +
+              " values for " + std::to_string(document.columns.size()) + " columns";
+      return false;
+    }
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const CDataColumn& column = document.columns[i];
+      if (column.size > 0 && row[i].size() > static_cast<std::size_t>(column.size)) {
+        error = "the value \"" + platform::ToUtf8(row[i]) + "\" is longer than the " +
+                std::to_string(column.size) + " characters of " + platform::ToUtf8(document.name) +
+                "." + platform::ToUtf8(column.name);
+        return false;
+      }
+      if (!AppendValue(row[i], text, error)) return false;
+      text += i + 1 < row.size() ? L',' : L';';
+    }
+  }
+  text += L'$';
+  bytes = platform::ToLatin1(text);
+  return true;
+}

@@ -1,0 +1,80 @@
+#include "testing/desktop_program.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sltest {
+
+namespace fs = std::filesystem;
+
+DesktopProgram::DesktopProgram(const fs::path& folder, const fs::path& buildFolder,
+                               const fs::path& database)
+    : programFolder_(folder / "program"), configHome_(folder / "config") {
+  std::error_code error;
+  fs::create_directories(programFolder_, error);
+  fs::create_directories(configHome_, error);
+  fs::copy_file(buildFolder / "scorelane", programFolder_ / "scorelane", error);
+  if (error) return;
+  if (fs::exists(buildFolder / "images")) {
+    fs::copy(buildFolder / "images", programFolder_ / "images", fs::copy_options::recursive,
+             error);
+    if (error) return;
+  }
+  if (!database.empty()) {
+    fs::copy_file(database, programFolder_ / "maindb.sdf", error);
+    if (error) return;
+  }
+  prepared_ = true;
+}
+
+DesktopProgram::~DesktopProgram() {
+  for (const auto& pid : {first_, second_}) {
+    if (!pid || !Running(*pid)) continue;
+    kill(*pid, SIGKILL);
+    waitpid(*pid, nullptr, 0);
+  }
+}
+
+pid_t DesktopProgram::Start() {
+  const std::string executable = (programFolder_ / "scorelane").string();
+  const std::string config = configHome_.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) (first_ ? second_ : first_) = pid;
+  return pid;
+}
+
+std::optional<int> DesktopProgram::WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (first_ == pid) first_.reset();
+      if (second_ == pid) second_.reset();
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    if (done < 0) return std::nullopt;
+    // Another process's end cannot be waited for with a timeout otherwise.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+bool DesktopProgram::Running(pid_t pid) {
+  // WNOWAIT leaves an ended process to WaitForExit, which reads its exit code.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;
+}
+
+}  // namespace sltest

@@ -1,0 +1,92 @@
+#include "sampledata/standings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A team's line in a table: "position team games wins draws losses for:against points dev".
+std::string Line(const StandingsRow& row) {
+  return std::to_string(row.position) + " " + std::to_string(row.team) + " " +
+         std::to_string(row.games) + " " + std::to_string(row.wins) + " " +
+         std::to_string(row.draws) + " " + std::to_string(row.losses) + " " +
+         std::to_string(row.goalsFor) + ":" + std::to_string(row.goalsAgainst) + " " +
+         std::to_string(row.points) + " " + std::to_string(row.dev);
+}
+
+std::vector<std::string> Lines(const Standings& table) {
+  std::vector<std::string> lines;
+  for (const StandingsRow& row : table.rows)
+    lines.push_back(Line(row));
+  return lines;
+}
+
+const std::vector<StandingsTeam> kFour = {
+    {1, L"Ashford"}, {2, L"Brook"}, {3, L"Cole"}, {4, L"Dale"}};
+
+TEST(ComputeStandings, RanksByPointsThenDifferenceThenGoalsThenName) {
+  struct Case {
+    const char* what;
+    std::vector<StandingsGame> games;
+    std::vector<int> order;  // team ids by position after the last matchday
+  };
+  const std::vector<Case> cases = {
+      {"points beat goal difference",
+       {{1, 1, 2, 1, 0}, {1, 3, 4, 0, 0}, {2, 3, 1, 5, 0}, {2, 4, 2, 1, 1}},
+       {3, 1, 4, 2}},
+      {"goal difference when points are level", {{1, 1, 2, 3, 0}, {1, 3, 4, 1, 0}}, {1, 3, 4, 2}},
+      {"goals scored when points and difference are level",
+       {{1, 1, 2, 1, 0}, {1, 3, 4, 3, 2}},
+       {3, 1, 4, 2}},
+      {"name when all numbers are level, whatever the ids",
+       {{1, 4, 1, 1, 1}, {1, 3, 2, 1, 1}},
+       {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Standings> tables = ComputeStandings(kFour, c.games);
+    ASSERT_FALSE(tables.empty()) << c.what;
+    std::vector<int> order;
+    for (const StandingsRow& row : tables.back().rows)
+      order.push_back(row.team);
+    EXPECT_EQ(order, c.order) << c.what;
+  }
+}
+
+TEST(ComputeStandings, CountsEveryGameUpToTheMatchdayAndGivesDevAsRise) {
+  // Matchday 2's game 1-4 was played after matchday 3 but is listed last: it still counts
+  // from matchday 2 on.
+  const std::vector<StandingsGame> games = {
+      {1, 1, 2, 2, 0}, {1, 3, 4, 1, 1}, {2, 2, 3, 0, 1},
+      {3, 2, 4, 3, 0}, {3, 3, 1, 2, 2}, {2, 1, 4, 0, 4},
+  };
+  const std::vector<Standings> tables = ComputeStandings(kFour, games);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[0].day, 1);
+  EXPECT_EQ(Lines(tables[0]),
+            (std::vector<std::string>{"1 1 1 1 0 0 2:0 3 0", "2 3 1 0 1 0 1:1 1 0",
+                                      "3 4 1 0 1 0 1:1 1 0", "4 2 1 0 0 1 0:2 0 0"}));
+  EXPECT_EQ(Lines(tables[1]),
+            (std::vector<std::string>{"1 4 2 1 1 0 5:1 4 2", "2 3 2 1 1 0 2:1 4 0",
+                                      "3 1 2 1 0 1 2:4 3 -2", "4 2 2 0 0 2 0:3 0 0"}));
+  EXPECT_EQ(Lines(tables[2]),
+            (std::vector<std::string>{"1 3 3 1 2 0 4:3 5 1", "2 4 3 1 1 1 5:4 4 -1",
+                                      "3 1 3 1 1 1 4:6 4 0", "4 2 3 1 0 2 3:3 3 0"}));
+}
+
+TEST(ComputeStandings, TeamsWithoutGamesStandWithZerosAndDaysWithoutGamesHaveNoTable) {
+  // Matchday 2 has no played game yet; a team of the game not among the given teams is added.
+  const std::vector<StandingsGame> games = {{1, 1, 5, 1, 0}, {3, 2, 1, 0, 2}};
+  const std::vector<Standings> tables = ComputeStandings(kFour, games);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].day, 1);
+  EXPECT_EQ(tables[1].day, 3);
+  EXPECT_EQ(
+      Lines(tables[0]),
+      (std::vector<std::string>{"1 1 1 1 0 0 1:0 3 0", "2 2 0 0 0 0 0:0 0 0", "3 3 0 0 0 0 0:0 0 0",
+                                "4 4 0 0 0 0 0:0 0 0", "5 5 1 0 0 1 0:1 0 0"}));
+  EXPECT_TRUE(ComputeStandings(kFour, {}).empty());
+}
+
+}  // namespace
