@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots
+  nlohmann-json3-dev  # the JSON of scorelane-tool parse --json
   libgtest-dev libgmock-dev
   sqlite3  # the command-line program, compared against in bench/apply_bench
 )
