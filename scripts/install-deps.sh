@@ -12,6 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots
   nlohmann-json3-dev  # the JSON of scorelane-tool parse --json
+  libgif-dev  # the GIF writer of the picture maker
   libgtest-dev libgmock-dev
   sqlite3  # the command-line program, compared against in bench/apply_bench
 )
