@@ -14,7 +14,9 @@ packages=(
   nlohmann-json3-dev  # the JSON of scorelane-tool parse --json
   libgif-dev  # the GIF writer of the picture maker
   libgtest-dev libgmock-dev
-  sqlite3  # the command-line program, compared against in bench/apply_bench
+  libbenchmark-dev  # bench/, built with the tests
+  sqlite3  # the command-line program, compared against in bench/apply_bench and page_bench
+  clang-format  # scripts/check_format.sh
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
