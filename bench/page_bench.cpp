@@ -60,12 +60,12 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sql_dialect.h"
-#include "program/page_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "program/page_set.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 

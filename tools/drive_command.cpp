@@ -11,12 +11,12 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "data/settings.h"
-#include "program/page_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "program/page_set.h"
 #include "update/update_run.h"
 
 namespace {

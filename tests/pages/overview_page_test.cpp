@@ -12,9 +12,9 @@
 #include "app/banner_image.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
+#include "testing/gif_file.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
-#include "testing/gif_file.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/program_path.h"
 #include "platform/text.h"
 #include "platform/window_surface.h"
-#include "tests/pages/page_test.h"
 #include "testing/gif_file.h"
 #include "testing/pixels.h"
+#include "tests/pages/page_test.h"
 
 namespace platform {
 

@@ -16,9 +16,9 @@
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
 #include "platform/window_surface.h"
-#include "tests/pages/page_test.h"
 #include "testing/pixels.h"
 #include "testing/temp_folder.h"
+#include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_run.h"
 

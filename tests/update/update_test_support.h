@@ -10,9 +10,9 @@
 
 #include "platform/http.h"
 #include "platform/text.h"
-#include "tests/data/scratch_database.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "tests/data/scratch_database.h"
 #include "update/update_run.h"
 
 struct IndexEntry {

@@ -1,7 +1,7 @@
 // The worker and the window thread at once: while an update run downloads and applies document
 // after document, the window thread keeps opening pages, among them one that queries the very
-// table being filled, reopens the update page (which then shows the running run) and reloads the language.
-// Meant for the thread sanitizer as much as for its own checks.
+// table being filled, reopens the update page (which then shows the running run) and reloads the
+// language. Meant for the thread sanitizer as much as for its own checks.
 #include <gtest/gtest.h>
 
 #include <string>
