@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "data/settings.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
 #include "platform/menu_bar.h"
 #include "platform/text.h"
 #include "resources/program_resources.h"
@@ -54,10 +55,7 @@ class MainMenuBarTest : public ProcessDatabaseTest {
 
   void TearDown() override {
     if (main_ != nullptr) DestroyWindow(main_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-      if (msg.message != WM_QUIT) DispatchMessageW(&msg);
-    }
+    platform::headless::RunQueuedMessages(platform::headless::AtQuit::kContinue);
     ProcessDatabaseTest::TearDown();
   }
 

@@ -13,6 +13,7 @@
 #include "app/vo_registry.h"
 #include "data/database.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/keyboard.h"
 #include "platform/menu_bar.h"
@@ -87,7 +88,7 @@ class StartupTest : public ::testing::Test {
     return true;
   }
 
-  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+  HWND Viewer() const { return platform::headless::CurrentViewer(main_); }
 
   // Ctrl+Q where the user types: into the viewer, which has the focus. A program that does not
   // end is closed after a while, so that the test fails rather than hangs.
