@@ -65,9 +65,7 @@ std::wstring GamesRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    rows += GameRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { rows += GameRow(rowset, index); });
   return rows;
 }
 
@@ -81,9 +79,7 @@ std::wstring TopFiveRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    rows += TopFiveRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { rows += TopFiveRow(rowset, index); });
   return rows;
 }
 

@@ -123,13 +123,13 @@ void CTeamGraphPage::LoadData() {
                                    CurrentSeason, team_))) {
     return;
   }
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int day = 0;
     int position = 0;
     rowset.IntOf(L"day", day);
     rowset.IntOf(L"position", position);
     positions_[day] = position;  // a later row for the same matchday wins
-  }
+  });
 }
 
 void CTeamGraphPage::Draw(HWND mainWindow, bool fromPaintRequest) const {
