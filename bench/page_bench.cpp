@@ -137,6 +137,10 @@ std::vector<PageCase> PageCases(const LeagueSeason& season) {
 // Applies the season's documents to the empty database, in one transaction to save the
 // setup's time, and checks that every row arrived.
 bool FillDatabase(const LeagueSeason& season, std::string& problem) {
+  if (season.Documents().empty()) {
+    problem = "the season's documents were not made: " + season.Error();
+    return false;
+  }
   CRowset rowset;
   rowset.Execute(L"BEGIN");
   for (const std::string& bytes : season.Documents()) {
