@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class StartupTest : public ::testing::Test {
     CDatabase database;
     ASSERT_TRUE(database.Open(path));
     for (const wchar_t* sql :
-         {L"CREATE TABLE leagues (id integer, name nvarchar(50))",
+         {program_tables::kLeagues,
           L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')"}) {
       CRowset rowset(database);
       ASSERT_TRUE(rowset.Execute(sql)) << platform::ToUtf8(sql);
