@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
+// Apart from the program's settings table, the cases make small tables of their own, with just
+// the columns (and the column types) that each case is about.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +122,7 @@ TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
 }
 
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSettings,
        L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});
   struct Case {
     std::wstring statement;
@@ -173,7 +176,7 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
 
 TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+  Run({program_tables::kSettings});
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE \"id\"=0;"));
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))"});
@@ -363,7 +366,7 @@ TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
 
 TEST_F(DatabaseTest, TablesWithAnIdColumnGetAnIndexOnIt) {
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
-       L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+       program_tables::kSettings});
   EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name",
                    L"tbl_name"),
             std::vector<std::wstring>{L"teams"});

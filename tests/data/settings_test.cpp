@@ -121,6 +121,8 @@ class KeywordTest : public TranslationTest, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     TranslationTest::SetUp();
+    // Not the program's teams table: one whose columns are named as the keywords, so that a
+    // keyword used as a column would read it.
     Run({L"CREATE TABLE x (id integer)", L"INSERT INTO x (id) VALUES (1)",
          L"CREATE TABLE teams (id integer, english nvarchar(40), x nvarchar(40))",
          L"INSERT INTO teams (id, english, x) VALUES (1, 'Games', 'Injected')"});

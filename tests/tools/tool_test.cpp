@@ -39,6 +39,7 @@ TEST_F(ToolTest, CreateDbRefusesAnExistingFile) {
 
 TEST_F(ToolTest, SqlPrintsColumnNamesAndRowsSeparatedByTabs) {
   CreateDb();
+  // A table of the test's own, not the program's games: one column of each kind printed.
   SqlAll({"CREATE TABLE games ( id integer, name nvarchar(40), date datetime, rate float)",
           "INSERT INTO games (id, name, date, rate) VALUES (1, 'North \u00fcber', "
           "'2007-03-17 15:30:00', 1.5)",
