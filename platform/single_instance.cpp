@@ -128,14 +128,14 @@ void Answer(int connection, const std::wstring& className, const std::wstring& t
 // Runs for the rest of the process: answers every later start.
 void Serve(int listener, std::wstring className, std::wstring title) {
   for (;;) {
-    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
+    // The asker waits for the close at the end of this pass, so it ends only after the window
+    // has come forward.
+    const platform::FileDescriptor connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    if (!connection.IsOpen()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
-    Answer(connection, className, title);
-    // The asker waits for this close, so it ends only after the window has come forward.
-    ::close(connection);
+    Answer(connection.Get(), className, title);
   }
 }
 
