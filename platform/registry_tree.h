@@ -16,7 +16,7 @@ namespace platform::registry {
 
 struct Value {
   std::wstring name;
-  DWORD type = 0;
+  DWORD type = 0;  // REG_NONE
   std::vector<BYTE> data;
   bool operator==(const Value&) const = default;
 };
