@@ -1,10 +1,10 @@
 // Facts that several pages look up in the same way: the current season of a league and the
 // league of a team's pages, the current matchday of a league, the matchday of its current
 // standings table, names of leagues and teams, the league a team plays in at home and a team's
-// standings position. Each lookup runs its own statements on
-// ProcessDatabase() and returns a plain value; when the database has no answer (no row, a
-// failed statement, the database closed) it returns its default. Nothing is kept between
-// calls. "Today" is the local date of the platform clock.
+// standings position. Each lookup runs its own statements on ProcessDatabase() and returns a
+// plain value; when the database has no answer (no row, a failed statement, the database
+// closed) it returns its default. Nothing is kept between calls. "Today" is the local date of
+// the platform clock.
 #pragma once
 
 #include <string>
