@@ -128,6 +128,33 @@ TEST_F(ProgramStatementsTest, PageStatementsRunAndReadAsThePagesExpect) {
        L"day",
        {L"19", L"20"}},
       {L"SELECT day FROM days WHERE league=1 AND year=2007 ORDER BY day ASC", L"day", {L"1", L"2"}},
+      // The seasons line of the league page: each season once.
+      {L"SELECT DISTINCT year FROM days WHERE league=1 ORDER BY year ASC", L"year", {L"2007"}},
+      // Current season: the latest begun by 60 days after today (before midnight of the 61st
+      // day), else the first; no row reads as NULL.
+      {L"SELECT MAX(season) AS season FROM games WHERE league=1 AND "
+       L"date<dateadd(day,61,'2006-6-20')",
+       L"season",
+       {L"2007"}},
+      {L"SELECT MAX(season) AS season FROM games WHERE league=1 AND "
+       L"date<dateadd(day,61,'2006-6-19')",
+       L"season",
+       {L""}},
+      {L"SELECT MIN(season) AS season FROM games WHERE league=1", L"season", {L"2007"}},
+      // The league of a team's pages: its games at home or away, latest season first.
+      {L"SELECT league FROM games WHERE (teamh=2 OR teamg=2) AND date<dateadd(day,61,'2006-9-1') "
+       L"ORDER BY season DESC, league ASC",
+       L"league",
+       {L"1", L"1", L"2"}},
+      {L"SELECT league FROM games WHERE (teamh=2 OR teamg=2) ORDER BY season ASC, league ASC",
+       L"league",
+       {L"1", L"1", L"2"}},
+      // A season over: no game from today on, and its highest matchday.
+      {L"SELECT COUNT(id) AS later FROM games WHERE league=1 AND season=2007 AND "
+       L"date>='2006-8-20'",
+       L"later",
+       {L"2"}},
+      {L"SELECT MAX(day) AS day FROM games WHERE league=1 AND season=2007", L"day", {L"2"}},
       {L"SELECT name FROM teams WHERE id=3", L"name", {L"Eastham"}},
       // Game page.
       {L"SELECT league, season, day, teamh, teamg, result, resultp, date, stadium, spectators, "

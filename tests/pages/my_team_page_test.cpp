@@ -10,6 +10,7 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -226,6 +227,39 @@ TEST_F(MyTeamPageTest, LabelsAreTranslated) {
   EXPECT_EQ(platform::ToUtf8(Document()),
             platform::ToUtf8(kStart + Summary(1, 3, 5, L"+2", german) +
                              Games(kNorthtownGames, german) + kEnd));
+}
+
+class MyTeamSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"myteam", page_);
+  }
+
+  CMyTeamPage page_;
+};
+
+// The standing comes from the current season of the team's league: the season under way for a
+// team that came up into league 1, the finished one for a team whose league has no other.
+TEST_F(MyTeamSeasonsTest, ShowsTheCurrentSeasonOfTheTeamsLeague) {
+  const std::vector<FavouriteCase> cases = {
+      {"came up into league 1: 2026/27, matchday 2", 3, L"Eastham",
+       kStart + Summary(3, 2, 3, L"+1") +
+           Games({{L"12.16.", 3, L"Eastham", 6, L"2:2", 2, L"Southby"}}) + kEnd},
+      {"league 1 all along: 2026/27, matchday 2", 2, L"Southby",
+       kStart + Summary(2, 3, 2, L"-1") +
+           Games({{L"12.16.", 3, L"Eastham", 6, L"2:2", 2, L"Southby"},
+                  {L"1.16.", 2, L"Southby", 7, L"?", 1, L"Northtown"}}) +
+           kEnd},
+      {"league 2: its finished 2025/26, last matchday", 4, L"Westfield",
+       kStart + Summary(4, 2, 2, L"+0") + Games({}) + kEnd},
+  };
+  for (const FavouriteCase& c : cases) {
+    SetFavouriteTeam(c.team);
+    ASSERT_TRUE(Open(L"myteam")) << c.what;
+    EXPECT_EQ(platform::ToUtf8(page_.BannerText()), platform::ToUtf8(c.banner)) << c.what;
+    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
+  }
 }
 
 }  // namespace
