@@ -102,12 +102,12 @@ std::wstring SeasonLine(int league, int season) {
     return {};
   }
   std::vector<LinkLineEntry> entries;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     const int listed = ColumnInt(rowset, L"year");
     entries.push_back({SeasonLabel(listed),
                        fmt::sprintf(L"league?league=%d&season=%d", league, listed),
                        listed == season});
-  }
+  });
   return LinkLine(Translate(L"Seasons"), entries);
 }
 

@@ -236,10 +236,10 @@ TEST_F(ProgramStatementsTest, PageStatementsRunAndReadAsThePagesExpect) {
     ASSERT_TRUE(rs.Execute(c.statement)) << platform::ToUtf8(c.statement);
     EXPECT_EQ(rs.RowCount(), c.values.size()) << platform::ToUtf8(c.statement);
     std::vector<std::wstring> values;
-    for (HRESULT s = rs.FirstRow(); s == S_OK; s = rs.NextRow()) {
+    rs.ForEachRow([&] {
       const wchar_t* text = rs.TextOf(c.column);
       values.push_back(text == nullptr ? L"<null>" : text);
-    }
+    });
     EXPECT_EQ(values, c.values) << platform::ToUtf8(c.statement);
   }
 }

@@ -133,13 +133,13 @@ class SettingsPageTest : public PageTest {
     if (!rowset.Execute(L"SELECT league, selected FROM selectedleagues ORDER BY league")) {
       return rows;
     }
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       int league = -1;
       int selected = -1;
       rowset.IntOf(L"league", league);
       rowset.IntOf(L"selected", selected);
       rows.emplace_back(league, selected);
-    }
+    });
     return rows;
   }
 
@@ -148,10 +148,10 @@ class SettingsPageTest : public PageTest {
     std::vector<std::wstring> values;
     CRowset rowset;
     if (!rowset.Execute(L"SELECT value FROM settings WHERE name='language'")) return values;
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       const wchar_t* value = rowset.TextOf(L"value");
       values.emplace_back(value != nullptr ? value : L"");
-    }
+    });
     return values;
   }
 

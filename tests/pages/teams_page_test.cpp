@@ -168,10 +168,7 @@ TEST_F(TeamsPageTest, FormAndLinksNavigate) {
 
 TEST_F(TeamsPageTest, ALeaguesTeamsAreThoseOfItsCurrentSeason) {
   // League 1's only games are of 2006: that is its current season, and Southby its team.
-  Run(
-      {L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-       L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-       L"stadium integer, spectators integer, referee integer);",
+  Run({program_tables::kGames,
        L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
        L"(1, 1, 2006, 1, 2, 1, '2005-08-06 15:30:00')"});
   ASSERT_TRUE(Open(L"teams?league=1"));

@@ -49,7 +49,7 @@ class TeamsProbePage {
     std::wstring document = PageStart(Palette::PageBackground) + TableStart(0, 0, L"100%");
     CRowset rowset;
     if (rowset.Execute(L"SELECT id, name FROM teams ORDER BY id")) {
-      for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+      rowset.ForEachRow([&] {
         int id = 0;
         rowset.IntOf(L"id", id);
         document +=
@@ -57,7 +57,7 @@ class TeamsProbePage {
             TextCell(std::to_wstring(id), AlignLeft, FontSizeNormal, Palette::CellText, 1) +
             TextCell(rowset.TextOf(L"name"), AlignLeft, FontSizeNormal, Palette::CellText, 1) +
             RowEnd();
-      }
+      });
     }
     return document + TableEnd() + PageEnd();
   }
