@@ -68,9 +68,7 @@ std::wstring GamesRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    rows += GameRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { rows += GameRow(rowset, index); });
   return rows;
 }
 
@@ -84,9 +82,7 @@ std::wstring TopFiveRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    rows += TopFiveRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { rows += TopFiveRow(rowset, index); });
   return rows;
 }
 
@@ -106,12 +102,12 @@ std::wstring SeasonLine(int league, int season) {
     return {};
   }
   std::vector<LinkLineEntry> entries;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     const int listed = ColumnInt(rowset, L"year");
     entries.push_back({SeasonLabel(listed),
                        fmt::sprintf(L"league?league=%d&season=%d", league, listed),
                        listed == season});
-  }
+  });
   return LinkLine(Translate(L"Seasons"), entries);
 }
 

@@ -83,10 +83,7 @@ std::wstring GamesTable(int team) {
   html += RowStart(Palette::HeaderRow);
   html += TextCell(Translate(L"Games"), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
-    html += GameRow(rowset, index);
-  }
+  rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
   return html + TableEnd();
 }
 

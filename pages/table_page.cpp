@@ -53,9 +53,7 @@ std::wstring StandingsTable(int league, int season, int day) {
   for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
     html += HeadingCell(heading);
   html += RowEnd();
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    html += StandingsRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { html += StandingsRow(rowset, index); });
   html += L"</table>";
   return html;
 }
@@ -65,13 +63,13 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   CRowset rowset;
   if (rowset.Execute(fmt::sprintf(
           L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       const int listed = ColumnInt(rowset, L"day");
       entries.push_back(
           {fmt::sprintf(L"%d", listed),
            fmt::sprintf(L"%s?league=%d&season=%d&day=%d", page, league, season, listed),
            listed == day});
-    }
+    });
   }
   // The line is written also when the matchdays cannot be read: its label stands alone.
   return LinkLine(Translate(L"Days"), entries);

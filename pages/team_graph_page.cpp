@@ -124,13 +124,13 @@ void CTeamGraphPage::LoadData() {
                                    season, team_))) {
     return;
   }
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int day = 0;
     int position = 0;
     rowset.IntOf(L"day", day);
     rowset.IntOf(L"position", position);
     positions_[day] = position;  // a later row for the same matchday wins
-  }
+  });
 }
 
 void CTeamGraphPage::Draw(HWND mainWindow, bool fromPaintRequest) const {

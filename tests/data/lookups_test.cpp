@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
 namespace {
@@ -42,15 +43,8 @@ class LookupTest : public ProcessDatabaseTest {
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
     platform::SetFixedLocalTime(At(2007, 3, 17, 15));
-    Run(
-        {L"CREATE TABLE games ( id integer, league integer, season integer, day integer, "
-         L"teamh integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date "
-         L"datetime, stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
-         L"CREATE TABLE leagues ( id integer, name nvarchar(40));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(40), country integer);"});
+    Run({program_tables::kGames, program_tables::kTables, program_tables::kLeagues,
+         program_tables::kTeams});
   }
   void TearDown() override {
     platform::SetFixedLocalTime(std::nullopt);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 #include "tests/pages/seasons_fixture.h"
@@ -72,12 +73,8 @@ class GamesPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,
+         program_tables::kDays,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
          L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
          L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1);",

@@ -7,6 +7,7 @@
 
 #include "app/page_address.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 #include "tests/pages/seasons_fixture.h"
@@ -88,17 +89,7 @@ class MyTeamPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run(
-        {L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kTeams, program_tables::kGames, program_tables::kTables,
          L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Southby & <Co>'), "
          L"(3, 'Eastham'), (5, 'Lonely');",
          // Matchday 10 (28 April) is the current one of league 1; the boundaries of the month

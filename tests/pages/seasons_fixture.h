@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 
 class SeasonsPageTest : public PageTest {
@@ -33,15 +34,8 @@ class SeasonsPageTest : public PageTest {
   }
 
   static inline const std::vector<std::wstring> kSchema = {
-      L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-      L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, stadium integer);",
-      L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-      L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-      L"stadium integer, spectators integer, referee integer);",
-      L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-      L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-      L"looses integer, goals nvarchar(10), diff integer, points integer);",
-      L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+      program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,
+      program_tables::kTables,  program_tables::kDays,
   };
 
   static inline const std::vector<std::wstring> kData = {

@@ -17,6 +17,7 @@
 #include "platform/window_surface.h"
 #include "testing/gif_file.h"
 #include "testing/pixels.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/pages/seasons_fixture.h"
 
@@ -91,14 +92,7 @@ class TeamGraphPageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
-    Run(
-        {L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kTeams, program_tables::kTables,
          L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Southby'), (3, 'Eastham')"});
     Register(L"teamgraph", page_);
   }
