@@ -179,9 +179,15 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
        false},
       {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'",
        false},
+      {L"UPDATE settings SET value='" + std::wstring(255, L'y') + L"' WHERE name='lastchange'",
+       true},
       {L"INSERT INTO t (id, label) VALUES (1, 'abcde')", true},
       {L"INSERT INTO t (id, label) VALUES (2, 'abcdef')", false},
       {L"INSERT INTO t (id, label) VALUES (3, 'äöüßé')", true},  // characters, not bytes
+      {L"INSERT INTO t (id, label) VALUES (14, 'äöüßéa')", false},
+      {L"INSERT INTO t (id, label) VALUES (15, "
+       L"'\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600')",  // four bytes each
+       true},
       {L"INSERT INTO t (id) VALUES ('12a')", false},
       {L"INSERT INTO t (id) VALUES ('12')", true},
       {L"INSERT INTO t (id) VALUES (1.5)", false},
