@@ -46,14 +46,28 @@ TEST(SqlDialectTest, ReadsTheDateTextsTheProgramWrites) {
   }
 }
 
+struct AddCase {
+  std::string start;
+  std::string unit;
+  long long n;
+  std::string result;  // empty: no valid result
+};
+
+void ExpectSums(const std::vector<AddCase>& cases) {
+  for (const auto& c : cases) {
+    DateTime value;
+    ASSERT_TRUE(sqldialect::ParseDateTime(c.start, value)) << c.start;
+    const bool ok = sqldialect::AddToDateTime(c.unit, c.n, value);
+    EXPECT_EQ(ok, !c.result.empty()) << c.start << " + " << c.n << " " << c.unit;
+    if (ok) {
+      EXPECT_EQ(sqldialect::FormatDateTime(value), c.result)
+          << c.start << " + " << c.n << " " << c.unit;
+    }
+  }
+}
+
 TEST(SqlDialectTest, AddsUnitsWithMonthsClampedToTheirEnd) {
-  struct Case {
-    std::string start;
-    std::string unit;
-    long long n;
-    std::string result;  // empty: no valid result
-  };
-  const std::vector<Case> cases = {
+  ExpectSums({
       {"2007-3-5", "day", -4, "2007-03-01 00:00:00"},
       {"2007-3-5", "dd", 60, "2007-05-04 00:00:00"},
       {"2007-3-1", "day", -1, "2007-02-28 00:00:00"},
@@ -71,17 +85,7 @@ TEST(SqlDialectTest, AddsUnitsWithMonthsClampedToTheirEnd) {
       {"0001-01-01", "month", -1, ""},
       {"2007-3-5", "day", 9000000000000000000LL, ""},
       {"2007-3-5", "fortnight", 1, ""},
-  };
-  for (const auto& c : cases) {
-    DateTime value;
-    ASSERT_TRUE(sqldialect::ParseDateTime(c.start, value)) << c.start;
-    const bool ok = sqldialect::AddToDateTime(c.unit, c.n, value);
-    EXPECT_EQ(ok, !c.result.empty()) << c.start << " + " << c.n << " " << c.unit;
-    if (ok) {
-      EXPECT_EQ(sqldialect::FormatDateTime(value), c.result)
-          << c.start << " + " << c.n << " " << c.unit;
-    }
-  }
+  });
 }
 
 TEST(SqlDialectTest, GivesThePartsOfADate) {
@@ -132,13 +136,7 @@ TEST(SqlDialectTest, FebruaryTheTwentyNinthFollowsTheCenturyRule) {
 // dateadd where the calendar is uneven: from the ends of months, over year ends, over leap days
 // and the century years that have none.
 TEST(SqlDialectTest, AddsAcrossMonthEndsYearEndsAndCenturies) {
-  struct Case {
-    std::string start;
-    std::string unit;
-    long long n;
-    std::string result;  // empty: no valid result
-  };
-  const std::vector<Case> cases = {
+  ExpectSums({
       // Months from the 31st clamp to the end of the month they reach.
       {"2007-1-31", "month", 1, "2007-02-28 00:00:00"},
       {"2008-1-31", "month", 1, "2008-02-29 00:00:00"},
@@ -185,17 +183,7 @@ TEST(SqlDialectTest, AddsAcrossMonthEndsYearEndsAndCenturies) {
       {"0001-01-01", "day", -1, ""},
       {"0001-01-01", "year", 9998, "9999-01-01 00:00:00"},
       {"0001-01-01", "year", 9999, ""},
-  };
-  for (const auto& c : cases) {
-    DateTime value;
-    ASSERT_TRUE(sqldialect::ParseDateTime(c.start, value)) << c.start;
-    const bool ok = sqldialect::AddToDateTime(c.unit, c.n, value);
-    EXPECT_EQ(ok, !c.result.empty()) << c.start << " + " << c.n << " " << c.unit;
-    if (ok) {
-      EXPECT_EQ(sqldialect::FormatDateTime(value), c.result)
-          << c.start << " + " << c.n << " " << c.unit;
-    }
-  }
+  });
 }
 
 TEST(SqlDialectTest, GivesDayOfYearAndWeekdayInCenturyYears) {
