@@ -370,6 +370,8 @@ constexpr chrono::year kLastYear{9999};
 constexpr chrono::sys_days kFirstDay{kFirstYear / chrono::January / 1};
 constexpr chrono::sys_days kLastDay{kLastYear / chrono::December / 31};
 
+// The parts as read: month and day have at most two digits, so they fit the byte that chrono
+// keeps of each, and ok() then says whether the date exists.
 chrono::year_month_day DateOf(const DateTime& v) {
   return chrono::year{v.year} / chrono::month{static_cast<unsigned>(v.month)} /
          chrono::day{static_cast<unsigned>(v.day)};

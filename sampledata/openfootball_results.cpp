@@ -44,9 +44,9 @@ bool IsBlank(char c) {
 
 // For a month from 1 to 12.
 int DaysInMonth(int year, int month) {
-  using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year},
-                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+  namespace chrono = std::chrono;
+  const chrono::month_day_last end{chrono::month{static_cast<unsigned>(month)}};
+  const chrono::year_month_day_last last{chrono::year{year}, end};
   return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
