@@ -4,8 +4,11 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -91,46 +94,74 @@ bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
   return true;
 }
 
-// The season's stored rows of every matchday from fromDay on, keyed by matchday and team, and
-// the names of every team that has a row in the season at all.
-bool ReadTables(int league, int season, int fromDay, std::map<std::pair<int, int>, StoredRow>& rows,
-                std::vector<StandingsTeam>& teams) {
+// The names of every team that has a row in the season, for the tie-break.
+bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(
-          L"SELECT tables.id AS id, day, team, position, dev, games, wins, draws, looses, goals, "
-          L"diff, points, name FROM tables, teams WHERE teams.id = tables.team AND league=%d AND "
-          L"season=%d",
+          L"SELECT DISTINCT team, name FROM tables, teams WHERE teams.id = tables.team AND "
+          L"league=%d AND season=%d",
           league, season)))
     return false;
-  std::map<int, std::wstring> names;
-  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow()) {
-    const int team = IntOf(rowset, L"team");
-    names.emplace(team, TextOf(rowset, L"name"));
-    const int day = IntOf(rowset, L"day");
-    if (day < fromDay) continue;
-    rows[{day, team}] = {.id = IntOf(rowset, L"id"),
-                         .position = IntOf(rowset, L"position"),
-                         .dev = IntOf(rowset, L"dev"),
-                         .games = IntOf(rowset, L"games"),
-                         .wins = IntOf(rowset, L"wins"),
-                         .draws = IntOf(rowset, L"draws"),
-                         .losses = IntOf(rowset, L"looses"),
-                         .goals = TextOf(rowset, L"goals"),
-                         .diff = IntOf(rowset, L"diff"),
-                         .points = TextOf(rowset, L"points")};
-  }
-  for (const auto& [id, name] : names)
-    teams.push_back({id, name});
+  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow())
+    teams.push_back({IntOf(rowset, L"team"), TextOf(rowset, L"name")});
   return true;
 }
 
-bool Store(const StoredRow& row) {
+// The season's stored rows of every matchday from fromDay on, keyed by matchday and team.
+bool ReadTables(int league, int season, int fromDay,
+                std::map<std::pair<int, int>, StoredRow>& rows) {
   CRowset rowset;
-  return rowset.Execute(fmt::sprintf(
-      L"UPDATE tables SET position=%d, dev=%d, games=%d, wins=%d, draws=%d, looses=%d, "
-      L"goals='%s', diff=%d, points='%s' WHERE id=%d",
-      row.position, row.dev, row.games, row.wins, row.draws, row.losses, row.goals, row.diff,
-      row.points, row.id));
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT id, day, team, position, dev, games, wins, draws, looses, goals, diff, points "
+          L"FROM tables WHERE league=%d AND season=%d AND day>=%d",
+          league, season, fromDay)))
+    return false;
+  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow()) {
+    rows[{IntOf(rowset, L"day"), IntOf(rowset, L"team")}] = {.id = IntOf(rowset, L"id"),
+                                                             .position = IntOf(rowset, L"position"),
+                                                             .dev = IntOf(rowset, L"dev"),
+                                                             .games = IntOf(rowset, L"games"),
+                                                             .wins = IntOf(rowset, L"wins"),
+                                                             .draws = IntOf(rowset, L"draws"),
+                                                             .losses = IntOf(rowset, L"looses"),
+                                                             .goals = TextOf(rowset, L"goals"),
+                                                             .diff = IntOf(rowset, L"diff"),
+                                                             .points = TextOf(rowset, L"points")};
+  }
+  return true;
+}
+
+// Writes the rows in statements of up to kRowsPerStatement rows each: one statement compiles
+// its column checks once for all its rows, where a statement per row would compile them again
+// for every row, which is most of the cost of a save.
+constexpr std::size_t kRowsPerStatement = 64;
+
+std::wstring Column(const wchar_t* name, std::span<const StoredRow> rows,
+                    const std::function<std::wstring(const StoredRow&)>& value) {
+  std::wstring sql = fmt::sprintf(L"%s=CASE id", name);
+  for (const StoredRow& row : rows)
+    sql += fmt::sprintf(L" WHEN %d THEN %s", row.id, value(row));
+  return sql + L" END";
+}
+
+bool Store(std::span<const StoredRow> rows) {
+  const auto number = [](int value) { return fmt::format(L"{}", value); };
+  const auto text = [](const std::wstring& value) { return L"'" + value + L"'"; };
+  std::wstring sql = L"UPDATE tables SET ";
+  sql += Column(L"position", rows, [&](const StoredRow& r) { return number(r.position); });
+  sql += L", " + Column(L"dev", rows, [&](const StoredRow& r) { return number(r.dev); });
+  sql += L", " + Column(L"games", rows, [&](const StoredRow& r) { return number(r.games); });
+  sql += L", " + Column(L"wins", rows, [&](const StoredRow& r) { return number(r.wins); });
+  sql += L", " + Column(L"draws", rows, [&](const StoredRow& r) { return number(r.draws); });
+  sql += L", " + Column(L"looses", rows, [&](const StoredRow& r) { return number(r.losses); });
+  sql += L", " + Column(L"goals", rows, [&](const StoredRow& r) { return text(r.goals); });
+  sql += L", " + Column(L"diff", rows, [&](const StoredRow& r) { return number(r.diff); });
+  sql += L", " + Column(L"points", rows, [&](const StoredRow& r) { return text(r.points); });
+  sql += L" WHERE id IN (";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    sql += (i == 0 ? L"" : L",") + number(rows[i].id);
+  CRowset rowset;
+  return rowset.Execute(sql + L")");
 }
 
 }  // namespace
@@ -139,17 +170,22 @@ bool RecomputeTables(int league, int season, int fromDay) {
   std::vector<StandingsGame> games;
   std::map<std::pair<int, int>, StoredRow> stored;
   std::vector<StandingsTeam> teams;
-  if (!ReadGames(league, season, games) || !ReadTables(league, season, fromDay, stored, teams))
-    return false;
+  if (!ReadTables(league, season, fromDay, stored)) return false;
   if (stored.empty()) return true;
+  if (!ReadTeams(league, season, teams) || !ReadGames(league, season, games)) return false;
+  std::vector<StoredRow> changed;
   for (const Standings& table : ComputeStandings(teams, games)) {
     if (table.day < fromDay) continue;
     for (const StandingsRow& row : table.rows) {
       const auto found = stored.find({table.day, row.team});
       if (found == stored.end()) continue;
-      const StoredRow wanted = Wanted(found->second.id, row);
-      if (!SameFigures(wanted, found->second) && !Store(wanted)) return false;
+      StoredRow wanted = Wanted(found->second.id, row);
+      if (!SameFigures(wanted, found->second)) changed.push_back(std::move(wanted));
     }
+  }
+  for (std::size_t from = 0; from < changed.size(); from += kRowsPerStatement) {
+    const std::size_t count = std::min(kRowsPerStatement, changed.size() - from);
+    if (!Store(std::span<const StoredRow>(changed).subspan(from, count))) return false;
   }
   return true;
 }

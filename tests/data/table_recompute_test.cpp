@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,12 @@ TEST_F(TableRecomputeTest, RowsAreNeverInsertedOrDeleted) {
 // A second run finds every figure in place and writes nothing: a save costs only the rows it
 // changes.
 TEST_F(TableRecomputeTest, OnlyRowsWhoseFiguresDifferAreWritten) {
+  // The rows an update writes: the ids its statements name.
   int updates = 0;
   ProcessDatabase().SetStatementObserver([&](std::wstring_view statement, bool) {
-    updates += statement.starts_with(L"UPDATE") ? 1 : 0;
+    const std::size_t ids = statement.find(L"WHERE id IN (");
+    if (!statement.starts_with(L"UPDATE") || ids == std::wstring_view::npos) return;
+    updates += 1 + static_cast<int>(std::count(statement.begin() + ids, statement.end(), L','));
   });
   ASSERT_TRUE(RecomputeTables(1, 2007, 1));
   EXPECT_EQ(updates, 12);
