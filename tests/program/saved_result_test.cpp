@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "data/database.h"
 #include "platform/text.h"
 #include "program/page_set.h"
+#include "testing/file_bytes.h"
 #include "tests/pages/page_test.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -256,8 +255,7 @@ TEST_F(SavedResultTest, AnUpdateAfterTheSaveReplacesTheRowsWithTheServersOwn) {
   Hotspot(L"saveresult?teamhgoals=9&teamggoals=0");
   ASSERT_NE(StoredRows(kLastDay), server[kLastDay]) << "the save changed the tables";
 
-  std::ifstream file(SAMPLE_DOCUMENTS "/tables-1.txt", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(SAMPLE_DOCUMENTS "/tables-1.txt");
   CDataTable document;
   ASSERT_TRUE(document.Parse(bytes.c_str()));
   ASSERT_TRUE(ApplyDataTable(document));
