@@ -175,6 +175,23 @@ class SavedResultTest : public PageTest {
     rs.IntOf(L"teamh", home);
   }
 
+  // Every matchday's stored rows.
+  static std::map<int, std::vector<std::string>> AllStoredRows() {
+    std::map<int, std::vector<std::string>> rows;
+    for (int day = 1; day <= kLastDay; ++day)
+      rows[day] = StoredRows(day);
+    return rows;
+  }
+
+  // Saves 9:0 for the game as the user does: from the matchday's games to the game's page and
+  // its form, which goes back to the games.
+  void SaveBigHomeWin(int game) {
+    ASSERT_TRUE(Open(L"games?league=1&day=26"));
+    ASSERT_TRUE(Open(L"game?id=" + std::to_wstring(game) + L"."));
+    Hotspot(L"saveresult?teamhgoals=9&teamggoals=0");
+    ASSERT_EQ(PageManager().CurrentPage(), L"games");
+  }
+
   static int PositionOf(const std::vector<Line>& table, int team) {
     for (const Line& line : table) {
       if (line.team == team) return line.position;
@@ -190,20 +207,14 @@ TEST_F(SavedResultTest, TheStandingsAndEveryPageShowingThemFollowTheSavedResult)
   int team = 0;
   PickGame(game, team);
   const auto before = CountStandings();
-  std::map<int, std::vector<std::string>> storedBefore;
-  for (int day = 1; day <= kLastDay; ++day)
-    storedBefore[day] = StoredRows(day);
-
-  ASSERT_TRUE(Open(L"games?league=1&day=26"));
-  ASSERT_TRUE(Open(L"game?id=" + std::to_wstring(game) + L"."));
-  Hotspot(L"saveresult?teamhgoals=9&teamggoals=0");
-  ASSERT_EQ(PageManager().CurrentPage(), L"games");
+  const auto storedBefore = AllStoredRows();
+  SaveBigHomeWin(game);
 
   const auto after = CountStandings();
   ASSERT_LT(PositionOf(after.at(kSavedDay), team), PositionOf(before.at(kSavedDay), team))
       << "the saved result moves its home team up";
   for (int day = 1; day < kSavedDay; ++day)
-    EXPECT_EQ(StoredRows(day), storedBefore[day]) << "matchday " << day << " stays";
+    EXPECT_EQ(StoredRows(day), storedBefore.at(day)) << "matchday " << day << " stays";
   for (int day = kSavedDay; day <= kLastDay; ++day) {
     EXPECT_EQ(StoredRows(day), CountedRows(after.at(day))) << "matchday " << day;
     ASSERT_TRUE(Open(L"table?league=1&day=" + std::to_wstring(day)));
@@ -246,21 +257,16 @@ TEST_F(SavedResultTest, AnUpdateAfterTheSaveReplacesTheRowsWithTheServersOwn) {
   int game = 0;
   int team = 0;
   PickGame(game, team);
-  std::map<int, std::vector<std::string>> server;
-  for (int day = 1; day <= kLastDay; ++day)
-    server[day] = StoredRows(day);
-
-  ASSERT_TRUE(Open(L"games?league=1&day=26"));
-  ASSERT_TRUE(Open(L"game?id=" + std::to_wstring(game) + L"."));
-  Hotspot(L"saveresult?teamhgoals=9&teamggoals=0");
-  ASSERT_NE(StoredRows(kLastDay), server[kLastDay]) << "the save changed the tables";
+  const auto server = AllStoredRows();
+  SaveBigHomeWin(game);
+  ASSERT_NE(StoredRows(kLastDay), server.at(kLastDay)) << "the save changed the tables";
 
   const std::string bytes = ReadFile(SAMPLE_DOCUMENTS "/tables-1.txt");
   CDataTable document;
   ASSERT_TRUE(document.Parse(bytes.c_str()));
   ASSERT_TRUE(ApplyDataTable(document));
   for (int day = 1; day <= kLastDay; ++day)
-    EXPECT_EQ(StoredRows(day), server[day]) << "matchday " << day;
+    EXPECT_EQ(StoredRows(day), server.at(day)) << "matchday " << day;
 }
 
 }  // namespace
