@@ -84,13 +84,13 @@ bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
           fmt::sprintf(L"SELECT day, teamh, teamg, result FROM games WHERE league=%d AND season=%d",
                        league, season)))
     return false;
-  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     StandingsGame game{.day = IntOf(rowset, L"day"),
                        .home = IntOf(rowset, L"teamh"),
                        .guest = IntOf(rowset, L"teamg")};
     if (PlayedResult(TextOf(rowset, L"result"), game.homeGoals, game.guestGoals))
       games.push_back(game);
-  }
+  });
   return true;
 }
 
@@ -102,8 +102,7 @@ bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
           L"league=%d AND season=%d",
           league, season)))
     return false;
-  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow())
-    teams.push_back({IntOf(rowset, L"team"), TextOf(rowset, L"name")});
+  rowset.ForEachRow([&] { teams.push_back({IntOf(rowset, L"team"), TextOf(rowset, L"name")}); });
   return true;
 }
 
@@ -116,7 +115,7 @@ bool ReadTables(int league, int season, int fromDay,
           L"FROM tables WHERE league=%d AND season=%d AND day>=%d",
           league, season, fromDay)))
     return false;
-  for (HRESULT hr = rowset.FirstRow(); hr == S_OK; hr = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     rows[{IntOf(rowset, L"day"), IntOf(rowset, L"team")}] = {.id = IntOf(rowset, L"id"),
                                                              .position = IntOf(rowset, L"position"),
                                                              .dev = IntOf(rowset, L"dev"),
@@ -127,7 +126,7 @@ bool ReadTables(int league, int season, int fromDay,
                                                              .goals = TextOf(rowset, L"goals"),
                                                              .diff = IntOf(rowset, L"diff"),
                                                              .points = TextOf(rowset, L"points")};
-  }
+  });
   return true;
 }
 

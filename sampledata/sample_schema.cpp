@@ -54,6 +54,34 @@ UpdateDocument SampleDocument(SampleTable table) {
                Integer(L"wins"), Integer(L"draws"), Integer(L"looses"), Text(L"goals", 20),
                Integer(L"diff"), Text(L"points", 20)},
               {}};
+    case SampleTable::kPlayers:
+      return {L"players", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kReferees:
+      return {L"referees", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kGoals:
+      return {L"goals",
+              {Integer(L"id"), Integer(L"game"), Integer(L"player"), Integer(L"minute"),
+               Text(L"goal", 20), Integer(L"league")},
+              {}};
   }
   return {};
+}
+
+std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
+                                          const StandingsRow& row) {
+  const auto number = [](int value) { return std::to_wstring(value); };
+  return {number(id),
+          number(league),
+          number(season),
+          number(day),
+          number(row.team),
+          number(row.position),
+          number(row.dev),
+          number(row.games),
+          number(row.wins),
+          number(row.draws),
+          number(row.losses),
+          number(row.goalsFor) + L":" + number(row.goalsAgainst),
+          number(row.goalsFor - row.goalsAgainst),
+          number(row.points)};
 }

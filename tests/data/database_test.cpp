@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
+// Apart from the program's settings table, the cases make small tables of their own, with just
+// the columns (and the column types) that each case is about.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +122,7 @@ TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
 }
 
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSettings,
        L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});
   struct Case {
     std::wstring statement;
@@ -173,7 +176,7 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
 
 TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+  Run({program_tables::kSettings});
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE \"id\"=0;"));
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))"});
@@ -296,6 +299,37 @@ TEST_F(DatabaseTest, ResultsAreStaticAndWholeOnceExecuted) {
   EXPECT_FALSE(outer.TimestampOf(L"founded", founded));
 }
 
+TEST_F(DatabaseTest, ForEachRowVisitsEveryRowInOrderAndStopsWhereTheVisitAsks) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))",
+       L"INSERT INTO teams (id, name) VALUES (1, 'A')",
+       L"INSERT INTO teams (id, name) VALUES (2, 'B')",
+       L"INSERT INTO teams (id, name) VALUES (3, 'C')"});
+  CRowset rs(db_);
+  const auto names = [&rs](int stopAt) {
+    std::wstring seen;
+    rs.ForEachRow([&](int index) {
+      seen += std::to_wstring(index) + rs.TextOf(L"name");
+      return index + 1 != stopAt;
+    });
+    return seen;
+  };
+  ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams ORDER BY id"));
+  EXPECT_EQ(names(0), L"0A1B2C");
+  EXPECT_EQ(rs.TextOf(L"name"), nullptr) << "a whole walk leaves no row current";
+  EXPECT_EQ(names(2), L"0A1B");
+  EXPECT_STREQ(rs.TextOf(L"name"), L"B") << "a stopped walk leaves its last row current";
+
+  int visits = 0;
+  rs.ForEachRow([&] { ++visits; });
+  EXPECT_EQ(visits, 3) << "a visit without an index";
+  ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams WHERE id=99"));
+  EXPECT_EQ(names(0), L"") << "no rows";
+  ASSERT_TRUE(rs.Execute(L"UPDATE teams SET name='Z' WHERE id=1"));
+  EXPECT_EQ(names(0), L"") << "no result held";
+  EXPECT_FALSE(rs.Execute(L"SELECT nickname FROM teams"));
+  EXPECT_EQ(names(0), L"") << "a statement that failed";
+}
+
 TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
   Run({L"CREATE TABLE tables ( id integer, team integer, points integer)"});
   constexpr int kRows = 400;
@@ -332,7 +366,7 @@ TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
 
 TEST_F(DatabaseTest, TablesWithAnIdColumnGetAnIndexOnIt) {
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
-       L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+       program_tables::kSettings});
   EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name",
                    L"tbl_name"),
             std::vector<std::wstring>{L"teams"});

@@ -61,14 +61,14 @@ class TableRecomputeTest : public ProcessDatabaseTest {
                            L" AND season=" + std::to_wstring(season) + L" AND day=" +
                            std::to_wstring(day) + L" ORDER BY team"));
     std::vector<std::string> rows;
-    for (HRESULT hr = rs.FirstRow(); hr == S_OK; hr = rs.NextRow()) {
+    rs.ForEachRow([&] {
       std::string row;
       for (const wchar_t* column : {L"team", L"position", L"dev", L"games", L"wins", L"draws",
                                     L"looses", L"goals", L"diff", L"points"}) {
         row += (row.empty() ? "" : " ") + platform::ToUtf8(rs.TextOf(column));
       }
       rows.push_back(row);
-    }
+    });
     return rows;
   }
 };

@@ -44,11 +44,11 @@ std::map<int, std::vector<Line>> CountStandings() {
   EXPECT_TRUE(
       teams.Execute(L"SELECT DISTINCT teams.id AS id, name FROM teams, tables WHERE "
                     L"teams.id = tables.team AND league=1 AND season=2007"));
-  for (HRESULT hr = teams.FirstRow(); hr == S_OK; hr = teams.NextRow()) {
+  teams.ForEachRow([&] {
     int id = 0;
     teams.IntOf(L"id", id);
     names[id] = teams.TextOf(L"name");
-  }
+  });
   struct Played {
     int day, home, guest, homeGoals, guestGoals;
   };
@@ -57,14 +57,14 @@ std::map<int, std::vector<Line>> CountStandings() {
   EXPECT_TRUE(
       games.Execute(L"SELECT day, teamh, teamg, result FROM games WHERE league=1 AND "
                     L"season=2007"));
-  for (HRESULT hr = games.FirstRow(); hr == S_OK; hr = games.NextRow()) {
+  games.ForEachRow([&] {
     Played p{};
     games.IntOf(L"day", p.day);
     games.IntOf(L"teamh", p.home);
     games.IntOf(L"teamg", p.guest);
     if (std::swscanf(games.TextOf(L"result"), L"%d:%d", &p.homeGoals, &p.guestGoals) == 2)
       played.push_back(p);
-  }
+  });
   std::map<int, std::vector<Line>> standings;
   for (int day = 1; day <= kLastDay; ++day) {
     std::map<int, Line> lines;
@@ -106,13 +106,13 @@ std::vector<std::string> StoredRows(int day) {
   EXPECT_TRUE(rs.Execute(L"SELECT * FROM tables WHERE league=1 AND season=2007 AND day=" +
                          std::to_wstring(day) + L" ORDER BY position"));
   std::vector<std::string> rows;
-  for (HRESULT hr = rs.FirstRow(); hr == S_OK; hr = rs.NextRow()) {
+  rs.ForEachRow([&] {
     std::string row;
     for (const wchar_t* column : {L"team", L"position", L"games", L"wins", L"draws", L"looses",
                                   L"goals", L"diff", L"points"})
       row += (row.empty() ? "" : " ") + platform::ToUtf8(rs.TextOf(column));
     rows.push_back(row);
-  }
+  });
   return rows;
 }
 

@@ -48,14 +48,14 @@ class ApplyDataTableTest : public ProcessDatabaseTest {
     CRowset rowset;
     std::vector<std::wstring> lines;
     EXPECT_TRUE(rowset.Execute(query)) << platform::ToUtf8(query);
-    for (HRESULT s = rowset.FirstRow(); s == S_OK; s = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       std::wstring line;
       for (int i = 0; i < rowset.ColumnCount(); ++i) {
         if (i > 0) line += L'|';
         line += rowset.IsNullAt(i) ? L"<null>" : rowset.TextAt(i);
       }
       lines.push_back(line);
-    }
+    });
     return lines;
   }
 

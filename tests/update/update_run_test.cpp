@@ -18,12 +18,10 @@
 #include "platform/headless/headless_display.h"
 #include "platform/window.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 #include "tests/update/update_test_support.h"
 
 namespace {
-
-const std::wstring kSelectedLeagues =
-    L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
 
 // Adds a status label and a progress bar, created as the page creates them but on their own,
 // attached for the run to report to.
@@ -73,7 +71,8 @@ class UpdateRunTest : public UpdateServerTest {
 };
 
 TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
-  Run({kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  Run({program_tables::kSelectedLeagues,
+       L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "files.test", "/stadiums.txt"},
@@ -94,7 +93,7 @@ TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
 }
 
 TEST_F(UpdateRunTest, LaterRunReplacesRowsById) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
   files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,United"}));
   ASSERT_EQ(Update(), kUpdateStatusFinished);
@@ -130,7 +129,7 @@ TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
 }
 
 std::vector<std::wstring> ManyLeagues() {
-  std::vector<std::wstring> setup = {kSelectedLeagues};
+  std::vector<std::wstring> setup = {program_tables::kSelectedLeagues};
   for (int league = 299; league >= 100; --league) {
     setup.push_back(L"INSERT INTO selectedleagues (league, selected) VALUES (" +
                     std::to_wstring(league) + L", 1)");
@@ -148,20 +147,20 @@ std::string LeaguesFrom100To226() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IndexRequestTest,
     ::testing::Values(
-        IndexRequestCase{
-            "NoLeagueSelectedNoMarkStored",
-            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (4, 0)"},
-            std::nullopt,
-            "?lastchange=&leagues="},
-        IndexRequestCase{
-            "SelectedLeaguesInAscendingOrder",
-            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (7, 1)",
-             L"INSERT INTO selectedleagues (league, selected) VALUES (3, 0)",
-             L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
-            L"12345",
-            "?lastchange=12345&leagues=1;7;"},
+        IndexRequestCase{"NoLeagueSelectedNoMarkStored",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (4, 0)"},
+                         std::nullopt,
+                         "?lastchange=&leagues="},
+        IndexRequestCase{"SelectedLeaguesInAscendingOrder",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (7, 1)",
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (3, 0)",
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
+                         L"12345",
+                         "?lastchange=12345&leagues=1;7;"},
         IndexRequestCase{"MarkWithBlanksAsStored",
-                         {kSelectedLeagues},
+                         {program_tables::kSelectedLeagues},
                          L"2007-05-01 10:00",
                          "?lastchange=2007-05-01 10:00&leagues="},
         IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues(),
@@ -175,7 +174,7 @@ TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
 }
 
 TEST_F(UpdateRunTest, UnreachableIndexServerMeansNoConnection) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   EXPECT_EQ(RunUpdate(L"refused.test", kUpdateIndexPath), kUpdateStatusNoConnection);
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
   EXPECT_EQ(Progress(), "0/0-100");
@@ -192,7 +191,7 @@ TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything)
       {"empty body", 200, ""},
       {"columns without rows", 200, "$update;type,string,20;server,string,100;file,string,200;$"},
   };
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +204,7 @@ TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything)
 }
 
 TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "refused.test", "/more.txt"},
@@ -220,7 +219,7 @@ TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
 }
 
 TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "", "/more.txt"},
@@ -236,7 +235,7 @@ TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
 }
 
 TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"lastchange", "150", ""},
                        {"data", "files.test", "/bad.txt"},
@@ -251,7 +250,7 @@ TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
 }
 
 TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"data", "files.test", "/missing.txt"},
                        {"data", "files.test", "/empty-table.txt"},
                        {"news", "files.test", "/ignored.txt"},
@@ -268,7 +267,7 @@ TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
 }
 
 TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex(
       {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "refused.test", "/x"}});
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
@@ -276,9 +275,9 @@ TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
 }
 
 TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
-  Run({kSelectedLeagues, L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSelectedLeagues, program_tables::kSettings,
        L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+       program_tables::kTranslations,
        L"INSERT INTO translations (id, english, german) VALUES (1, 'Connecting', 'Verbinde')",
        L"INSERT INTO translations (id, english, german) VALUES (2, 'Update finished', "
        L"'Aktualisierung beendet')"});
@@ -293,7 +292,7 @@ TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
 }
 
 TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"lastchange", "9", ""}});
   DetachUpdateControls(status_);
   EXPECT_EQ(Update(), kUpdateStatusFinished);
