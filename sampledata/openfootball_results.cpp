@@ -1,6 +1,7 @@
 #include "sampledata/openfootball_results.h"
 
 #include <array>
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -41,10 +42,12 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// For a month from 1 to 12.
 int DaysInMonth(int year, int month) {
-  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+  namespace chrono = std::chrono;
+  const chrono::month_day_last end{chrono::month{static_cast<unsigned>(month)}};
+  const chrono::year_month_day_last last{chrono::year{year}, end};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 int MonthOfName(const std::string& name) {

@@ -121,6 +121,51 @@ TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
             std::vector<std::wstring>{L"5"});
 }
 
+// Points in time a fraction of a second apart are as far apart as the fraction says, whatever
+// the number of its digits; the same point written two ways is one point.
+TEST_F(DatabaseTest, DatetimesThatDifferOnlyInFractionsCompareByTheFraction) {
+  Run({L"CREATE TABLE moments ( first datetime, second datetime, label integer)"});
+  struct Case {
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* order;  // of first against second: "<", "=" or ">"
+  };
+  const std::vector<Case> cases = {
+      {L"2007-3-5 10:00:00.250", L"2007-3-5 10:00:00.500", L"<"},
+      {L"2007-3-5 10:00:00.5", L"2007-03-05 10:00:00.500", L"="},
+      {L"2007-3-5 10:00:00", L"2007-3-5 10:00:00.000", L"="},
+      {L"2007-3-5 10:00", L"2007-3-5 10:00:00.001", L"<"},
+      {L"2007-3-5 10:00:00.999", L"2007-3-5 10:00:01", L"<"},
+      {L"2007-3-5 10:00:00.1", L"2007-3-5 10:00:00.09", L">"},
+      {L"2007-3-5 10:00:00.000000001", L"2007-3-5 10:00:00", L">"},
+      {L"2007-3-5 10:00:00.123456789", L"2007-3-5 10:00:00.123456788", L">"},
+  };
+  const auto reversed = [](const std::wstring& order) {
+    return order == L"<" ? L">" : (order == L">" ? L"<" : L"=");
+  };
+  const std::wstring query =
+      L"SELECT CASE WHEN first < second THEN '<' WHEN first = second THEN '=' "
+      L"WHEN first > second THEN '>' END AS o FROM moments";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(std::wstring(c.first) + L" against " + c.second));
+    Run({L"DELETE FROM moments", L"INSERT INTO moments (first, second) VALUES ('" +
+                                     std::wstring(c.first) + L"', '" + c.second + L"')"});
+    EXPECT_EQ(Column(query, L"o"), std::vector<std::wstring>{c.order});
+    Run({L"UPDATE moments SET first=second, second=first"});
+    EXPECT_EQ(Column(query, L"o"), std::vector<std::wstring>{reversed(c.order)});
+  }
+  // Sorting and equality in WHERE use the same order.
+  Run({L"DELETE FROM moments",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.5', 3)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.25', 2)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.75', 4)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00', 1)"});
+  EXPECT_EQ(Column(L"SELECT label FROM moments ORDER BY first", L"label"),
+            (std::vector<std::wstring>{L"1", L"2", L"3", L"4"}));
+  EXPECT_EQ(Column(L"SELECT label FROM moments WHERE first='2007-03-05 10:00:00.500'", L"label"),
+            std::vector<std::wstring>{L"3"});
+}
+
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
   Run({program_tables::kSettings,
        L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});
@@ -137,9 +182,15 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
        false},
       {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'",
        false},
+      {L"UPDATE settings SET value='" + std::wstring(255, L'y') + L"' WHERE name='lastchange'",
+       true},
       {L"INSERT INTO t (id, label) VALUES (1, 'abcde')", true},
       {L"INSERT INTO t (id, label) VALUES (2, 'abcdef')", false},
       {L"INSERT INTO t (id, label) VALUES (3, 'äöüßé')", true},  // characters, not bytes
+      {L"INSERT INTO t (id, label) VALUES (14, 'äöüßéa')", false},
+      {L"INSERT INTO t (id, label) VALUES (15, "
+       L"'\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600')",  // four bytes each
+       true},
       {L"INSERT INTO t (id) VALUES ('12a')", false},
       {L"INSERT INTO t (id) VALUES ('12')", true},
       {L"INSERT INTO t (id) VALUES (1.5)", false},

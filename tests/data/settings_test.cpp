@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"ApostrophesRoundTrip", {L"it's ''quoted'"}, L"it's ''quoted'"},
         MarkCase{"FormatDirectivesStayText", {L"%s %d %%"}, L"%s %d %%"},
         MarkCase{"LongestMarkFits", {L"old", std::wstring(255, L'm')}, std::wstring(255, L'm')},
+        MarkCase{"MarkOneTooLongKeepsTheOldOne", {L"old", std::wstring(256, L'm')}, L"old"},
         MarkCase{"TooLongMarkKeepsTheOldOne", {L"old", std::wstring(300, L'm')}, L"old"},
         MarkCase{"TooLongFirstMarkStoresNothing", {std::wstring(300, L'm')}, L""}),
     CaseName<MarkCase>);

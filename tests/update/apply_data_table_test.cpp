@@ -140,6 +140,35 @@ TEST_F(ApplyDataTableTest, RefusesNamesThatAreNotPlainIdentifiers) {
   }
 }
 
+// A string column's size in the document is the most characters its values may have; size 0
+// leaves them unbounded. A row with a longer value is not stored, and the others are.
+TEST_F(ApplyDataTableTest, StringSizesHoldValuesUpToTheSizeExactly) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::wstring> stored;
+  };
+  const std::vector<Case> cases = {
+      {"at the size and one past it",
+       "$t;id,integer,0;v,string,5;$1,abcde;2,abcdef;3,;$",
+       {L"1|abcde", L"3|"}},
+      {"characters of ISO 8859-1 count one each",
+       "$t;id,integer,0;v,string,5;$1,\xE4\xF6\xFC\xDF\xE9;2,\xE4\xF6\xFC\xDF\xE9"
+       "a;$",
+       {L"1|\u00E4\u00F6\u00FC\u00DF\u00E9"}},
+      {"size one", "$t;id,integer,0;v,string,1;$1,a;2,ab;$", {L"1|a"}},
+      {"size 0 is unbounded",
+       "$t;id,integer,0;v,string,0;$1," + std::string(300, 'y') + ";$",
+       {L"1|" + std::wstring(300, L'y')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS t"});
+    Apply(c.document.c_str());
+    EXPECT_EQ(Stored(L"SELECT id, v FROM t ORDER BY id"), c.stored);
+  }
+}
+
 // How each column value is written into the INSERT, by the column's type word.
 TEST_F(ApplyDataTableTest, ValuesAreWrittenByTheirColumnType) {
   struct Case {

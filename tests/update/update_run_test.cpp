@@ -128,18 +128,25 @@ TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
   EXPECT_TRUE(files_.Targets().empty());
 }
 
-std::vector<std::wstring> ManyLeagues() {
+// Leagues 100 to 299 selected, four characters each in the list, and the extra ones.
+std::vector<std::wstring> ManyLeagues(const std::vector<int>& extra = {}) {
   std::vector<std::wstring> setup = {program_tables::kSelectedLeagues};
-  for (int league = 299; league >= 100; --league) {
+  std::vector<int> leagues = extra;
+  for (int league = 299; league >= 100; --league)
+    leagues.push_back(league);
+  for (const int league : leagues) {
     setup.push_back(L"INSERT INTO selectedleagues (league, selected) VALUES (" +
                     std::to_wstring(league) + L", 1)");
   }
   return setup;
 }
 
-std::string LeaguesFrom100To226() {
+// The list of the first leagues, then 100 up to last.
+std::string LeaguesUpTo(int last, const std::vector<int>& first = {}) {
   std::string list;
-  for (int league = 100; league <= 226; ++league)
+  for (const int league : first)
+    list += std::to_string(league) + ";";
+  for (int league = 100; league <= last; ++league)
     list += std::to_string(league) + ";";
   return list;
 }
@@ -163,8 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                          {program_tables::kSelectedLeagues},
                          L"2007-05-01 10:00",
                          "?lastchange=2007-05-01 10:00&leagues="},
-        IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues(),
-                         std::nullopt, "?lastchange=&leagues=" + LeaguesFrom100To226()}),
+        // "10;" and 127 leagues of four characters make exactly 511; "227;" would make 515.
+        IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues({10}),
+                         std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226, {10})},
+        // 127 leagues of four characters make 508; "227;" would make 512.
+        IndexRequestCase{"LeagueListLeavesOutTheLeagueThatWouldMakeIt512Characters", ManyLeagues(),
+                         std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226)}),
     [](const ::testing::TestParamInfo<IndexRequestCase>& test) { return test.param.name; });
 
 TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
