@@ -15,7 +15,7 @@
 #include "sampledata/fixed_draws.h"
 #include "sampledata/round_robin.h"
 #include "sampledata/sample_schema.h"
-#include "sampledata/standings.h"
+#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sampledata/standings.h"
+#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 // Players, referees and goals are only in generated data (the demo league, the benchmarks'

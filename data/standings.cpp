@@ -1,4 +1,4 @@
-#include "sampledata/standings.h"
+#include "data/standings.h"
 
 #include <algorithm>
 #include <map>

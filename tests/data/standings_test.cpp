@@ -1,4 +1,4 @@
-#include "sampledata/standings.h"
+#include "data/standings.h"
 
 #include <gtest/gtest.h>
 
