@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     programPeaks.push_back(static_cast<double>(run.programPeakKb));
     helperPeaks.push_back(static_cast<double>(run.helpersPeakKb));
   }
-  std::printf("median of %d: %.0f ms to the overview; peak %.0f kB program, %.0f kB viewer\n",
-              runs, Median(times), Median(programPeaks), Median(helperPeaks));
+  std::printf("median of %d: %.0f ms to the overview; peak %.0f kB program, %.0f kB viewer\n", runs,
+              Median(times), Median(programPeaks), Median(helperPeaks));
   return 0;
 }

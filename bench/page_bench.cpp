@@ -36,8 +36,9 @@
 // machine), which weighs on the pages of many small statements. Beyond that, the difference of
 // the two is what our side adds for a page: the dialect translation, CRowset's whole-result
 // copy into wide texts, the markup, and the windows and messages of the in-memory display. Wall
-// time throughout, as sqlite3 runs in another process. Without the sqlite3 program (Debian package
-// sqlite3) its cases report why they were skipped, and the run still ends normally.
+// time throughout, as sqlite3 runs in another process. A page that runs no statement has no
+// sqlite3 case. Without the sqlite3 program (Debian package sqlite3) its cases report why they
+// were skipped, and the run still ends normally.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -473,6 +474,8 @@ int main(int argc, char** argv) {
                                    })
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
+      // A page that runs no statement has nothing for the sqlite3 program to do.
+      if (shell.statements == 0) continue;
       benchmark::RegisterBenchmark(
           ("Sqlite3/" + page.name).c_str(),
           [&shells, &shell](benchmark::State& state) { BM_Sqlite3(state, shells, shell); })

@@ -1,8 +1,8 @@
 // The desktop program's process entry.
 #include <cstdio>
 
-#include "program/startup.h"
 #include "platform/gtk/gtk_display.h"
+#include "program/startup.h"
 
 int main() {
   // Without a screen the window would show nowhere and the program could not be ended; say so

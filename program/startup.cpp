@@ -5,11 +5,11 @@
 #include "app/page_manager.h"
 #include "data/bootstrap.h"
 #include "data/settings.h"
-#include "program/page_set.h"
 #include "platform/html_view.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
+#include "program/page_set.h"
 #include "resources/program_resources.h"
 #include "update/update_run.h"
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <set>
 
+#include "data/standings.h"
 #include "platform/text.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
 #include "sampledata/sample_schema.h"
-#include "data/standings.h"
 
 namespace {
 

@@ -11,8 +11,12 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots
+  nlohmann-json3-dev  # the JSON of scorelane-tool parse --json
+  libgif-dev  # the GIF writer of the picture maker
   libgtest-dev libgmock-dev
-  sqlite3  # the command-line program, compared against in bench/apply_bench
+  libbenchmark-dev  # bench/, built with the tests
+  sqlite3  # the command-line program, compared against in bench/apply_bench and page_bench
+  clang-format  # scripts/check_format.sh
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,10 +1,11 @@
 #include "testing/desktop_program.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace sltest {
 
@@ -19,8 +20,7 @@ DesktopProgram::DesktopProgram(const fs::path& folder, const fs::path& buildFold
   fs::copy_file(buildFolder / "scorelane", programFolder_ / "scorelane", error);
   if (error) return;
   if (fs::exists(buildFolder / "images")) {
-    fs::copy(buildFolder / "images", programFolder_ / "images", fs::copy_options::recursive,
-             error);
+    fs::copy(buildFolder / "images", programFolder_ / "images", fs::copy_options::recursive, error);
     if (error) return;
   }
   if (!database.empty()) {

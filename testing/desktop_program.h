@@ -4,10 +4,11 @@
 // config home, on the X display of the environment.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
 
 namespace sltest {
 

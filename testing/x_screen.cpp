@@ -97,6 +97,10 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
   std::vector<ScreenRect> found;
   if (display_ == nullptr) return found;
   const Window root = DefaultRootWindow(display_);
+  // A window the program destroys between the listing of its parent and the questions about it
+  // would be an X error, which ends this process; with the server held, nothing changes during
+  // the walk.
+  XGrabServer(display_);
   ForEachWindow(display_, root, [&](Window window) {
     char* name = nullptr;
     if (XFetchName(display_, window, &name) == 0 || name == nullptr) return;
@@ -111,6 +115,8 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
     XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
     found.push_back({x, y, attributes.width, attributes.height, window});
   });
+  XUngrabServer(display_);
+  XSync(display_, False);
   return found;
 }
 

@@ -1,11 +1,12 @@
 #include "tools/parse_command.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/text.h"
@@ -49,110 +50,105 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& error) 
   return true;
 }
 
-bool IsControl(wchar_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+using Json = nlohmann::ordered_json;
+
+// Appends c, a control character, as \u00xx.
+void AppendControl(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u00";
+  out += kHex[c >> 4];
+  out += kHex[c & 0xF];
 }
 
-void AppendQuoted(std::wstring& out, const std::wstring& text) {
-  static constexpr wchar_t kHex[] = L"0123456789abcdef";
-  out += L'"';
-  for (const wchar_t c : text) {
-    if (c == L'"' || c == L'\\') {
-      out += L'\\';
-      out += c;
-    } else if (IsControl(c)) {
-      out += L"\\u00";
-      out += kHex[(c >> 4) & 0xF];
-      out += kHex[c & 0xF];
+// The control character of a short escape of dump() (\b, \f, \n, \r, \t), or 0 for the escapes
+// that stay as they are (\", \\, \u).
+unsigned char ShortEscaped(char letter) {
+  static constexpr std::string_view kLetters = "bfnrt";
+  static constexpr std::string_view kControls = "\b\f\n\r\t";
+  const std::size_t at = kLetters.find(letter);
+  return at == std::string_view::npos ? 0 : static_cast<unsigned char>(kControls[at]);
+}
+
+// The value as one line with ", " and ": " between the parts, and every control character,
+// U+007F to U+009F included, as \u00xx. dump() with an indent of 0 puts each member and element
+// on a line of its own after "key": ; a raw line break never occurs inside a string there (dump
+// escapes it), so every line break is between parts. The pass turns those into spaces after the
+// commas, the short escapes into \u00xx and the raw U+007F to U+009F (which JSON lets through)
+// into \u00xx, so a terminal shows them as what they are.
+std::string OneLine(const Json& value) {
+  const std::string dumped = value.dump(0, ' ', false, Json::error_handler_t::replace);
+  std::string out;
+  out.reserve(dumped.size());
+  for (std::size_t i = 0; i < dumped.size(); ++i) {
+    const auto c = static_cast<unsigned char>(dumped[i]);
+    const unsigned char next =
+        i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+    if (c == '\n') {
+      if (!out.empty() && out.back() == ',') out += ' ';
+    } else if (c == '\\') {
+      const unsigned char control = ShortEscaped(static_cast<char>(next));
+      if (control != 0) {
+        AppendControl(out, control);
+      } else {
+        out += '\\';
+        out += static_cast<char>(next);
+      }
+      ++i;
+    } else if (c == 0x7F) {
+      AppendControl(out, c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F in UTF-8
+      AppendControl(out, next);
+      ++i;
     } else {
-      out += c;
+      out += static_cast<char>(c);
     }
   }
-  out += L'"';
-}
-
-void AppendNumber(std::wstring& out, std::int32_t number) {
-  out += std::to_wstring(number);
-}
-
-std::wstring JsonDocument(bool result, const CDataTable& table) {
-  std::wstring out = L"{\"result\": ";
-  out += result ? L"true" : L"false";
-  out += L", \"name\": ";
-  AppendQuoted(out, table.Name());
-  out += L", \"columns\": [";
-  const wchar_t* comma = L"";
-  for (const auto& [index, column] : table.Columns()) {
-    out += comma;
-    out += L"{\"index\": ";
-    AppendNumber(out, index);
-    out += L", \"name\": ";
-    AppendQuoted(out, column.name);
-    out += L", \"type\": ";
-    AppendQuoted(out, column.type);
-    out += L", \"size\": ";
-    AppendNumber(out, column.size);
-    out += L'}';
-    comma = L", ";
-  }
-  out += L"], \"rows\": [";
-  comma = L"";
-  for (const auto& [number, values] : table.Rows()) {
-    out += comma;
-    out += L"{\"number\": ";
-    AppendNumber(out, number);
-    out += L", \"values\": {";
-    const wchar_t* valueComma = L"";
-    for (const auto& [index, value] : values) {
-      out += valueComma;
-      out += L'"';
-      AppendNumber(out, index);
-      out += L"\": ";
-      AppendQuoted(out, value);
-      valueComma = L", ";
-    }
-    out += L"}}";
-    comma = L", ";
-  }
-  out += L"]}\n";
   return out;
+}
+
+std::string Quoted(const std::wstring& text) {
+  return OneLine(Json(platform::ToUtf8(text)));
+}
+
+std::string JsonDocument(bool result, const CDataTable& table) {
+  Json columns = Json::array();
+  for (const auto& [index, column] : table.Columns()) {
+    columns.push_back({{"index", index},
+                       {"name", platform::ToUtf8(column.name)},
+                       {"type", platform::ToUtf8(column.type)},
+                       {"size", column.size}});
+  }
+  Json rows = Json::array();
+  for (const auto& [number, values] : table.Rows()) {
+    Json byIndex = Json::object();
+    for (const auto& [index, value] : values)
+      byIndex[std::to_string(index)] = platform::ToUtf8(value);
+    rows.push_back({{"number", number}, {"values", std::move(byIndex)}});
+  }
+  const Json document = {{"result", result},
+                         {"name", platform::ToUtf8(table.Name())},
+                         {"columns", std::move(columns)},
+                         {"rows", std::move(rows)}};
+  return OneLine(document) + '\n';
 }
 
 // One line per fact: result, name, the column count and one line per column (index, name,
 // type, size), the row count and one line per row ("[index] value" for each value).
-std::wstring ReadableDocument(bool result, const CDataTable& table) {
-  std::wstring out = L"result: ";
-  out += result ? L"true" : L"false";
-  out += L"\nname: ";
-  AppendQuoted(out, table.Name());
-  out += L"\ncolumns: ";
-  AppendNumber(out, table.ColumnCount());
-  out += L'\n';
+std::string ReadableDocument(bool result, const CDataTable& table) {
+  std::string out = "result: ";
+  out += result ? "true" : "false";
+  out += "\nname: " + Quoted(table.Name());
+  out += "\ncolumns: " + std::to_string(table.ColumnCount()) + '\n';
   for (const auto& [index, column] : table.Columns()) {
-    out += L"  ";
-    AppendNumber(out, index);
-    out += L": ";
-    AppendQuoted(out, column.name);
-    out += L' ';
-    AppendQuoted(out, column.type);
-    out += L' ';
-    AppendNumber(out, column.size);
-    out += L'\n';
+    out += "  " + std::to_string(index) + ": " + Quoted(column.name) + ' ' + Quoted(column.type) +
+           ' ' + std::to_string(column.size) + '\n';
   }
-  out += L"rows: ";
-  AppendNumber(out, table.RowCount());
-  out += L'\n';
+  out += "rows: " + std::to_string(table.RowCount()) + '\n';
   for (const auto& [number, values] : table.Rows()) {
-    out += L"  ";
-    AppendNumber(out, number);
-    out += L':';
-    for (const auto& [index, value] : values) {
-      out += L" [";
-      AppendNumber(out, index);
-      out += L"] ";
-      AppendQuoted(out, value);
-    }
-    out += L'\n';
+    out += "  " + std::to_string(number) + ':';
+    for (const auto& [index, value] : values)
+      out += " [" + std::to_string(index) + "] " + Quoted(value);
+    out += '\n';
   }
   return out;
 }
@@ -175,8 +171,7 @@ int RunParse(const CommandArgs& args) {
   }
   CDataTable table;
   const bool result = table.Parse(bytes.c_str());
-  std::cout << platform::ToUtf8(json ? JsonDocument(result, table)
-                                     : ReadableDocument(result, table));
+  std::cout << (json ? JsonDocument(result, table) : ReadableDocument(result, table));
   std::cout.flush();
   return kExitSuccess;
 }

@@ -14,8 +14,8 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "platform/window_surface.h"
-#include "tests/platform/window_test_support.h"
 #include "testing/pixels.h"
+#include "tests/platform/window_test_support.h"
 
 namespace platform {
 

@@ -80,6 +80,12 @@ TEST_F(ParseCommandTest, JsonFromStandardInput) {
        R"({"result": true, "name": "t", "columns": [], "rows": [)"
        R"({"number": 0, "values": {"0": "a\\\"b", "1": "c\""}}, )"
        R"({"number": 1, "values": {"0": "\u000d\u000a\u0009\u0001\u007f\u0085"}}]})"},
+      // A backslash before a letter is text; backspace, form feed and the last control of each
+      // range are \u00xx too.
+      {R"($t$\n\\r,)"
+       "\b\f\x1F\x9F;$",
+       R"({"result": true, "name": "t", "columns": [], "rows": [)"
+       R"({"number": 0, "values": {"0": "\\n\\\\r", "1": "\u0008\u000c\u001f\u009f"}}]})"},
       // Bytes are ISO 8859-1 and print as UTF-8.
       {"$\xE9quipes$\xFC\xA0\xFF;$",
        "{\"result\": true, \"name\": \"\xC3\xA9quipes\", \"columns\": [], \"rows\": ["

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/sampledata/pictures/decoded_picture.h"
-#include "testing/temp_folder.h"
 #include "sampledata/pictures/palette.h"
+#include "testing/temp_folder.h"
+#include "tests/sampledata/pictures/decoded_picture.h"
 
 namespace sltest {
 namespace {

@@ -18,8 +18,8 @@
 #include "pages/league_banner.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
-#include "tests/sampledata/pictures/decoded_picture.h"
 #include "testing/temp_folder.h"
+#include "tests/sampledata/pictures/decoded_picture.h"
 
 namespace sltest {
 namespace {
