@@ -1,53 +1,35 @@
 #include "tools/parse_command.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <unistd.h>
+
 #include <iostream>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/file.h"
 #include "platform/text.h"
 #include "update/data_table.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool ReadAll(std::FILE* file, std::string& bytes) {
-  char buffer[65536];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, count);
-  return std::ferror(file) == 0;
-}
-
-// Called right after the failing call, before anything else can change errno.
-std::string ErrnoText() {
-  const int code = errno;
+std::string ErrorText(int code) {
   return std::error_code(code, std::generic_category()).message();
 }
 
 // Reads the whole file, or standard input for "-"; on failure says why in error.
 bool ReadInput(const std::string& path, std::string& bytes, std::string& error) {
   if (path == "-") {
-    if (ReadAll(stdin, bytes)) return true;
-    const std::string why = ErrnoText();
-    error = "cannot read standard input: " + why;
+    const int failed = platform::ReadToEnd(STDIN_FILENO, bytes);
+    if (failed == 0) return true;
+    error = "cannot read standard input: " + ErrorText(failed);
     return false;
   }
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (file == nullptr || !ReadAll(file.get(), bytes)) {
-    const std::string why = ErrnoText();
-    error = "cannot read " + path + ": " + why;
-    return false;
-  }
-  return true;
+  const platform::ReadResult read = platform::ReadWholeFile(path, bytes);
+  if (read.Read()) return true;
+  error = "cannot read " + path + ": " + ErrorText(read.error);
+  return false;
 }
 
 using Json = nlohmann::ordered_json;

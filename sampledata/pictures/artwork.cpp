@@ -5,7 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
+
+#include "platform/file.h"
 
 namespace pictures {
 namespace {
@@ -334,7 +337,15 @@ bool WriteIcon(const std::filesystem::path& path, int size) {
   cairo_stroke(cr);
 
   cairo_surface_flush(surface.get());
-  return cairo_surface_write_to_png(surface.get(), path.string().c_str()) == CAIRO_STATUS_SUCCESS;
+  // Encoded in memory and then put in place whole, as every file the build makes.
+  std::string png;
+  const auto append = [](void* out, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(surface.get(), append, &png) != CAIRO_STATUS_SUCCESS)
+    return false;
+  return platform::ReplaceFile(path.string(), png).Replaced();
 }
 
 }  // namespace pictures

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/file.h"
 
 namespace pictures {
 namespace {
@@ -85,9 +86,7 @@ std::string EncodeGif(const IndexedImage& image) {
 bool WriteGif(const std::filesystem::path& path, const IndexedImage& image) {
   const std::string bytes = EncodeGif(image);
   if (bytes.empty()) return false;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+  return platform::ReplaceFile(path.string(), bytes).Replaced();
 }
 
 }  // namespace pictures
