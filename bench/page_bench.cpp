@@ -67,6 +67,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/page_set.h"
+#include "testing/temp_folder.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 
@@ -81,28 +82,6 @@ constexpr double kShellSeconds = 0.25;
 constexpr int kFewestRepetitions = 20;
 constexpr int kMostRepetitions = 20000;
 constexpr int kShellIterations = 5;
-
-// A fresh folder in the temporary folder, removed with everything in it when done.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "scorelane-page-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  bool Made() const { return !path_.empty(); }
-  std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct PageCase {
   std::string name;
@@ -306,10 +285,10 @@ struct ShellCase {
 
 class ShellCases {
  public:
-  ShellCases(const ScratchFolder& folder, std::string database)
+  ShellCases(const TempFolder& folder, std::string database)
       : folder_(folder), database_(std::move(database)) {
     loadLine_ = ".load \"" + std::string(SL_SHELL_DIALECT) + "\" sl_dialect_init\n";
-    empty_ = folder_.Path("empty.sql");
+    empty_ = (folder_ / "empty.sql").string();
     std::ofstream(empty_, std::ios::binary) << loadLine_;
     problem_ = Probe();
   }
@@ -341,7 +320,7 @@ class ShellCases {
       }
       rows += rowset.RowCount();
     }
-    const std::string stem = folder_.Path(Stem(name));
+    const std::string stem = (folder_ / Stem(name)).string();
     shell.problem = CheckRows(stem, body, rows);
     if (!shell.problem.empty()) return shell;
     shell.repetitions = Repetitions(stem, body);
@@ -356,8 +335,8 @@ class ShellCases {
   }
 
   std::string Probe() const {
-    const std::string script = folder_.Path("probe.sql");
-    const std::string output = folder_.Path("probe.out");
+    const std::string script = (folder_ / "probe.sql").string();
+    const std::string output = (folder_ / "probe.out").string();
     std::ofstream(script, std::ios::binary)
         << loadLine_ << "SELECT datepart('month','2007-4-30');\n";
     if (RunSqlite3(database_, script, output) < 0) {
@@ -398,7 +377,7 @@ class ShellCases {
     return std::clamp(static_cast<int>(kShellSeconds / each), kFewestRepetitions, kMostRepetitions);
   }
 
-  const ScratchFolder& folder_;
+  const TempFolder& folder_;
   std::string database_;
   std::string loadLine_;
   std::string empty_;
@@ -441,13 +420,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  ScratchFolder folder;
-  if (!folder.Made()) return Fail("cannot make a temporary folder");
+  TempFolder folder;
+  if (folder.Path().empty()) return Fail("cannot make a temporary folder");
   // Whatever might reach the registry store finds it here, not in the user's folder.
-  std::filesystem::create_directory(folder.Path("config"));
-  ::setenv("XDG_CONFIG_HOME", folder.Path("config").c_str(), 1);
+  std::filesystem::create_directory((folder / "config").string());
+  ::setenv("XDG_CONFIG_HOME", (folder / "config").string().c_str(), 1);
 
-  const std::string database = folder.Path("maindb.sdf");
+  const std::string database = (folder / "maindb.sdf").string();
   const LeagueSeason season;
   std::string problem;
   if (!CDatabase::Create(platform::FromUtf8(database)) ||
