@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "sampledata/fixed_draws.h"
 #include "sampledata/sample_schema.h"
-#include "sampledata/standings.h"
+#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 namespace {

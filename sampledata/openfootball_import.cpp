@@ -11,7 +11,7 @@
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
 #include "sampledata/sample_schema.h"
-#include "sampledata/standings.h"
+#include "data/standings.h"
 
 namespace {
 
