@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/standings.h"
 #include "platform/text.h"
 #include "sampledata/fixed_draws.h"
 #include "sampledata/sample_schema.h"
-#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 namespace {
@@ -97,13 +97,6 @@ std::wstring W(std::string_view utf8) {
 }
 std::wstring W(long long number) {
   return std::to_wstring(number);
-}
-
-CDataColumn Integer(const wchar_t* name) {
-  return {name, L"integer", 0};
-}
-CDataColumn Text(const wchar_t* name, int size) {
-  return {name, L"string", size};
 }
 
 using std::chrono::days;
@@ -320,9 +313,8 @@ UpdateDocument Teams() {
   return doc;
 }
 
-// Players and referees are only in the demo league: the real result lists name neither.
 UpdateDocument Players() {
-  UpdateDocument doc{L"players", {Integer(L"id"), Text(L"name", 100)}, {}};
+  UpdateDocument doc = SampleDocument(SampleTable::kPlayers);
   for (int slot = 0; slot < kTeams; ++slot) {
     for (int index = 0; index < kPlayersPerTeam; ++index)
       doc.rows.push_back({W(PlayerId(slot, index)), W(PlayerName(slot, index))});
@@ -331,7 +323,7 @@ UpdateDocument Players() {
 }
 
 UpdateDocument Referees() {
-  UpdateDocument doc{L"referees", {Integer(L"id"), Text(L"name", 100)}, {}};
+  UpdateDocument doc = SampleDocument(SampleTable::kReferees);
   for (int index = 0; index < kReferees; ++index)
     doc.rows.push_back({W(kDemoFirstId + index), W(RefereeName(index))});
   return doc;
@@ -351,10 +343,7 @@ UpdateDocument Games(const std::vector<Game>& games) {
 }
 
 UpdateDocument Goals(const std::vector<Game>& games) {
-  UpdateDocument doc{L"goals",
-                     {Integer(L"id"), Integer(L"game"), Integer(L"player"), Integer(L"minute"),
-                      Text(L"goal", 20), Integer(L"league")},
-                     {}};
+  UpdateDocument doc = SampleDocument(SampleTable::kGoals);
   int id = kDemoFirstId;
   for (const Game& game : games) {
     int home = 0;

@@ -54,6 +54,15 @@ UpdateDocument SampleDocument(SampleTable table) {
                Integer(L"wins"), Integer(L"draws"), Integer(L"looses"), Text(L"goals", 20),
                Integer(L"diff"), Text(L"points", 20)},
               {}};
+    case SampleTable::kPlayers:
+      return {L"players", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kReferees:
+      return {L"referees", {Integer(L"id"), Text(L"name", 100)}, {}};
+    case SampleTable::kGoals:
+      return {L"goals",
+              {Integer(L"id"), Integer(L"game"), Integer(L"player"), Integer(L"minute"),
+               Text(L"goal", 20), Integer(L"league")},
+              {}};
   }
   return {};
 }

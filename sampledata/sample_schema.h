@@ -10,7 +10,18 @@
 
 #include "sampledata/update_document.h"
 
-enum class SampleTable { kLeagues, kCountries, kTeams, kStadiums, kGames, kDays, kTables };
+enum class SampleTable {
+  kLeagues,
+  kCountries,
+  kTeams,
+  kStadiums,
+  kGames,
+  kDays,
+  kTables,
+  kPlayers,
+  kReferees,
+  kGoals
+};
 
 // An empty document of the table: its name and columns, no rows.
 UpdateDocument SampleDocument(SampleTable table);

@@ -12,6 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots
   libgtest-dev libgmock-dev
+  nlohmann-json3-dev  # the open football data's JSON form, read by import-openfootball
   sqlite3  # the command-line program, compared against in bench/apply_bench
 )
 if [ "${1:-}" = --fuzz ]; then
