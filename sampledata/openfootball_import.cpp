@@ -158,7 +158,7 @@ class Importer {
     GiveLeaguesCountries();
     GiveHomepages(index);
     GiveStadiums(index);
-    GiveHomeGrounds();
+    GiveHomeGrounds(index);
     GiveGrounds();
     NamePeople();
     return WriteAll(documents, error);
@@ -371,11 +371,12 @@ class Importer {
     }
   }
 
-  void GiveHomeGrounds() {
+  void GiveHomeGrounds(const ClubIndex& index) {
     for (Team& team : teams_) {
       if (team.listedStadium != 0) continue;
       for (const HomeGround& ground : homeGrounds_) {
-        if (NameKey(ground.team) != NameKey(team.name)) continue;
+        const bool club = team.club && index.Find(ground.team) == team.club;
+        if (!club && NameKey(ground.team) != NameKey(team.name)) continue;
         team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium);
         break;
       }
