@@ -179,10 +179,13 @@ class Importer {
   }
 
   bool ReadLists(std::string& error) {
-    return ReadList(sources_.clubs, ReadClubs, clubs_, error) &&
-           ReadList(sources_.stadiums, ReadStadiums, stadiums_, error) &&
-           ReadList(sources_.homepages, ReadHomepages, homepages_, error) &&
-           ReadList(sources_.homeGrounds, ReadHomeGrounds, homeGrounds_, error);
+    if (!ReadList(sources_.clubs, ReadClubs, clubs_, error) ||
+        !ReadList(sources_.stadiums, ReadStadiums, stadiums_, error) ||
+        !ReadList(sources_.homepages, ReadHomepages, homepages_, error) ||
+        !ReadList(sources_.homeGrounds, ReadHomeGrounds, homeGrounds_, error))
+      return false;
+    KeyListedStadiums();
+    return true;
   }
 
   int LeagueOf(const ImportFile& file, const std::wstring& name) {
@@ -327,15 +330,20 @@ class Importer {
     }
   }
 
-  // The stadium of the lists that goes by this name.
+  // The stadium of the lists that goes by this name: the first whose name or alternative name
+  // it is.
   std::optional<std::size_t> ListedByName(const std::wstring& name) const {
-    for (std::size_t i = 0; i < stadiums_.size() && !name.empty(); ++i) {
-      if (StadiumKey(stadiums_[i].name) == StadiumKey(name)) return i;
-      for (const std::wstring& other : stadiums_[i].otherNames) {
-        if (StadiumKey(other) == StadiumKey(name)) return i;
-      }
+    const auto found = listedByKey_.find(StadiumKey(name));
+    if (name.empty() || found == listedByKey_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void KeyListedStadiums() {
+    for (std::size_t i = 0; i < stadiums_.size(); ++i) {
+      listedByKey_.emplace(StadiumKey(stadiums_[i].name), i);
+      for (const std::wstring& other : stadiums_[i].otherNames)
+        listedByKey_.emplace(StadiumKey(other), i);
     }
-    return std::nullopt;
   }
 
   std::optional<std::size_t> FindStadium(const ClubIndex& index, std::size_t club) const {
@@ -672,6 +680,7 @@ class Importer {
   std::vector<Team> teams_;
   std::map<std::wstring, int> teamsByKey_;
   std::vector<Stadium> usedStadiums_;
+  std::map<std::wstring, std::size_t> listedByKey_;
   std::map<std::wstring, int> stadiumIds_;
   std::map<std::wstring, int> playerIds_;
   std::map<std::wstring, int> refereeIds_;

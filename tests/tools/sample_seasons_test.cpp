@@ -252,4 +252,20 @@ TEST_F(SampleSeasonsTest, TheScorersOf2025To26AreTheDetailedFilesGoals) {
   }
 }
 
+// Every league of the sample has a team page for each of its teams (a stadium to show) and its
+// banner pictures.
+TEST_F(SampleSeasonsTest, EveryTeamHasAStadiumAndEveryLeagueItsBanner) {
+  EXPECT_EQ(Rows("SELECT COUNT(teams.id) AS n FROM teams WHERE stadium IS NULL OR stadium NOT IN "
+                 "(SELECT id FROM "
+                 "stadiums)")[0][0],
+            "0");
+  for (const auto& league : Rows("SELECT id FROM leagues")) {
+    for (const char* resolution : {"hi", "lo"}) {
+      const std::string picture =
+          std::string(SCORELANE_IMAGES) + "/head_league_" + league[0] + "_" + resolution + ".gif";
+      EXPECT_TRUE(std::filesystem::exists(picture)) << picture;
+    }
+  }
+}
+
 }  // namespace
