@@ -103,6 +103,12 @@ class Reader {
     if (line.starts_with("=")) return Heading(line);
     if (const std::optional<std::string> marked = WithoutHeadingMark(line))
       return MarkedHeading(*marked);
+    // The line-ups and referees of a detailed game first: they are most of its lines.
+    if (!skipping_ && IsLineup(line)) {
+      inLineup_ = true;
+      return true;
+    }
+    if (!skipping_ && line.starts_with("Refs:")) return Referee(line.substr(5));
     const RoundName round = ReadRoundName(line);
     if (round.kind == RoundName::kMatchday) return Matchday(round.day);
     if (round.kind == RoundName::kPlayOff) return LeaveOut(line);
@@ -112,12 +118,7 @@ class Reader {
       return Date(std::stoi(match[1]), std::stoi(match[2]), match[3]);
     if (std::regex_match(line, match, kEnglishDate))
       return Date(std::stoi(match[2]), MonthOfName(match[1]), match[3]);
-    if (line.starts_with("Refs:")) return Referee(line.substr(5));
     if (std::regex_match(line, match, kHeaderLine)) return GameHeader(match);
-    if (IsLineup(line)) {
-      inLineup_ = true;
-      return true;
-    }
     return Fail("the line fits no layout of a result file: " + line);
   }
 
