@@ -129,10 +129,10 @@ std::uint32_t Fnv1a(const std::string& bytes) {
 
 // Ids for names: the hash of each name's key, the next free id when it is taken, the names
 // taken in the order of their keys so that the same names always give the same ids.
-std::map<std::wstring, int> NamedIds(const std::set<std::wstring>& keys) {
+std::map<std::wstring, int> NamedIds(const std::map<std::wstring, std::wstring>& names) {
   std::map<std::wstring, int> ids;
   std::set<std::uint32_t> taken;
-  for (const std::wstring& key : keys) {
+  for (const auto& [key, name] : names) {
     std::uint32_t slot = Fnv1a(platform::ToUtf8(key)) % kNamedIds;
     while (!taken.insert(slot).second)
       slot = (slot + 1) % kNamedIds;
@@ -425,18 +425,20 @@ class Importer {
     }
   }
 
+  // The players of the goals and the referees, each under the key of the name people write.
   void NamePeople() {
-    std::set<std::wstring> players;
-    std::set<std::wstring> referees;
     for (const Season& season : seasons_) {
       for (const ResultGame& game : season.results.games) {
-        for (const ResultGoal& goal : game.goals)
-          players.insert(NameKey(PersonName(goal.player)));
-        if (!game.referee.empty()) referees.insert(NameKey(PersonName(game.referee)));
+        for (const ResultGoal& goal : game.goals) {
+          const std::wstring name = PersonName(goal.player);
+          playerNames_.emplace(NameKey(name), name);
+        }
+        const std::wstring referee = PersonName(game.referee);
+        if (!referee.empty()) refereeNames_.emplace(NameKey(referee), referee);
       }
     }
-    playerIds_ = NamedIds(players);
-    refereeIds_ = NamedIds(referees);
+    playerIds_ = NamedIds(playerNames_);
+    refereeIds_ = NamedIds(refereeNames_);
   }
 
   bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
@@ -495,21 +497,9 @@ class Importer {
         !Write(SampleTable::kTeams, teams, "teams.txt", written, error) ||
         !Write(SampleTable::kStadiums, stadiums, "stadiums.txt", written, error))
       return false;
-    std::map<std::wstring, std::wstring> playerNames;
-    std::map<std::wstring, std::wstring> refereeNames;
-    for (const Season& season : seasons_) {
-      for (const ResultGame& game : season.results.games) {
-        for (const ResultGoal& goal : game.goals) {
-          const std::wstring name = PersonName(goal.player);
-          playerNames.emplace(NameKey(name), name);
-        }
-        const std::wstring referee = PersonName(game.referee);
-        if (!referee.empty()) refereeNames.emplace(NameKey(referee), referee);
-      }
-    }
-    return (playerIds_.empty() || Write(SampleTable::kPlayers, People(playerIds_, playerNames),
+    return (playerIds_.empty() || Write(SampleTable::kPlayers, People(playerIds_, playerNames_),
                                         "players.txt", written, error)) &&
-           (refereeIds_.empty() || Write(SampleTable::kReferees, People(refereeIds_, refereeNames),
+           (refereeIds_.empty() || Write(SampleTable::kReferees, People(refereeIds_, refereeNames_),
                                          "referees.txt", written, error));
   }
 
@@ -682,6 +672,8 @@ class Importer {
   std::vector<Stadium> usedStadiums_;
   std::map<std::wstring, std::size_t> listedByKey_;
   std::map<std::wstring, int> stadiumIds_;
+  std::map<std::wstring, std::wstring> playerNames_;  // by NameKey
+  std::map<std::wstring, std::wstring> refereeNames_;
   std::map<std::wstring, int> playerIds_;
   std::map<std::wstring, int> refereeIds_;
 };
