@@ -7,21 +7,19 @@
 // Both report documents per second (the documents one import makes), so the two rates compare.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sampledata/openfootball_import.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
 const std::string kData = SCORELANE_SAMPLE_DATA;
 
 ImportFile Read(const std::string& path, int league = 0) {
-  std::ifstream in(path, std::ios::binary);
-  return {path, std::string(std::istreambuf_iterator<char>(in), {}), league};
+  return {path, ReadFile(path), league};
 }
 
 // The sample's inputs as the build gives them, in the same order.
