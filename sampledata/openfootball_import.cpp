@@ -193,9 +193,11 @@ class Importer {
       if (file.league > 0 ? league.id == file.league : league.name == name) return league.id;
     }
     int id = file.league;
-    for (const League& league : leagues_)
-      id = file.league > 0 ? id : std::max(id, league.id);
-    id += file.league > 0 ? 0 : 1;
+    if (id == 0) {
+      for (const League& league : leagues_)
+        id = std::max(id, league.id);
+      ++id;
+    }
     leagues_.push_back({id, name, {}});
     return id;
   }
@@ -277,7 +279,6 @@ class Importer {
     return team.id;
   }
 
-  Team& TeamOf(int id) { return teams_[static_cast<std::size_t>(id - 1)]; }
   const Team& TeamOf(int id) const { return teams_[static_cast<std::size_t>(id - 1)]; }
 
   void MakeTeams(const ClubIndex& index) {
