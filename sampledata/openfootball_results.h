@@ -2,9 +2,9 @@
 //
 // A "= " heading names the league and season ("= Deutsche Bundesliga 2006/07", "= Germany |
 // Bundesliga 2025/26"). Matchday headings are "Spieltag N", "Matchday N", "N. Round" or "Regular
-// Season - N", with or without a leading "»" or "▪". A heading with such a mark that names a
-// play-off or relegation round starts a section that is left out (noted in leftOut); any other
-// marked heading is refused.
+// Season - N", with or without a leading "»" or "▪". A heading that names a play-off,
+// relegation or promotion round starts a section that is left out (noted in leftOut); any other
+// heading with such a mark is refused.
 //
 // Dates: "[Fr 11.8.]", "[Sat Aug/19]" on a line of their own, indented "Fri Aug/22 2025" or "Sat
 // Aug 29", or the detailed layout's game header "Fri Aug 22 20:30 UTC+2 @ Ground, City, Att: N"
