@@ -13,8 +13,8 @@
 // whose list entry names the club as its home, else its home ground from the home grounds list.
 // A game of the detailed layout is played at its ground (a stadium found by its name in the
 // lists or a row of its own, with its city); other games at the home team's listed stadium,
-// or else at its stadium. A
-// team's stadium is the ground of most of its home games, else its listed stadium.
+// or else at its stadium. A team's stadium is the ground of most of its home games, else its
+// listed stadium.
 //
 // Kick-off times given with an offset from UTC are stored in the local time of the league's
 // country. Goals: the player's name as people write it, the running score in the order of the
