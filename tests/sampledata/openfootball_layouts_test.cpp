@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/text.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_results.h"
+#include "testing/file_bytes.h"
 
 namespace {
 
@@ -329,6 +334,62 @@ TEST(ReadJsonResults, RefusesWithTheMatchAtFault) {
   EXPECT_NE(error.message.find("no season"), std::string::npos) << error.message;
   EXPECT_FALSE(ReadJsonResults("{\"name\": ", results, error));
   EXPECT_NE(error.message.find("not a JSON object"), std::string::npos) << error.message;
+}
+
+ResultsFile ReadSampleFile(const std::string& name) {
+  const std::string text = ReadFile(std::string(SCORELANE_SAMPLE_DATA) + "/" + name);
+  ResultsFile results;
+  ReadError error;
+  const bool read = IsJsonResults(text) ? ReadJsonResults(text, results, error)
+                                        : ReadResults(text, results, error);
+  EXPECT_TRUE(read) << name << ":" << error.line << ": " << error.message;
+  return results;
+}
+
+// Every file of the open data reads whole, and the layouts of one season agree: the same games
+// on the same days with the same results wherever both know one.
+TEST(ReadResults, TheOpenDataFilesOfOneSeasonAgreeInEveryLayout) {
+  struct Pair {
+    const char* first;
+    const char* second;  // knows at least the results of the first
+    std::size_t games;
+  };
+  const std::vector<Pair> pairs = {
+      {"de-2025-26-1-bundesliga.txt", "de-2025-26-1-bundesliga-full.txt", 306},
+      {"eng-2025-26-1-premierleague.txt", "eng-2025-26-1-premierleague-full.txt", 380},
+      {"de-2026-27-1-bundesliga.txt", "de-2026-27-de.1.json", 306},
+      {"eng-2026-27-1-premierleague.txt", "eng-2026-27-en.1.json", 380},
+  };
+  // Per matchday and date, the results of its played games (the detailed files name the teams
+  // more shortly, so the teams are left out).
+  using Key = std::tuple<int, int, int, int>;
+  const auto results = [](const ResultsFile& file) {
+    std::map<Key, std::multiset<std::pair<int, int>>> byDay;
+    for (const ResultGame& game : file.games) {
+      if (game.played)
+        byDay[{game.day, game.year, game.month, game.dayOfMonth}].insert(
+            {game.homeGoals, game.guestGoals});
+    }
+    return byDay;
+  };
+  for (const Pair& pair : pairs) {
+    const ResultsFile first = ReadSampleFile(pair.first);
+    const ResultsFile second = ReadSampleFile(pair.second);
+    EXPECT_EQ(first.games.size(), pair.games) << pair.first;
+    EXPECT_EQ(second.games.size(), pair.games) << pair.second;
+    EXPECT_EQ(first.seasonYear, second.seasonYear) << pair.first;
+    for (const auto& [key, scores] : results(first)) {
+      const auto known = results(second);
+      const auto same = known.find(key);
+      ASSERT_NE(same, known.end()) << pair.first << " matchday " << std::get<0>(key);
+      EXPECT_TRUE(
+          std::includes(same->second.begin(), same->second.end(), scores.begin(), scores.end()))
+          << pair.first << " matchday " << std::get<0>(key);
+    }
+  }
+  const ResultsFile second = ReadSampleFile("de-2025-26-2-bundesliga2.txt");
+  EXPECT_EQ(second.games.size(), 306u);
+  EXPECT_TRUE(second.leftOut.empty());
 }
 
 }  // namespace
