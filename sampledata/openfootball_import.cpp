@@ -101,6 +101,7 @@ struct Team {
   int listedStadium = 0;
   int stadium = 0;
   std::wstring homepage;
+  bool counted = false;  // plays in a season with counted ids
 };
 
 struct League {
@@ -127,17 +128,21 @@ std::uint32_t Fnv1a(const std::string& bytes) {
   return hash;
 }
 
-// Ids for names: the hash of each name's key, the next free id when it is taken, the names
-// taken in the order of their keys so that the same names always give the same ids.
+// An id from a name's key: its hash, moved on to the next free id when that is taken.
+int HashedId(const std::wstring& key, std::set<std::uint32_t>& taken) {
+  std::uint32_t slot = Fnv1a(platform::ToUtf8(key)) % kNamedIds;
+  while (!taken.insert(slot).second)
+    slot = (slot + 1) % kNamedIds;
+  return static_cast<int>(kFirstNamedId + slot);
+}
+
+// Ids for names, taken in the order of their keys so that the same names always give the same
+// ids.
 std::map<std::wstring, int> NamedIds(const std::map<std::wstring, std::wstring>& names) {
   std::map<std::wstring, int> ids;
   std::set<std::uint32_t> taken;
-  for (const auto& [key, name] : names) {
-    std::uint32_t slot = Fnv1a(platform::ToUtf8(key)) % kNamedIds;
-    while (!taken.insert(slot).second)
-      slot = (slot + 1) % kNamedIds;
-    ids.emplace(key, static_cast<int>(kFirstNamedId + slot));
-  }
+  for (const auto& entry : names)
+    ids.emplace(entry.first, HashedId(entry.first, taken));
   return ids;
 }
 
@@ -284,8 +289,11 @@ class Importer {
   void MakeTeams(const ClubIndex& index) {
     for (Season& season : seasons_) {
       for (const ResultGame& game : season.results.games) {
-        season.teams.push_back(TeamId(index, game.home, season.league));
-        season.teams.push_back(TeamId(index, game.guest, season.league));
+        for (const std::wstring* name : {&game.home, &game.guest}) {
+          const int id = TeamId(index, *name, season.league);
+          season.teams.push_back(id);
+          teams_[static_cast<std::size_t>(id - 1)].counted |= season.season <= kLastCountedSeason;
+        }
       }
     }
     // A team without a club most likely comes from the country of its league's other clubs.
@@ -356,18 +364,29 @@ class Importer {
     return std::nullopt;
   }
 
-  // The id of a stadium of the lists, or of one known only by its own row, each once.
-  int StadiumId(std::optional<std::size_t> listed, const Stadium& own) {
-    const std::wstring key =
-        listed ? L"listed " + Number(static_cast<int>(*listed)) : StadiumKey(own.name);
-    auto [entry, added] = stadiumIds_.emplace(key, static_cast<int>(usedStadiums_.size()) + 1);
-    if (added) usedStadiums_.push_back(listed ? stadiums_[*listed] : own);
-    return entry->second;
+  // The id of a stadium of the lists, or of one known only by its own row, each once. The
+  // stadiums of the 2006/07 clubs were published with ids counted from 1 and keep them; every
+  // other takes its id from its name, so that no new stadium moves another's id.
+  int StadiumId(std::optional<std::size_t> listed, const Stadium& own, bool counted) {
+    const Stadium& stadium = listed ? stadiums_[*listed] : own;
+    const std::wstring key = StadiumKey(stadium.name);
+    if (const auto known = stadiumIds_.find(key); known != stadiumIds_.end()) return known->second;
+    const int id =
+        counted ? static_cast<int>(usedStadiums_.size()) + 1 : HashedId(key, takenStadiumIds_);
+    stadiumIds_.emplace(key, id);
+    usedStadiums_.emplace_back(id, stadium);
+    return id;
   }
 
+  // The clubs of the seasons with counted ids first, in the order of their teams.
   void GiveStadiums(const ClubIndex& index) {
+    for (const bool counted : {true, false})
+      GiveClubsStadiums(index, counted);
+  }
+
+  void GiveClubsStadiums(const ClubIndex& index, bool counted) {
     for (Team& team : teams_) {
-      if (!team.club) continue;
+      if (!team.club || team.counted != counted || team.listedStadium != 0) continue;
       const Club& club = clubs_[*team.club];
       const std::optional<std::size_t> listed = FindStadium(index, *team.club);
       if (!listed && club.stadium.empty()) continue;
@@ -376,7 +395,7 @@ class Importer {
       own.name = club.stadium;
       own.city = club.city;
       own.country = club.country;
-      team.listedStadium = StadiumId(listed, own);
+      team.listedStadium = StadiumId(listed, own, counted);
     }
   }
 
@@ -386,7 +405,7 @@ class Importer {
       for (const HomeGround& ground : homeGrounds_) {
         const bool club = team.club && index.Find(ground.team) == team.club;
         if (!club && NameKey(ground.team) != NameKey(team.name)) continue;
-        team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium);
+        team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium, false);
         break;
       }
     }
@@ -406,7 +425,7 @@ class Importer {
           own.name = game.ground;
           own.city = game.groundCity;
           own.country = country;
-          id = StadiumId(ListedByName(game.ground), own);
+          id = StadiumId(ListedByName(game.ground), own, false);
           homeGrounds[season.teams[2 * i]].push_back(id);
         }
         season.grounds.push_back(id);
@@ -487,11 +506,10 @@ class Importer {
                             NumberOrNull(team.stadium), L"", L"", team.homepage, L""});
     }
     UpdateDocument stadiums;
-    for (std::size_t i = 0; i < usedStadiums_.size(); ++i) {
-      const Stadium& stadium = usedStadiums_[i];
-      stadiums.rows.push_back({Number(static_cast<int>(i) + 1), stadium.name,
-                               NumberOrNull(CountryOf(stadium.country)), stadium.city,
-                               NumberOrNull(stadium.capacity), NumberOrNull(stadium.build), L""});
+    for (const auto& [id, stadium] : usedStadiums_) {
+      stadiums.rows.push_back({Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)),
+                               stadium.city, NumberOrNull(stadium.capacity),
+                               NumberOrNull(stadium.build), L""});
     }
     if (!Write(SampleTable::kLeagues, leagues, "leagues.txt", written, error) ||
         !Write(SampleTable::kCountries, countries, "countries.txt", written, error) ||
@@ -670,9 +688,10 @@ class Importer {
   std::vector<std::wstring> countries_;
   std::vector<Team> teams_;
   std::map<std::wstring, int> teamsByKey_;
-  std::vector<Stadium> usedStadiums_;
+  std::vector<std::pair<int, Stadium>> usedStadiums_;  // in the order they were found
   std::map<std::wstring, std::size_t> listedByKey_;
-  std::map<std::wstring, int> stadiumIds_;
+  std::map<std::wstring, int> stadiumIds_;  // by StadiumKey
+  std::set<std::uint32_t> takenStadiumIds_;
   std::map<std::wstring, std::wstring> playerNames_;  // by NameKey
   std::map<std::wstring, std::wstring> refereeNames_;
   std::map<std::wstring, int> playerIds_;

@@ -27,9 +27,11 @@
 // home slot + guest slot (a slot is the team's place among the season's teams by team id), a
 // table row base + 100 * matchday + slot, a matchday base + matchday, a goal 100 * (its game's
 // part above base) + its place in the game by minute. So a new result changes exactly the rows
-// it touches. Teams count from 1 in the order of the files; stadiums from 1 in the order they
-// are found. Players and referees take ids from their names (a hash, moved on to the next free
-// id when two names meet), the same in every league and season.
+// it touches. Teams count from 1 in the order of the files, so later files add teams without
+// moving any. The stadiums of the clubs of the 2006/07 seasons count from 1 in the order of
+// their teams; every other stadium, the players and the referees take ids from their names (a
+// hash from 20000000 up, moved on to the next free id when two names meet), the same in every
+// league and season.
 //
 // Documents: leagues.txt, countries.txt, teams.txt, stadiums.txt, players.txt and referees.txt
 // when there are any, and per league L and season: games, days, tables and, when there are

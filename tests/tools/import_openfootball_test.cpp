@@ -385,21 +385,28 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
           "261000001\t2026\t1\t1\t2\t2:1\t2025-8-22 20:30:0\tAllianz Arena\tMünchen\t75000\tFelix "
           "Zwayer",
       }));
-  EXPECT_EQ(Rows("SELECT id, day, result, date, stadium, spectators FROM games WHERE league=1 "
-                 "AND id<>261000001 ORDER BY id"),
+  EXPECT_EQ(Rows("SELECT games.id, day, result, date, stadiums.name, spectators FROM games, "
+                 "stadiums WHERE stadiums.id=games.stadium AND league=1 AND games.id<>261000001 "
+                 "ORDER BY games.id"),
             (std::vector<std::string>{
-                "261000203\t1\t0:0\t2025-8-23 15:30:0\t5\t49000",
-                "261000300\t2\t0:1\t2025-8-31 17:30:0\t6\t50000",
-                "271000002\t1\t3:1\t2026-8-28 20:30:0\t1\t",
-                "271000103\t1\t\t2026-8-29 15:30:0\t2\t",
-                "271000201\t2\t\t2026-9-5 15:30:0\t5\t",
+                "261000203\t1\t0:0\t2025-8-23 15:30:0\tNiedersachsenstadion\t49000",
+                "261000300\t2\t0:1\t2025-8-31 17:30:0\tMax-Morlock-Stadion\t50000",
+                "271000002\t1\t3:1\t2026-8-28 20:30:0\tAllianz Arena\t",
+                "271000103\t1\t\t2026-8-29 15:30:0\tWestfalenstadion\t",
+                "271000201\t2\t\t2026-9-5 15:30:0\tNiedersachsenstadion\t",
             }));
-  EXPECT_EQ(Rows("SELECT id, name, city, country FROM stadiums WHERE id>4 ORDER BY id"),
-            (std::vector<std::string>{"5\tNiedersachsenstadion\tHannover\t1",
-                                      "6\tMax-Morlock-Stadion\tNürnberg\t1"}));
+  // A ground the lists know is their stadium (Munich is München), one they do not know gets a
+  // row of its own; a stadium takes its id from its name, above every counted id.
+  EXPECT_EQ(Rows("SELECT name, city, country FROM stadiums WHERE id>20000000 ORDER BY name"),
+            (std::vector<std::string>{
+                "Allianz Arena\tMünchen\t1", "Emirates Stadium\tLondon\t2",
+                "Max-Morlock-Stadion\tNürnberg\t1", "Niedersachsenstadion\tHannover\t1",
+                "Stamford Bridge\tLondon\t2", "Westfalenstadion\tDortmund\t1"}));
   // A team's stadium is the ground of its home games.
-  EXPECT_EQ(Rows("SELECT name, stadium FROM teams WHERE id IN (3, 4) ORDER BY id"),
-            (std::vector<std::string>{"Hannover 96\t5", "1. FC Nürnberg\t6"}));
+  EXPECT_EQ(Rows("SELECT teams.name, stadiums.name FROM teams, stadiums WHERE "
+                 "stadiums.id=teams.stadium AND teams.id IN (3, 4) ORDER BY teams.id"),
+            (std::vector<std::string>{"Hannover 96\tNiedersachsenstadion",
+                                      "1. FC Nürnberg\tMax-Morlock-Stadion"}));
   EXPECT_EQ(Rows("SELECT date FROM games WHERE league=3"),
             std::vector<std::string>{"2025-9-13 15:0:0"});
   // By minute with the running score; the own goal counts for Dortmund and for no scorer.
@@ -458,8 +465,9 @@ TEST_F(ImportSeasonsTest, ANewResultChangesOnlyTheRowsItTouches) {
   for (std::size_t i = 0; i < old.size(); ++i) {
     if (old[i] != now[i]) differing.push_back(now[i]);
   }
-  EXPECT_EQ(differing, std::vector<std::string>{
-                           "271000103,1,2027,1,2,4,2:0,,2026-08-29 15:30:00,2,NULL,NULL"});
+  ASSERT_EQ(differing.size(), 1u);
+  EXPECT_TRUE(differing[0].starts_with("271000103,1,2027,1,2,4,2:0,,2026-08-29 15:30:00,"))
+      << differing[0];
 }
 
 TEST_F(ImportSeasonsTest, RefusedLinesNameTheirFileAndLinePlayOffsAreNoted) {
