@@ -58,14 +58,13 @@ HMENU FilePopup() {
 HMENU LeaguesPopup(CRowset& leagues) {
   const HMENU menu = CreatePopupMenu();
   if (leagues.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) {
-    for (HRESULT row = leagues.FirstRow(); row >= 0 && row != DB_S_ENDOFROWSET;
-         row = leagues.NextRow()) {
+    leagues.ForEachRow([&] {
       int id = 0;
       leagues.IntOf(L"id", id);
       const wchar_t* name = leagues.TextOf(L"name");
       AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(IDM_LEAGUE_BASE + id),
                   name != nullptr ? name : L"");
-    }
+    });
   }
   AppendSeparator(menu);
   AppendItem(menu, L"Overview", IDM_OVERVIEW);

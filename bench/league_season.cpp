@@ -5,14 +5,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "sampledata/fixed_draws.h"
+#include "sampledata/round_robin.h"
+#include "sampledata/sample_schema.h"
+#include "data/standings.h"
+#include "sampledata/update_document.h"
 
 namespace {
 
@@ -196,45 +200,13 @@ int DrawPoisson(Draws& draws, double lambda) {
   return count;
 }
 
-// One update document: the head with its column definitions, then rows. Every row ends with
-// the withdrawal flag 0, as the server writes it. Texts must hold neither ';' nor '$', which end
-// a value even inside quotes.
-class DocumentWriter {
- public:
-  struct Column {
-    const char* name;
-    const char* type;
-    int size;
-  };
-
-  DocumentWriter(const char* table, std::initializer_list<Column> columns) {
-    bytes_ = std::string("$") + table + ";";
-    for (const Column& column : columns) {
-      bytes_ +=
-          std::string(column.name) + "," + column.type + "," + std::to_string(column.size) + ";";
-    }
-    bytes_ += "_inactive,bool,0;$";
-  }
-
-  DocumentWriter& Number(long long value) {
-    bytes_ += std::to_string(value) + ",";
-    return *this;
-  }
-  DocumentWriter& Text(std::string_view text) {
-    bytes_ += '"';
-    for (const char c : text) {
-      if (c == '"') bytes_ += '\\';
-      bytes_ += c;
-    }
-    bytes_ += "\",";
-    return *this;
-  }
-  void EndRow() { bytes_ += "0;"; }
-  std::string Finish() { return bytes_ + "$"; }
-
- private:
-  std::string bytes_;
-};
+// A text of the tables above (ISO 8859-1 bytes) as a document holds it.
+std::wstring W(std::string_view latin1) {
+  return platform::FromLatin1(latin1);
+}
+std::wstring W(long long number) {
+  return std::to_wstring(number);
+}
 
 int TeamsOf(int league) {
   return kLeagueFacts[static_cast<std::size_t>(league - 1)].teams;
@@ -303,37 +275,18 @@ std::string PersonName(int number, int firstStep, int lastStep) {
          kLastNames[static_cast<std::size_t>((number * lastStep + number / 40) % 40)];
 }
 
-struct Pairing {
-  int home;
-  int guest;
-};
-
-// Every team against every other, at home and away: the circle method, one team fixed and
-// the others turning round it, the second half the first with home and guest changed over.
-// The order of the teams changes with the season, so each season has its own fixtures.
+// Every team against every other, at home and away. The order of the teams changes with the
+// season, so each season has its own fixtures.
 std::vector<std::vector<Pairing>> Fixtures(int league, int season) {
   const int n = TeamsOf(league);
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), LeagueSeason::FirstTeam(league));
   std::rotate(order.begin(), order.begin() + season % n, order.end());
-  std::vector<std::vector<Pairing>> days;
-  for (int round = 0; round < n - 1; ++round) {
-    std::vector<Pairing> games;
-    for (int i = 0; i < n / 2; ++i) {
-      const int a = i == 0 ? n - 1 : (round + i) % (n - 1);
-      const int b = (round + n - 1 - i) % (n - 1);
-      const bool swap = i == 0 ? round % 2 == 1 : i % 2 == 1;
-      const int home = order[static_cast<std::size_t>(swap ? b : a)];
-      const int guest = order[static_cast<std::size_t>(swap ? a : b)];
-      games.push_back({home, guest});
-    }
-    days.push_back(std::move(games));
-  }
-  for (int round = 0; round < n - 1; ++round) {
-    std::vector<Pairing> games;
-    for (const Pairing& game : days[static_cast<std::size_t>(round)])
-      games.push_back({game.guest, game.home});
-    days.push_back(std::move(games));
+  std::vector<std::vector<Pairing>> days = DoubleRoundRobin(n);
+  for (std::vector<Pairing>& games : days) {
+    for (Pairing& game : games)
+      game = {order[static_cast<std::size_t>(game.home)],
+              order[static_cast<std::size_t>(game.guest)]};
   }
   return days;
 }
@@ -395,381 +348,224 @@ std::string KickOff(std::chrono::year_month_day saturday, int slot, int games) {
   return Date(saturday) + " 15:30";
 }
 
-struct Record {
-  int team = 0;
-  int games = 0;
-  int wins = 0;
-  int draws = 0;
-  int looses = 0;
-  int scored = 0;
-  int conceded = 0;
-  int points() const { return wins * 3 + draws; }
-  int diff() const { return scored - conceded; }
-};
-
-void Count(Record& record, int scored, int conceded) {
-  ++record.games;
-  record.scored += scored;
-  record.conceded += conceded;
-  if (scored > conceded) ++record.wins;
-  if (scored == conceded) ++record.draws;
-  if (scored < conceded) ++record.looses;
+int Capacity(int team) {
+  return 8000 + team * 7703 % 42000;
 }
 
-class Builder {
- public:
-  Builder() {
-    PlayCurrentSeason();
-    WriteDocuments();
+// Every game of a league's season, matchday by matchday; earlier seasons start a year, two
+// years, before the current one. Game ids are left to the caller.
+std::vector<Game> PlayLeague(int league, int season) {
+  std::vector<Game> games;
+  const auto fixtures = Fixtures(league, season);
+  Draws draws(static_cast<std::uint64_t>(league) * 1000003 + static_cast<std::uint64_t>(season));
+  const auto start = AddDays(FactsOf(league).start, -364 * (LeagueSeason::kSeason - season));
+  for (std::size_t d = 0; d < fixtures.size(); ++d) {
+    const auto saturday = AddDays(start, static_cast<int>(d) * 7);
+    const int count = static_cast<int>(fixtures[d].size());
+    for (int slot = 0; slot < count; ++slot) {
+      Game game;
+      game.league = league;
+      game.day = static_cast<int>(d) + 1;
+      game.teams = fixtures[d][static_cast<std::size_t>(slot)];
+      game.goals = PlayGame(draws, game.teams, season);
+      game.kickOff = KickOff(saturday, slot, count);
+      game.spectators = Capacity(game.teams.home) * (55 + draws.Below(46)) / 100;
+      game.referee = 1 + draws.Below(kReferees);
+      games.push_back(std::move(game));
+    }
   }
+  return games;
+}
 
-  std::vector<std::string> documents;
-  int games = 0;
-  int standingsRows = 0;
-  int goals = 0;
-  int featuredGame = 0;
+UpdateDocument Leagues() {
+  UpdateDocument doc = SampleDocument(SampleTable::kLeagues);
+  for (int league = 1; league <= LeagueSeason::kLeagues; ++league)
+    doc.rows.push_back({W(league), W(FactsOf(league).name)});
+  return doc;
+}
 
- private:
-  void PlayCurrentSeason() {
-    int id = 0;
+UpdateDocument Countries() {
+  UpdateDocument doc = SampleDocument(SampleTable::kCountries);
+  for (int league = 1; league <= LeagueSeason::kLeagues; ++league)
+    doc.rows.push_back({W(league), W(FactsOf(league).country)});
+  return doc;
+}
+
+// Each team has its own stadium, with the team's id.
+UpdateDocument Stadiums() {
+  UpdateDocument doc = SampleDocument(SampleTable::kStadiums);
+  for (int team = 1; team <= AllTeams(); ++team) {
+    doc.rows.push_back({W(team),
+                        W(Town(team) + " " + kGroundWords[static_cast<std::size_t>(team % 5)]),
+                        W(LeagueOf(team)), W(Town(team)), W(Capacity(team)),
+                        W(1895 + team * 13 % 100), W("http://stadium." + Slug(team) + ".example")});
+  }
+  return doc;
+}
+
+UpdateDocument Teams() {
+  UpdateDocument doc = SampleDocument(SampleTable::kTeams);
+  for (int team = 1; team <= AllTeams(); ++team) {
+    const std::string phone =
+        "0" + std::to_string(120 + team) + " " + std::to_string(100000 + team * 7919 % 900000);
+    doc.rows.push_back(
+        {W(team), W(Town(team)), W(LeagueOf(team)),
+         W(Town(team) + " " + kClubWords[static_cast<std::size_t>(team % 6)] + " F.C."),
+         W(std::string("The ") + kNicknames[static_cast<std::size_t>(team % 10)]),
+         W(1870 + team * 7 % 50), W(kColours[static_cast<std::size_t>(team % 8)]),
+         W(800 + team * 937 % 12000), W(team), W(phone), W(phone + "9"),
+         W("http://www." + Slug(team) + "-fc.example"), W("info@" + Slug(team) + "-fc.example")});
+  }
+  return doc;
+}
+
+UpdateDocument Players() {
+  UpdateDocument doc = SampleDocument(SampleTable::kPlayers);
+  for (int team = 1; team <= AllTeams(); ++team) {
+    for (int index = 0; index < kPlayersPerTeam; ++index) {
+      const int id = PlayerId(team, index);
+      doc.rows.push_back({W(id), W(PersonName(id, 7, 11))});
+    }
+  }
+  return doc;
+}
+
+UpdateDocument Referees() {
+  UpdateDocument doc = SampleDocument(SampleTable::kReferees);
+  for (int referee = 1; referee <= kReferees; ++referee)
+    doc.rows.push_back({W(referee), W(PersonName(referee, 13, 17))});
+  return doc;
+}
+
+UpdateDocument GamesDocument(const std::vector<Game>& games) {
+  UpdateDocument doc = SampleDocument(SampleTable::kGames);
+  for (const Game& game : games) {
+    doc.rows.push_back({W(game.id), W(game.league), W(LeagueSeason::kSeason), W(game.day),
+                        W(game.teams.home), W(game.teams.guest),
+                        W(Score(GoalsOf(game, true), GoalsOf(game, false))),
+                        W(Score(GoalsOf(game, true, 45), GoalsOf(game, false, 45))),
+                        W(game.kickOff), W(game.teams.home), W(game.spectators), W(game.referee)});
+  }
+  return doc;
+}
+
+// Each goal with the score it made; most goals go to a team's first eleven, and most of
+// those to its forwards.
+UpdateDocument GoalsDocument(const std::vector<Game>& games) {
+  UpdateDocument doc = SampleDocument(SampleTable::kGoals);
+  Draws draws(424242);
+  for (const Game& game : games) {
+    int home = 0;
+    int guest = 0;
+    for (const Goal& goal : game.goals) {
+      ++(goal.home ? home : guest);
+      const int team = goal.home ? game.teams.home : game.teams.guest;
+      const int index = draws.Below(10) == 0 ? draws.Below(kPlayersPerTeam)
+                                             : std::min(draws.Below(11), draws.Below(11));
+      doc.rows.push_back({W(static_cast<long long>(doc.rows.size()) + 1), W(game.id),
+                          W(PlayerId(team, index)), W(goal.minute), W(Score(home, guest)),
+                          W(game.league)});
+    }
+  }
+  return doc;
+}
+
+// The standings after every matchday of the league's season, from its games.
+void AddStandings(UpdateDocument& tables, int league, int season, const std::vector<Game>& games) {
+  std::vector<StandingsTeam> teams;
+  for (int team = LeagueSeason::FirstTeam(league);
+       team < LeagueSeason::FirstTeam(league) + TeamsOf(league); ++team) {
+    teams.push_back({team, W(Town(team))});
+  }
+  std::vector<StandingsGame> played;
+  for (const Game& game : games) {
+    played.push_back(
+        {game.day, game.teams.home, game.teams.guest, GoalsOf(game, true), GoalsOf(game, false)});
+  }
+  for (const Standings& table : ComputeStandings(teams, played)) {
+    for (const StandingsRow& row : table.rows) {
+      const int id = static_cast<int>(tables.rows.size()) + 1;
+      tables.rows.push_back(StandingsValues(id, league, season, table.day, row));
+    }
+  }
+}
+
+UpdateDocument Days() {
+  UpdateDocument doc = SampleDocument(SampleTable::kDays);
+  for (const int season : kSeasons) {
     for (int league = 1; league <= LeagueSeason::kLeagues; ++league) {
-      const auto fixtures = Fixtures(league, LeagueSeason::kSeason);
-      Draws draws(static_cast<std::uint64_t>(league) * 1000003 + LeagueSeason::kSeason);
-      for (std::size_t d = 0; d < fixtures.size(); ++d) {
-        const auto saturday = AddDays(FactsOf(league).start, static_cast<int>(d) * 7);
-        const int count = static_cast<int>(fixtures[d].size());
-        for (int slot = 0; slot < count; ++slot) {
-          Game game;
-          game.id = ++id;
-          game.league = league;
-          game.day = static_cast<int>(d) + 1;
-          game.teams = fixtures[d][static_cast<std::size_t>(slot)];
-          game.goals = PlayGame(draws, game.teams, LeagueSeason::kSeason);
-          game.kickOff = KickOff(saturday, slot, count);
-          game.spectators = Capacity(game.teams.home) * (55 + draws.Below(46)) / 100;
-          game.referee = 1 + draws.Below(kReferees);
-          games_.push_back(std::move(game));
-        }
-      }
-    }
-    const int lastDay = LeagueSeason::Matchdays(1);
-    std::size_t most = 0;
-    for (const Game& game : games_) {
-      if (game.league != 1 || game.day != lastDay) continue;
-      if (featuredGame == 0 || game.goals.size() > most) {
-        featuredGame = game.id;
-        most = game.goals.size();
-      }
-    }
-    games = static_cast<int>(games_.size());
-  }
-
-  static int Capacity(int team) { return 8000 + team * 7703 % 42000; }
-
-  void WriteDocuments() {
-    documents.push_back(Leagues());
-    documents.push_back(Countries());
-    documents.push_back(Stadiums());
-    documents.push_back(Teams());
-    documents.push_back(Players());
-    documents.push_back(Referees());
-    documents.push_back(Games());
-    documents.push_back(Goals());
-    documents.push_back(Standings());
-    documents.push_back(Days());
-    documents.push_back(Languages());
-    documents.push_back(Translations());
-  }
-
-  static std::string Leagues() {
-    DocumentWriter doc("leagues", {{"id", "integer", 0}, {"name", "string", 50}});
-    for (int league = 1; league <= LeagueSeason::kLeagues; ++league) {
-      doc.Number(league).Text(FactsOf(league).name).EndRow();
-    }
-    return doc.Finish();
-  }
-
-  static std::string Countries() {
-    DocumentWriter doc("countries", {{"id", "integer", 0}, {"name", "string", 50}});
-    for (int league = 1; league <= LeagueSeason::kLeagues; ++league) {
-      doc.Number(league).Text(FactsOf(league).country).EndRow();
-    }
-    return doc.Finish();
-  }
-
-  static std::string Stadiums() {
-    DocumentWriter doc("stadiums", {{"id", "integer", 0},
-                                    {"name", "string", 60},
-                                    {"country", "integer", 0},
-                                    {"city", "string", 50},
-                                    {"capacity", "integer", 0},
-                                    {"build", "integer", 0},
-                                    {"website", "string", 100}});
-    for (int team = 1; team <= AllTeams(); ++team) {
-      doc.Number(team)
-          .Text(Town(team) + " " + kGroundWords[static_cast<std::size_t>(team % 5)])
-          .Number(LeagueOf(team))
-          .Text(Town(team))
-          .Number(Capacity(team))
-          .Number(1895 + team * 13 % 100)
-          .Text("http://stadium." + Slug(team) + ".example")
-          .EndRow();
-    }
-    return doc.Finish();
-  }
-
-  static std::string Teams() {
-    DocumentWriter doc("teams", {{"id", "integer", 0},
-                                 {"name", "string", 50},
-                                 {"country", "integer", 0},
-                                 {"fname", "string", 100},
-                                 {"nname", "string", 50},
-                                 {"founded", "date", 0},
-                                 {"colors", "string", 50},
-                                 {"members", "integer", 0},
-                                 {"stadium", "integer", 0},
-                                 {"phone", "string", 30},
-                                 {"fax", "string", 30},
-                                 {"homepage", "string", 100},
-                                 {"mail", "string", 100}});
-    for (int team = 1; team <= AllTeams(); ++team) {
-      std::string phone = "0";
-      phone += std::to_string(120 + team);
-      phone += ' ';
-      phone += std::to_string(100000 + team * 7919 % 900000);
-      doc.Number(team)
-          .Text(Town(team))
-          .Number(LeagueOf(team))
-          .Text(Town(team) + " " + kClubWords[static_cast<std::size_t>(team % 6)] + " F.C.")
-          .Text(std::string("The ") + kNicknames[static_cast<std::size_t>(team % 10)])
-          .Text(std::to_string(1870 + team * 7 % 50) + "-" + std::to_string(1 + team % 12) + "-" +
-                std::to_string(1 + team % 28))
-          .Text(kColours[static_cast<std::size_t>(team % 8)])
-          .Number(800 + team * 937 % 12000)
-          .Number(team)
-          .Text(phone)
-          .Text(phone + "9")
-          .Text("http://www." + Slug(team) + "-fc.example")
-          .Text("info@" + Slug(team) + "-fc.example")
-          .EndRow();
-    }
-    return doc.Finish();
-  }
-
-  static std::string Players() {
-    DocumentWriter doc("players", {{"id", "integer", 0}, {"name", "string", 60}});
-    for (int team = 1; team <= AllTeams(); ++team) {
-      for (int index = 0; index < kPlayersPerTeam; ++index) {
-        const int id = PlayerId(team, index);
-        doc.Number(id).Text(PersonName(id, 7, 11)).EndRow();
-      }
-    }
-    return doc.Finish();
-  }
-
-  static std::string Referees() {
-    DocumentWriter doc("referees", {{"id", "integer", 0}, {"name", "string", 60}});
-    for (int referee = 1; referee <= kReferees; ++referee)
-      doc.Number(referee).Text(PersonName(referee, 13, 17)).EndRow();
-    return doc.Finish();
-  }
-
-  std::string Games() const {
-    DocumentWriter doc("games", {{"id", "integer", 0},
-                                 {"league", "integer", 0},
-                                 {"season", "integer", 0},
-                                 {"day", "integer", 0},
-                                 {"teamh", "integer", 0},
-                                 {"teamg", "integer", 0},
-                                 {"result", "string", 10},
-                                 {"resultp", "string", 10},
-                                 {"date", "timestamp", 0},
-                                 {"stadium", "integer", 0},
-                                 {"spectators", "integer", 0},
-                                 {"referee", "integer", 0}});
-    for (const Game& game : games_) {
-      doc.Number(game.id)
-          .Number(game.league)
-          .Number(LeagueSeason::kSeason)
-          .Number(game.day)
-          .Number(game.teams.home)
-          .Number(game.teams.guest)
-          .Text(Score(GoalsOf(game, true), GoalsOf(game, false)))
-          .Text(Score(GoalsOf(game, true, 45), GoalsOf(game, false, 45)))
-          .Text(game.kickOff)
-          .Number(game.teams.home)
-          .Number(game.spectators)
-          .Number(game.referee)
-          .EndRow();
-    }
-    return doc.Finish();
-  }
-
-  // Each goal with the score it made; most goals go to a team's first eleven, and most of
-  // those to its forwards.
-  std::string Goals() {
-    DocumentWriter doc("goals", {{"id", "integer", 0},
-                                 {"game", "integer", 0},
-                                 {"player", "integer", 0},
-                                 {"minute", "integer", 0},
-                                 {"goal", "string", 10},
-                                 {"league", "integer", 0}});
-    Draws draws(424242);
-    for (const Game& game : games_) {
-      int home = 0;
-      int guest = 0;
-      for (const Goal& goal : game.goals) {
-        (goal.home ? home : guest) += 1;
-        const int team = goal.home ? game.teams.home : game.teams.guest;
-        const int index = draws.Below(10) == 0 ? draws.Below(kPlayersPerTeam)
-                                               : std::min(draws.Below(11), draws.Below(11));
-        doc.Number(++goals)
-            .Number(game.id)
-            .Number(PlayerId(team, index))
-            .Number(goal.minute)
-            .Text(Score(home, guest))
-            .Number(game.league)
-            .EndRow();
-      }
-    }
-    return doc.Finish();
-  }
-
-  // The standings after every matchday of every season: by points, then goal difference, then
-  // goals scored. dev is the climb since the matchday before.
-  std::string Standings() {
-    DocumentWriter doc("tables", {{"id", "integer", 0},
-                                  {"league", "integer", 0},
-                                  {"season", "integer", 0},
-                                  {"day", "integer", 0},
-                                  {"team", "integer", 0},
-                                  {"position", "integer", 0},
-                                  {"dev", "integer", 0},
-                                  {"games", "integer", 0},
-                                  {"wins", "integer", 0},
-                                  {"draws", "integer", 0},
-                                  {"looses", "integer", 0},
-                                  {"goals", "string", 10},
-                                  {"diff", "integer", 0},
-                                  {"points", "integer", 0}});
-    for (const int season : kSeasons) {
-      for (int league = 1; league <= LeagueSeason::kLeagues; ++league)
-        WriteStandings(doc, league, season);
-    }
-    return doc.Finish();
-  }
-
-  void WriteStandings(DocumentWriter& doc, int league, int season) {
-    const int first = LeagueSeason::FirstTeam(league);
-    std::vector<Record> records(static_cast<std::size_t>(TeamsOf(league)));
-    for (std::size_t t = 0; t < records.size(); ++t)
-      records[t].team = first + static_cast<int>(t);
-    std::vector<int> previous(records.size(), 0);
-    const auto fixtures = Fixtures(league, season);
-    Draws draws(static_cast<std::uint64_t>(league) * 1000003 + static_cast<std::uint64_t>(season));
-    for (std::size_t d = 0; d < fixtures.size(); ++d) {
-      const int day = static_cast<int>(d) + 1;
-      for (const Pairing& pairing : fixtures[d]) {
-        const auto [home, guest] = ResultOf(draws, league, season, day, pairing);
-        Count(records[static_cast<std::size_t>(pairing.home - first)], home, guest);
-        Count(records[static_cast<std::size_t>(pairing.guest - first)], guest, home);
-      }
-      std::vector<Record> ranked = records;
-      std::stable_sort(ranked.begin(), ranked.end(), [](const Record& a, const Record& b) {
-        if (a.points() != b.points()) return a.points() > b.points();
-        if (a.diff() != b.diff()) return a.diff() > b.diff();
-        return a.scored > b.scored;
-      });
-      for (std::size_t p = 0; p < ranked.size(); ++p) {
-        const Record& r = ranked[p];
-        const int position = static_cast<int>(p) + 1;
-        int& before = previous[static_cast<std::size_t>(r.team - first)];
-        doc.Number(++standingsRows)
-            .Number(league)
-            .Number(season)
-            .Number(day)
-            .Number(r.team)
-            .Number(position)
-            .Number(before == 0 ? 0 : before - position)
-            .Number(r.games)
-            .Number(r.wins)
-            .Number(r.draws)
-            .Number(r.looses)
-            .Text(Score(r.scored, r.conceded))
-            .Number(r.diff())
-            .Number(r.points())
-            .EndRow();
-        before = position;
+      for (int day = 1; day <= LeagueSeason::Matchdays(league); ++day) {
+        doc.rows.push_back(
+            {W(static_cast<long long>(doc.rows.size()) + 1), W(league), W(season), W(day)});
       }
     }
   }
+  return doc;
+}
 
-  // The current season's results are its games'; earlier seasons are played out here, with
-  // the same draws as the current one would have had.
-  struct Result {
-    int home;
-    int guest;
-  };
-  Result ResultOf(Draws& draws, int league, int season, int day, const Pairing& pairing) const {
-    if (season == LeagueSeason::kSeason) {
-      for (const Game& game : games_) {
-        if (game.league == league && game.day == day && game.teams.home == pairing.home)
-          return {GoalsOf(game, true), GoalsOf(game, false)};
-      }
-    }
-    Game game;
-    game.teams = pairing;
-    game.goals = PlayGame(draws, pairing, season);
-    draws.Below(46);  // the spectators' draw
-    draws.Below(kReferees);
-    return {GoalsOf(game, true), GoalsOf(game, false)};
-  }
+UpdateDocument Languages() {
+  return {L"languages",
+          {{L"id", L"integer", 0}, {L"keyword", L"string", 20}, {L"name", L"string", 40}},
+          {{L"1", L"english", L"English"}, {L"2", L"german", L"Deutsch"}}};
+}
 
-  static std::string Days() {
-    DocumentWriter doc("days", {{"id", "integer", 0},
-                                {"league", "integer", 0},
-                                {"year", "integer", 0},
-                                {"day", "integer", 0}});
-    int id = 0;
-    for (const int season : kSeasons) {
-      for (int league = 1; league <= LeagueSeason::kLeagues; ++league) {
-        for (int day = 1; day <= LeagueSeason::Matchdays(league); ++day)
-          doc.Number(++id).Number(league).Number(season).Number(day).EndRow();
-      }
-    }
-    return doc.Finish();
-  }
-
-  static std::string Languages() {
-    DocumentWriter doc("languages",
-                       {{"id", "integer", 0}, {"keyword", "string", 20}, {"name", "string", 40}});
-    doc.Number(1).Text("english").Text("English").EndRow();
-    doc.Number(2).Text("german").Text("Deutsch").EndRow();
-    return doc.Finish();
-  }
-
-  static std::string Translations() {
-    DocumentWriter doc(
-        "translations",
-        {{"id", "integer", 0}, {"english", "string", 100}, {"german", "string", 100}});
-    int id = 0;
-    for (const Translation& t : kTranslations)
-      doc.Number(++id).Text(t.english).Text(t.german).EndRow();
-    return doc.Finish();
-  }
-
-  std::vector<Game> games_;
-};
+UpdateDocument Translations() {
+  UpdateDocument doc{
+      L"translations",
+      {{L"id", L"integer", 0}, {L"english", L"string", 100}, {L"german", L"string", 100}},
+      {}};
+  for (const Translation& t : kTranslations)
+    doc.rows.push_back({W(static_cast<long long>(doc.rows.size()) + 1), W(t.english), W(t.german)});
+  return doc;
+}
 
 }  // namespace
 
 LeagueSeason::LeagueSeason() {
-  Builder builder;
-  documents_ = std::move(builder.documents);
-  games_ = builder.games;
-  standingsRows_ = builder.standingsRows;
-  goals_ = builder.goals;
-  featuredGame_ = builder.featuredGame;
+  std::vector<Game> current;
+  UpdateDocument tables = SampleDocument(SampleTable::kTables);
+  for (const int season : kSeasons) {
+    for (int league = 1; league <= kLeagues; ++league) {
+      std::vector<Game> games = PlayLeague(league, season);
+      AddStandings(tables, league, season, games);
+      if (season == kSeason) current.insert(current.end(), games.begin(), games.end());
+    }
+  }
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    Game& game = current[i];
+    game.id = static_cast<int>(i) + 1;
+    if (game.league != 1 || game.day != Matchdays(1)) continue;
+    if (featuredGame_ == 0 || game.goals.size() > most) {
+      featuredGame_ = game.id;
+      most = game.goals.size();
+    }
+  }
+  const UpdateDocument goals = GoalsDocument(current);
+  games_ = static_cast<int>(current.size());
+  goals_ = static_cast<int>(goals.rows.size());
+  standingsRows_ = static_cast<int>(tables.rows.size());
+  const UpdateDocument documents[] = {Leagues(),
+                                      Countries(),
+                                      Stadiums(),
+                                      Teams(),
+                                      Players(),
+                                      Referees(),
+                                      GamesDocument(current),
+                                      goals,
+                                      tables,
+                                      Days(),
+                                      Languages(),
+                                      Translations()};
+  for (const UpdateDocument& document : documents) {
+    std::string bytes;
+    if (!WriteUpdateDocument(document, bytes, error_)) {
+      error_ = platform::ToUtf8(document.name) + ": " + error_;
+      documents_.clear();
+      return;
+    }
+    documents_.push_back(std::move(bytes));
+  }
 }
 
 int LeagueSeason::Matchdays(int league) {

@@ -9,7 +9,8 @@
 // years holds them: 6,396 standings rows in all. Each team has its own stadium and 25 players;
 // the leagues are in three countries. Results come from a fixed pseudo-random sequence weighted
 // by team strength, and the standings are computed from them, so every page shows numbers that
-// agree with one another. Texts are ISO 8859-1, with a few accented letters.
+// agree with one another. Texts are ISO 8859-1, with a few accented letters. The documents are
+// made as the sample data's are: its tables' columns, fixtures, standings and document writer.
 #pragma once
 
 #include <string>
@@ -26,8 +27,11 @@ class LeagueSeason {
 
   LeagueSeason();
 
-  // Each document's bytes, in the order an update applies them.
+  // Each document's bytes, in the order an update applies them; none when one could not be
+  // written.
   const std::vector<std::string>& Documents() const { return documents_; }
+  // Why no documents were made; empty when they were.
+  const std::string& Error() const { return error_; }
 
   int Games() const { return games_; }
   int StandingsRows() const { return standingsRows_; }
@@ -41,6 +45,7 @@ class LeagueSeason {
 
  private:
   std::vector<std::string> documents_;
+  std::string error_;
   int games_ = 0;
   int standingsRows_ = 0;
   int goals_ = 0;

@@ -59,12 +59,13 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sql_dialect.h"
-#include "program/page_set.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
+#include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "program/page_set.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 
@@ -133,18 +134,13 @@ std::vector<PageCase> PageCases(const LeagueSeason& season) {
   };
 }
 
-// Runs what is queued for this thread: posted messages and paint requests.
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-    if (msg.message == WM_QUIT) break;
-    DispatchMessageW(&msg);
-  }
-}
-
 // Applies the season's documents to the empty database, in one transaction to save the
 // setup's time, and checks that every row arrived.
 bool FillDatabase(const LeagueSeason& season, std::string& problem) {
+  if (season.Documents().empty()) {
+    problem = "the season's documents were not made: " + season.Error();
+    return false;
+  }
   CRowset rowset;
   rowset.Execute(L"BEGIN");
   for (const std::string& bytes : season.Documents()) {
@@ -201,13 +197,13 @@ class HeadlessProgram {
     pages_ = std::make_unique<CPageSet>();
     RegisterPages(*pages_);
     PageManager().Navigate(L"main");
-    Pump();
+    platform::headless::RunQueuedMessages();
     return SelectAllLeagues(problem);
   }
 
   ~HeadlessProgram() {
     if (main_ != nullptr) DestroyWindow(main_);
-    Pump();
+    platform::headless::RunQueuedMessages();
     PageManager().Reset();
     platform::SetFixedLocalTime(std::nullopt);
   }
@@ -217,17 +213,17 @@ class HeadlessProgram {
   bool Show(const PageCase& page) {
     if (!page.subPage) {
       const bool opened = PageManager().Navigate(page.target);
-      Pump();
+      platform::headless::RunQueuedMessages();
       return opened;
     }
     if (PageManager().CurrentPage() != L"settings") {
       PageManager().Navigate(L"settings");
-      Pump();
+      platform::headless::RunQueuedMessages();
     }
     const HWND viewer = Viewer();
     if (viewer == nullptr) return false;
     platform::FollowHtmlTarget(viewer, page.target);
-    Pump();
+    platform::headless::RunQueuedMessages();
     return true;
   }
 
@@ -254,23 +250,17 @@ class HeadlessProgram {
   }
 
  private:
-  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
-
-  std::wstring Document() const {
-    const HWND viewer = Viewer();
-    if (viewer == nullptr) return {};
-    const auto state = platform::headless::StateOf(viewer);
-    return state ? state->document : std::wstring();
-  }
+  HWND Viewer() const { return platform::headless::CurrentViewer(main_); }
+  std::wstring Document() const { return platform::headless::ShownDocument(main_); }
 
   // Every league chosen for updates, through the settings page's form.
   bool SelectAllLeagues(std::string& problem) {
     PageManager().Navigate(L"settings");
-    Pump();
+    platform::headless::RunQueuedMessages();
     const HWND viewer = Viewer();
     if (viewer != nullptr)
       platform::FollowHtmlTarget(viewer, L"saveselectleagues?1=sel&2=sel&3=sel");
-    Pump();
+    platform::headless::RunQueuedMessages();
     CRowset rowset;
     if (!rowset.Execute(L"SELECT league FROM selectedleagues WHERE selected=1") ||
         rowset.RowCount() != LeagueSeason::kLeagues) {

@@ -103,8 +103,7 @@ void RowsetQuery(benchmark::State& state, const std::wstring& sql) {
   for (auto _ : state) {
     rs.Execute(sql);
     int rows = 0;
-    for (HRESULT s = rs.FirstRow(); s == S_OK; s = rs.NextRow())
-      ++rows;
+    rs.ForEachRow([&] { ++rows; });
     benchmark::DoNotOptimize(rows);
   }
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -105,6 +106,19 @@ class CRowset {
   HRESULT FirstRow();
   HRESULT NextRow();
 
+  // Makes each row of the held result current in turn, first to last, and calls visit for it:
+  // visit(index) with the row's place from 0, or visit() when it takes no argument. A visit that
+  // returns false stops the walk at its row; one that returns nothing or true goes on. No call
+  // when no result is held or it has no rows; after a whole walk no row is current, as once
+  // NextRow has passed the last. visit must not run another statement on this rowset.
+  template <typename Visit>
+  void ForEachRow(Visit&& visit) {
+    int index = 0;
+    for (HRESULT status = FirstRow(); status == S_OK; status = NextRow(), ++index) {
+      if (!VisitRow(visit, index)) return;
+    }
+  }
+
   // Rows in the whole result; 0 when no result is held.
   DWORD RowCount() const;
 
@@ -147,6 +161,25 @@ class CRowset {
   };
 
  private:
+  // One call of a ForEachRow visitor; false when it asks to stop.
+  template <typename Visit>
+  static bool VisitRow(Visit& visit, int index) {
+    if constexpr (std::is_invocable_v<Visit&, int>) {
+      return GoesOn([&] { return visit(index); });
+    } else {
+      return GoesOn(visit);
+    }
+  }
+  template <typename Call>
+  static bool GoesOn(Call&& call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      return true;
+    } else {
+      return static_cast<bool>(call());
+    }
+  }
+
   bool Run(const std::wstring& sql);
   bool Fail(std::string_view why);
   int FindColumn(const std::wstring& name) const;

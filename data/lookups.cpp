@@ -39,7 +39,41 @@ std::wstring FirstName(const std::wstring& sql) {
   return name == nullptr ? std::wstring() : std::wstring(name);
 }
 
+// The games dated no later than 60 days after today: before midnight at the end of that day.
+std::wstring WithinTheHorizon() {
+  return fmt::sprintf(L"date<dateadd(day,61,'%s')", Today());
+}
+
+// The last (highest) matchday of a season whose games all lie before today; 0 while a game of
+// the season is dated today or later, when it has no games, or when it cannot be told.
+int LastMatchdayOfFinishedSeason(int league, int season) {
+  const std::wstring games =
+      fmt::sprintf(L"FROM games WHERE league=%d AND season=%d", league, season);
+  const int later = FirstInt(
+      fmt::sprintf(L"SELECT COUNT(id) AS later %s AND date>='%s'", games, Today()), L"later", -1);
+  if (later != 0) return 0;
+  return FirstInt(L"SELECT MAX(day) AS day " + games, L"day", 0);
+}
+
 }  // namespace
+
+int CurrentSeason(int league) {
+  const std::wstring games = fmt::sprintf(L"FROM games WHERE league=%d", league);
+  // MAX and MIN of no rows read as 0, which is no season.
+  int season = FirstInt(L"SELECT MAX(season) AS season " + games + L" AND " + WithinTheHorizon(),
+                        L"season", 0);
+  if (season == 0) season = FirstInt(L"SELECT MIN(season) AS season " + games, L"season", 0);
+  return season != 0 ? season : DefaultSeason;
+}
+
+int LeagueOfTeam(int team) {
+  const std::wstring games =
+      fmt::sprintf(L"SELECT league FROM games WHERE (teamh=%d OR teamg=%d)", team, team);
+  const int league = FirstInt(
+      games + L" AND " + WithinTheHorizon() + L" ORDER BY season DESC, league ASC", L"league", 0);
+  if (league != 0) return league;
+  return FirstInt(games + L" ORDER BY season ASC, league ASC", L"league", 0);
+}
 
 int CurrentMatchday(int league, int season) {
   const std::wstring today = Today();
@@ -55,8 +89,10 @@ int CurrentMatchday(int league, int season) {
   int day = 1;
   if (HasRows(rowset, recent) || HasRows(rowset, coming)) {
     if (rowset.FirstRow() == S_OK) rowset.IntOf(L"day", day);
+    return day;
   }
-  return day;
+  const int last = LastMatchdayOfFinishedSeason(league, season);
+  return last > 0 ? last : day;
 }
 
 int CurrentTableDay(int league, int season) {

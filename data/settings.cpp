@@ -44,10 +44,6 @@ std::wstring TextOrEmpty(const wchar_t* text) {
   return text == nullptr ? std::wstring() : text;
 }
 
-bool IsRow(HRESULT status) {
-  return status >= 0 && status != DB_S_ENDOFROWSET;
-}
-
 // Fills state with the stored keyword and its translations; false when the translations
 // could not be read.
 bool ReadLanguage(LanguageState& state) {
@@ -63,10 +59,10 @@ bool ReadLanguage(LanguageState& state) {
           fmt::sprintf(L"SELECT english AS word, %s FROM translations;", state.language))) {
     return false;
   }
-  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow()) {
-    // A later row of the same word overrides an earlier one.
+  // A later row of the same word overrides an earlier one.
+  rowset.ForEachRow([&] {
     state.map[TextOrEmpty(rowset.TextOf(L"word"))] = TextOrEmpty(rowset.TextOf(state.language));
-  }
+  });
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -358,67 +359,64 @@ CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation&
 
 // ---------------------------------------------------------------------------------------------
 // Calendar
+//
+// The proleptic Gregorian calendar of std::chrono; a point in time is a count of seconds since
+// 1970-01-01 00:00:00 with the fraction kept beside it. Only years 1 to 9999 are dates.
 
-constexpr bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+namespace chrono = std::chrono;
+
+constexpr chrono::year kFirstYear{1};
+constexpr chrono::year kLastYear{9999};
+constexpr chrono::sys_days kFirstDay{kFirstYear / chrono::January / 1};
+constexpr chrono::sys_days kLastDay{kLastYear / chrono::December / 31};
+
+// The parts as read: month and day have at most two digits, so they fit the byte that chrono
+// keeps of each, and ok() then says whether the date exists.
+chrono::year_month_day DateOf(const DateTime& v) {
+  return chrono::year{v.year} / chrono::month{static_cast<unsigned>(v.month)} /
+         chrono::day{static_cast<unsigned>(v.day)};
 }
 
-int DaysInMonth(int y, int m) {
-  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[static_cast<size_t>(m - 1)];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long DaysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(long long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+// The date's day; only for a date that ok() accepts.
+chrono::sys_days DayOf(const DateTime& v) {
+  return chrono::sys_days{DateOf(v)};
 }
 
 long long SecondsOf(const DateTime& v) {
-  return DaysFromCivil(v.year, v.month, v.day) * 86400 + v.hour * 3600 + v.minute * 60 + v.second;
+  const chrono::sys_seconds moment =
+      DayOf(v) + chrono::hours{v.hour} + chrono::minutes{v.minute} + chrono::seconds{v.second};
+  return moment.time_since_epoch().count();
 }
 
 bool FromSeconds(long long total, std::uint32_t fraction, DateTime& out) {
-  long long days = total / 86400;
-  long long rest = total % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
+  const chrono::sys_seconds moment{chrono::seconds{total}};
+  const chrono::sys_days day = chrono::floor<chrono::days>(moment);
+  if (day < kFirstDay || day > kLastDay) return false;
+  const chrono::year_month_day date{day};
+  const chrono::hh_mm_ss time{moment - day};
   DateTime v;
-  CivilFromDays(days, v.year, v.month, v.day);
-  if (v.year < 1 || v.year > 9999) return false;
-  v.hour = static_cast<int>(rest / 3600);
-  v.minute = static_cast<int>(rest / 60 % 60);
-  v.second = static_cast<int>(rest % 60);
+  v.year = static_cast<int>(date.year());
+  v.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  v.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  v.hour = static_cast<int>(time.hours().count());
+  v.minute = static_cast<int>(time.minutes().count());
+  v.second = static_cast<int>(time.seconds().count());
   v.fraction = fraction;
   out = v;
   return true;
 }
 
 bool AddMonths(long long months, DateTime& v) {
-  const long long index = static_cast<long long>(v.year) * 12 + (v.month - 1) + months;
-  const long long year = index >= 0 ? index / 12 : (index - 11) / 12;
-  if (year < 1 || year > 9999) return false;
-  v.year = static_cast<int>(year);
-  v.month = static_cast<int>(index - year * 12) + 1;
-  v.day = std::min(v.day, DaysInMonth(v.year, v.month));
+  // Past this no result is a date; the bound keeps the year within what chrono::year holds.
+  constexpr long long kMonthsOfAllYears = 12 * 10000;
+  if (months > kMonthsOfAllYears || months < -kMonthsOfAllYears) return false;
+  const chrono::year_month shifted =
+      chrono::year{v.year} / chrono::month{static_cast<unsigned>(v.month)} + chrono::months{months};
+  if (shifted.year() < kFirstYear || shifted.year() > kLastYear) return false;
+  const auto lastDay = static_cast<unsigned>((shifted / chrono::last).day());
+  v.year = static_cast<int>(shifted.year());
+  v.month = static_cast<int>(static_cast<unsigned>(shifted.month()));
+  v.day = std::min(v.day, static_cast<int>(lastDay));
   return true;
 }
 
@@ -591,9 +589,7 @@ bool ParseDateTime(std::string_view text, DateTime& out) {
     }
     if (i != text.size()) return false;
   }
-  if (v.year < 1 || v.month < 1 || v.month > 12 || v.day < 1 ||
-      v.day > DaysInMonth(v.year, v.month))
-    return false;
+  if (v.year < 1 || !DateOf(v).ok()) return false;
   if (v.hour > 23 || v.minute > 59 || v.second > 59) return false;
   out = v;
   return true;
@@ -654,10 +650,13 @@ bool AddToDateTime(std::string_view unit, long long n, DateTime& value) {
 bool PartOfDateTime(std::string_view unit, const DateTime& v, long long& out) {
   const auto which = UnitOf(unit);
   if (!which) return false;
-  const long long days = DaysFromCivil(v.year, v.month, v.day);
-  const long long dayOfYear = days - DaysFromCivil(v.year, 1, 1) + 1;
-  // 1970-01-01 was a Thursday; weekdays count from Sunday = 1.
-  auto weekdayOf = [](long long d) { return ((d % 7 + 7) % 7 + 4) % 7 + 1; };
+  const chrono::sys_days day = DayOf(v);
+  const chrono::sys_days newYear{chrono::year{v.year} / chrono::January / 1};
+  const long long dayOfYear = (day - newYear).count() + 1;
+  // Weekdays count from Sunday = 1.
+  auto weekdayOf = [](chrono::sys_days d) {
+    return static_cast<long long>(chrono::weekday{d}.c_encoding()) + 1;
+  };
   switch (*which) {
     case Unit::kYear:
       out = v.year;
@@ -675,10 +674,10 @@ bool PartOfDateTime(std::string_view unit, const DateTime& v, long long& out) {
       out = v.day;
       break;
     case Unit::kWeek:
-      out = (dayOfYear + weekdayOf(DaysFromCivil(v.year, 1, 1)) - 2) / 7 + 1;
+      out = (dayOfYear + weekdayOf(newYear) - 2) / 7 + 1;
       break;
     case Unit::kWeekday:
-      out = weekdayOf(days);
+      out = weekdayOf(day);
       break;
     case Unit::kHour:
       out = v.hour;

@@ -14,6 +14,12 @@
 //   does not know, fails the statement; NVARCHAR(n) texts longer than n, non-numbers in
 //   integer, bit and float columns and non-dates in datetime columns fail their INSERT or
 //   UPDATE; a table with a column "id" also gets an index on it.
+//
+// The statement is cut into tokens by a small tokenizer of this unit rather than by SQLite:
+// SQLite offers no tokenizer of its own (sqlite3_complete only tells whether a statement is
+// whole), and the translation must give back every byte it does not rewrite, blanks and
+// comments included, and must never take a word inside a string literal or a comment for a
+// keyword. Dates are those of the proleptic Gregorian calendar, through std::chrono.
 #pragma once
 
 #include <cstdint>

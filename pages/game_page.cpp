@@ -179,14 +179,13 @@ std::wstring GoalsPart(int game) {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
       L"</font></td> </tr>",
       Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, Translate(L"Goals"));
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+  rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
         L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
         StripeColour(index), FontSizeNormal, ColumnInt(rowset, L"minute"), FontSizeNormal,
         ColumnText(rowset, L"playername"), FontSizeNormal, ColumnText(rowset, L"goal"));
-  }
+  });
   return html + L"</table>";
 }
 

@@ -47,9 +47,7 @@ std::wstring CGamesPage::Document() const {
           L"ASC",
           League(), Season(), Day()))) {
     html += TableStart(0, 2, L"100%");
-    int index = 0;
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-      html += GameRow(rowset, index++);
+    rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
     html += TableEnd();
   }
   html += MatchdayLine(L"games", League(), Season(), Day());

@@ -37,12 +37,12 @@ std::wstring LeagueSelect(int league) {
   }
   std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     const int id = ColumnInt(rowset, L"id");
     html += fmt::sprintf(id == league ? L"<option selected value=\"%d\">%s</option>"
                                       : L"<option value=\"%d\">%s</option>",
                          id, ColumnText(rowset, L"name"));
-  }
+  });
   return html + L"</select></td>";
 }
 
@@ -69,14 +69,13 @@ std::wstring ScorersTable(int league) {
       L"color=\"%s\" size=\"%d\">%s</font></td></tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Translate(L"Player"),
       Palette::HeaderText, FontSizeHeading, Translate(L"Goals"));
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+  rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%d"
         L"</font></td> </tr>",
         StripeColour(index), FontSizeNormal, PlayerName(ColumnInt(rowset, L"player")),
         FontSizeNormal, ColumnInt(rowset, L"ngoals"));
-  }
+  });
   return html + L"</table>";
 }
 

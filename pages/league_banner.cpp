@@ -11,9 +11,9 @@ std::wstring LeaguePicturePath(HWND mainWindow, int league) {
   return ImagePath(fmt::sprintf(L"head_league_%d_%s.gif", league, resolution));
 }
 
-int SeasonParam(const PageParams& params) {
+int SeasonParam(const PageParams& params, int league) {
   const int season = ParamInt(params, L"season");
-  return season == 0 ? CurrentSeason : season;
+  return season == 0 ? CurrentSeason(league) : season;
 }
 
 HWND CLeagueBanner::Open(HWND mainWindow, int league, bool reloadPicture) {

@@ -12,8 +12,8 @@
 // 480 pixels wide or more, else the "_lo" one.
 std::wstring LeaguePicturePath(HWND mainWindow, int league);
 
-// The "season" parameter of a league page; 0 (or none) gives CurrentSeason.
-int SeasonParam(const PageParams& params);
+// The "season" parameter of a page of the league; 0 (or none) gives the league's current season.
+int SeasonParam(const PageParams& params, int league);
 
 class CLeagueBanner {
  public:

@@ -17,7 +17,7 @@ LRESULT CLeagueDayPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPA
 
 void CLeagueDayPage::Open(HWND mainWindow, const PageParams& params) {
   const int league = ParamInt(params, L"league");
-  season_ = SeasonParam(params);
+  season_ = SeasonParam(params, league);
   day_ = ParamInt(params, L"day");
   if (day_ == 0) day_ = DefaultDay(league, season_);
   viewer_ = banner_.Open(mainWindow, league, reloadPicture_);

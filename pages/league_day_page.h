@@ -1,9 +1,9 @@
 // What the three pages of one league's matchday share ("league", "games" and "table"): the
 // league's banner with a viewer below it, opened with the parameters "league" (0 stays 0),
-// "season" (0: CurrentSeason) and "day" read as leading integers, and a document written for
-// that league, season and matchday. A page says which matchday a "day" of 0 means, whether its
-// banner picture is decoded again at every opening, and what its document holds; everything else,
-// the page protocol included, is the same for all three.
+// "season" (0: the league's current season) and "day" read as leading integers, and a document
+// written for that league, season and matchday. A page says which matchday a "day" of 0 means,
+// whether its banner picture is decoded again at every opening, and what its document holds;
+// everything else, the page protocol included, is the same for all three.
 #pragma once
 
 #include <string>

@@ -34,12 +34,14 @@ std::wstring TeamNameOf(int team) {
   return ColumnText(rowset, L"name");
 }
 
-// Rank now, rank one matchday earlier with the climb since (signed), and the graph link.
+// Rank now, rank one matchday earlier with the climb since (signed), and the graph link, in the
+// current season of the team's league.
 std::wstring Summary(int team) {
-  const int league = HomeLeagueOfTeam(team, CurrentSeason);
-  const int matchday = CurrentTableDay(league, CurrentSeason);
-  const int position = TablePosition(team, matchday, CurrentSeason);
-  const int previous = TablePosition(team, matchday - 1, CurrentSeason);
+  const int season = CurrentSeason(LeagueOfTeam(team));
+  const int league = HomeLeagueOfTeam(team, season);
+  const int matchday = CurrentTableDay(league, season);
+  const int position = TablePosition(team, matchday, season);
+  const int previous = TablePosition(team, matchday - 1, season);
   std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
                                    Translate(L"Rank"), position);
   html += fmt::sprintf(L"%s: %d (%s: %+d)", Translate(L"Before"), previous,
@@ -81,10 +83,7 @@ std::wstring GamesTable(int team) {
   html += RowStart(Palette::HeaderRow);
   html += TextCell(Translate(L"Games"), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
-    html += GameRow(rowset, index);
-  }
+  rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
   return html + TableEnd();
 }
 

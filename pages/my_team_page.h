@@ -1,6 +1,7 @@
 // The page "myteam": the favourite team's current standings position, the position one
 // matchday earlier with the change between them, a link to its position graph, and its games
-// from one month before to one month after today, oldest first. The season is the current one.
+// from one month before to one month after today, oldest first. The season is the current one of
+// the team's league (see LeagueOfTeam).
 //
 // With no favourite team the page hands over to "settings", where one is chosen, and shows
 // nothing itself: no banner, no viewer. Otherwise it shows a banner with the general head

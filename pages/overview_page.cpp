@@ -28,7 +28,7 @@ LRESULT COverviewPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
 
 void COverviewPage::Open(HWND mainWindow) {
   if (league_ == 0) league_ = FavouriteLeague();
-  day_ = CurrentTableDay(league_, CurrentSeason);
+  FindTable();
   bannerText_ = LeagueName(league_);
   BannerImage& banner = GeneralBanner();
   if (!banner.HasBitmap()) {
@@ -57,15 +57,20 @@ void COverviewPage::StepLeague(HWND mainWindow) {
     ++league_;
   }
   bannerText_ = name;
-  day_ = CurrentTableDay(league_, CurrentSeason);
+  FindTable();
   PaintBanner(mainWindow, GeneralBanner(), bannerText_, false);
   Show();
+}
+
+void COverviewPage::FindTable() {
+  season_ = CurrentSeason(league_);
+  day_ = CurrentTableDay(league_, season_);
 }
 
 void COverviewPage::Show() {
   // Unlike the data pages the overview sets no background colour.
   std::wstring html = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
-  html += StandingsTable(league_, CurrentSeason, day_);
+  html += StandingsTable(league_, season_, day_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

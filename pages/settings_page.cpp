@@ -26,10 +26,6 @@ constexpr wchar_t kListFormEnd[] =
     L"<tr><td align=\"right\"><input type=\"submit\" "
     L"value=\"Save\"/></td></tr></form></body></html>";
 
-bool IsRow(HRESULT status) {
-  return status >= 0 && status != DB_S_ENDOFROWSET;
-}
-
 // The settings lists start shaded, the other way round from the data pages' stripes.
 const wchar_t* ListColour(int index) {
   return index % 2 == 0 ? Palette::RowShaded : Palette::RowPlain;
@@ -57,13 +53,13 @@ std::wstring Choice(const wchar_t* name, const wchar_t* sql, int chosen) {
   CRowset rowset;
   if (!rowset.Execute(sql)) return {};
   std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
-  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int id = 0;
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == chosen ? L"<option selected value=\"%d\">%s</option>"
                                          : L"<option value=\"%d\">%s</option>";
     html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
-  }
+  });
   html += L"</select>";
   return html;
 }
@@ -209,13 +205,12 @@ void CSettingsPage::ShowLanguageSelection() {
   // No button is preselected, not even the active language's.
   CRowset rowset;
   if (rowset.Execute(L"SELECT keyword, name FROM languages ORDER BY name ASC")) {
-    int index = 0;
-    for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+    rowset.ForEachRow([&](int index) {
       html += fmt::sprintf(
           L"<tr bgcolor=\"%s\"><td><input type=\"radio\" name=\"language\" value=\"%s\" /> "
           L"%s</td></tr>",
           ListColour(index), ColumnText(rowset, L"keyword"), ColumnText(rowset, L"name"));
-    }
+    });
   }
   html += kListFormEnd;
   PushHtml(viewer_, html);
@@ -228,8 +223,7 @@ void CSettingsPage::ShowLeagueSelection() {
   html += ListFormHeading(L"Select Leagues", L"Select the leagues which should be updated");
   CRowset rowset;
   if (rowset.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) {
-    int index = 0;
-    for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+    rowset.ForEachRow([&](int index) {
       int id = 0;
       rowset.IntOf(L"id", id);
       // Each box is named by its league, so a submitted form lists the ticked leagues only.
@@ -239,7 +233,7 @@ void CSettingsPage::ShowLeagueSelection() {
                        : L"<tr bgcolor=\"%s\"><td><input type=\"checkbox\" name=\"%i\" "
                          L"value=\"sel\" /> %s</td></tr>";
       html += fmt::sprintf(row, ListColour(index), id, ColumnText(rowset, L"name"));
-    }
+    });
   }
   html += kListFormEnd;
   PushHtml(viewer_, html);

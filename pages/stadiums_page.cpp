@@ -15,23 +15,19 @@
 
 namespace {
 
-bool IsRow(HRESULT status) {
-  return status >= 0 && status != DB_S_ENDOFROWSET;
-}
-
 // The label and select element of the country form; empty when the countries cannot be read.
 std::wstring CountryChoice(int country) {
   CRowset rowset;
   if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
   std::wstring html = L"<td>" + Translate(L"Country") + L"</td>";
   html += L"<td><select name=\"country\" size=\"1\">";
-  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int id = 0;
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == country ? L"<option selected value=\"%d\">%s</option>"
                                           : L"<option value=\"%d\">%s</option>";
     html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
-  }
+  });
   html += L"</select></td>";
   return html;
 }
@@ -51,14 +47,13 @@ std::wstring StadiumList(int country) {
       L"color=\"%s\">%s</font></td></tr>",
       Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
       Translate(L"City"));
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); IsRow(status); status = rowset.NextRow(), ++index) {
+  rowset.ForEachRow([&](int index) {
     int id = 0;
     rowset.IntOf(L"id", id);
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"stadium?id=%d\">%s</a></td> <td>%s</td> </tr>",
         StripeColour(index), id, ColumnText(rowset, L"name"), ColumnText(rowset, L"city"));
-  }
+  });
   html += L"</table>";
   return html;
 }

@@ -3,11 +3,14 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <vector>
+
 #include "app/favourites.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "data/settings.h"
 #include "pages/html.h"
+#include "pages/link_line.h"
 #include "pages/rowset_values.h"
 #include "platform/window.h"
 
@@ -50,35 +53,26 @@ std::wstring StandingsTable(int league, int season, int day) {
   for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
     html += HeadingCell(heading);
   html += RowEnd();
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow())
-    html += StandingsRow(rowset, index++);
+  rowset.ForEachRow([&](int index) { html += StandingsRow(rowset, index); });
   html += L"</table>";
   return html;
 }
 
 std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) {
-  std::wstring line = L"<p>";
-  line += fmt::sprintf(L" <font size=\"%d\">", FontSizeNormal);
-  line += L"<strong>";
-  line += Translate(L"Days");
-  line += L":</strong>";
+  std::vector<LinkLineEntry> entries;
   CRowset rowset;
   if (rowset.Execute(fmt::sprintf(
           L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       const int listed = ColumnInt(rowset, L"day");
-      if (listed == day) {
-        line += fmt::sprintf(L" &nbsp;<strong>%d</strong>", listed);
-      } else {
-        line += fmt::sprintf(L" &nbsp;<a href=\"%s?league=%d&season=%d&day=%d\">%d</a>", page,
-                             league, season, listed, listed);
-      }
-    }
+      entries.push_back(
+          {fmt::sprintf(L"%d", listed),
+           fmt::sprintf(L"%s?league=%d&season=%d&day=%d", page, league, season, listed),
+           listed == day});
+    });
   }
-  line += L"</font>";
-  line += L"</p>";
-  return line;
+  // The line is written also when the matchdays cannot be read: its label stands alone.
+  return LinkLine(Translate(L"Days"), entries);
 }
 
 int CTablePage::DefaultDay(int /*league*/, int /*season*/) const {

@@ -1,8 +1,8 @@
 // The page "table": the complete standings of one league after one matchday, then a line of
 // links to the tables of every matchday of the season, below the league's banner. It reads
-// "league" (0 stays 0), "season" (0: CurrentSeason) and "day" (0: matchday 1, not the current
-// one) as leading integers. The banner picture and title are replaced only when the page opens
-// for another league than the time before; both survive closing. Every followed link is
+// "league" (0 stays 0), "season" (0: the league's current season) and "day" (0: matchday 1, not the
+// current one) as leading integers. The banner picture and title are replaced only when the page
+// opens for another league than the time before; both survive closing. Every followed link is
 // navigated to unchanged.
 //
 // This unit also writes the two sections that the other league pages share with it: the

@@ -104,32 +104,33 @@ void CTeamGraphPage::Open(HWND mainWindow, WPARAM wParam) {
 
 void CTeamGraphPage::LoadData() {
   teamName_ = TeamName(team_);
+  const int season = CurrentSeason(LeagueOfTeam(team_));
   int league = 0;
   ReadFirstInt(
-      fmt::sprintf(L"SELECT league FROM tables WHERE season=%d AND team=%d", CurrentSeason, team_),
+      fmt::sprintf(L"SELECT league FROM tables WHERE season=%d AND team=%d", season, team_),
       L"league", league);
   ReadFirstInt(fmt::sprintf(L"SELECT COUNT(id) AS numberofteams FROM tables WHERE league=%d AND "
                             L"season=%d AND day=1",
-                            league, CurrentSeason),
+                            league, season),
                L"numberofteams", teams_);
   ReadFirstInt(fmt::sprintf(L"SELECT COUNT(id) AS numberofdays FROM tables WHERE league=%d AND "
                             L"season=%d AND team=%d",
-                            league, CurrentSeason, team_),
+                            league, season, team_),
                L"numberofdays", days_);
 
   positions_.clear();
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(L"SELECT day, position FROM tables WHERE season=%d AND team=%d",
-                                   CurrentSeason, team_))) {
+                                   season, team_))) {
     return;
   }
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int day = 0;
     int position = 0;
     rowset.IntOf(L"day", day);
     rowset.IntOf(L"position", position);
     positions_[day] = position;  // a later row for the same matchday wins
-  }
+  });
 }
 
 void CTeamGraphPage::Draw(HWND mainWindow, bool fromPaintRequest) const {

@@ -28,10 +28,10 @@ std::wstring LeagueSelect() {
   }
   std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     html += fmt::sprintf(L"<option value=\"%d\">%s</option>", ColumnInt(rowset, L"id"),
                          ColumnText(rowset, L"name"));
-  }
+  });
   return html + L"</select></td>";
 }
 
@@ -53,7 +53,7 @@ std::wstring TeamStatement(int league) {
       L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
       L"stadiums, tables WHERE teams.id=tables.team AND tables.league=%d AND tables.season=%d AND "
       L"tables.day=%d AND stadiums.id=teams.stadium ORDER BY teams.name ASC",
-      league, CurrentSeason, kMembershipDay);
+      league, CurrentSeason(league), kMembershipDay);
 }
 
 // The teams table, or nothing when the teams cannot be read.
@@ -66,14 +66,13 @@ std::wstring TeamsTable(int league) {
       L"</font></td></tr>",
       Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
       Translate(L"Stadium"));
-  int index = 0;
-  for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow(), ++index) {
+  rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
         L"href=\"stadium?id=%d\">%s</a></td> </tr>",
         StripeColour(index), ColumnInt(rowset, L"id"), ColumnText(rowset, L"name"),
         ColumnInt(rowset, L"stadium"), ColumnText(rowset, L"stadiumname"));
-  }
+  });
   return html + L"</table>";
 }
 

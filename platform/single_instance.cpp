@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/file.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -99,26 +100,6 @@ Address AddressOf(const std::string& name) {
   return a;
 }
 
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 bool SameUser(int fd) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
@@ -147,14 +128,14 @@ void Answer(int connection, const std::wstring& className, const std::wstring& t
 // Runs for the rest of the process: answers every later start.
 void Serve(int listener, std::wstring className, std::wstring title) {
   for (;;) {
-    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
+    // The asker waits for the close at the end of this pass, so it ends only after the window
+    // has come forward.
+    const platform::FileDescriptor connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    if (!connection.IsOpen()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
-    Answer(connection, className, title);
-    // The asker waits for this close, so it ends only after the window has come forward.
-    ::close(connection);
+    Answer(connection.Get(), className, title);
   }
 }
 
@@ -162,7 +143,7 @@ enum class Ask { kAnswered, kNobody, kStranger };
 
 // The asker's side: one byte, then wait until the holder closes the connection.
 Ask AskHolder(const Address& address) {
-  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.Get() < 0) return Ask::kNobody;
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) !=
       0) {
@@ -180,7 +161,7 @@ Ask AskHolder(const Address& address) {
 
 // 0 when this process now holds the name, else the error that kept it from holding it.
 int TryHold(const Address& address, const std::wstring& className, const std::wstring& title) {
-  Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.Get() < 0) return errno;
   if (::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address.address), address.length) != 0 ||
       ::listen(fd.Get(), 8) != 0) {

@@ -14,6 +14,7 @@
 #include "data/standings.h"
 #include "platform/text.h"
 #include "sampledata/fixed_draws.h"
+#include "sampledata/round_robin.h"
 #include "sampledata/sample_schema.h"
 #include "sampledata/update_document.h"
 
@@ -176,35 +177,6 @@ std::string Score(int home, int guest) {
   return std::to_string(home) + ":" + std::to_string(guest);
 }
 
-struct Pairing {
-  int home;
-  int guest;
-};
-
-// Every club against every other at home and away: the circle method, one club fixed and the
-// others turning round it; the second half repeats the first with home and guest changed over.
-std::vector<std::vector<Pairing>> Fixtures() {
-  const int n = kTeams;
-  std::vector<std::vector<Pairing>> rounds;
-  for (int round = 0; round < n - 1; ++round) {
-    std::vector<Pairing> games;
-    for (int i = 0; i < n / 2; ++i) {
-      const int a = i == 0 ? n - 1 : (round + i) % (n - 1);
-      const int b = (round + n - 1 - i) % (n - 1);
-      const bool swap = i == 0 ? round % 2 == 1 : i % 2 == 1;
-      games.push_back(swap ? Pairing{b, a} : Pairing{a, b});
-    }
-    rounds.push_back(std::move(games));
-  }
-  for (int round = 0; round < n - 1; ++round) {
-    std::vector<Pairing> games;
-    for (const Pairing& game : rounds[static_cast<std::size_t>(round)])
-      games.push_back({game.guest, game.home});
-    rounds.push_back(std::move(games));
-  }
-  return rounds;
-}
-
 // Friday evening, three games on Saturday afternoon, one on Sunday.
 std::string KickOff(int matchday, int slot) {
   const year_month_day saturday = Saturday(matchday);
@@ -242,7 +214,7 @@ std::vector<Goal> PlayGame(Draws& draws, const Pairing& teams) {
 
 std::vector<Game> PlaySeason() {
   Draws draws(20070526);
-  const auto fixtures = Fixtures();
+  const auto fixtures = DoubleRoundRobin(kTeams);
   std::vector<Game> games;
   int id = kDemoFirstId;
   for (int day = 1; day <= kMatchdays; ++day) {
@@ -379,12 +351,8 @@ UpdateDocument Tables(const std::vector<Game>& games) {
   UpdateDocument doc = SampleDocument(SampleTable::kTables);
   int id = kDemoFirstId;
   for (const Standings& table : ComputeStandings(teams, played)) {
-    for (const StandingsRow& row : table.rows) {
-      doc.rows.push_back({W(id++), W(kDemoLeague), W(kSeason), W(table.day), W(row.team),
-                          W(row.position), W(row.dev), W(row.games), W(row.wins), W(row.draws),
-                          W(row.losses), W(Score(row.goalsFor, row.goalsAgainst)),
-                          W(row.goalsFor - row.goalsAgainst), W(row.points)});
-    }
+    for (const StandingsRow& row : table.rows)
+      doc.rows.push_back(StandingsValues(id++, kDemoLeague, kSeason, table.day, row));
   }
   return doc;
 }

@@ -642,12 +642,8 @@ class Importer {
     UpdateDocument tables;
     for (const Standings& standings : ComputeStandings(members, fixtures)) {
       for (const StandingsRow& row : standings.rows) {
-        tables.rows.push_back({Number(ids.Table(counters, standings.day, row.team)), league,
-                               seasonText, Number(standings.day), Number(row.team),
-                               Number(row.position), Number(row.dev), Number(row.games),
-                               Number(row.wins), Number(row.draws), Number(row.losses),
-                               Score(row.goalsFor, row.goalsAgainst),
-                               Number(row.goalsFor - row.goalsAgainst), Number(row.points)});
+        tables.rows.push_back(StandingsValues(ids.Table(counters, standings.day, row.team),
+                                              season.league, season.season, standings.day, row));
       }
     }
     const std::string suffix = ids.counted

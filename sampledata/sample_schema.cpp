@@ -66,3 +66,22 @@ UpdateDocument SampleDocument(SampleTable table) {
   }
   return {};
 }
+
+std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
+                                          const StandingsRow& row) {
+  const auto number = [](int value) { return std::to_wstring(value); };
+  return {number(id),
+          number(league),
+          number(season),
+          number(day),
+          number(row.team),
+          number(row.position),
+          number(row.dev),
+          number(row.games),
+          number(row.wins),
+          number(row.draws),
+          number(row.losses),
+          number(row.goalsFor) + L":" + number(row.goalsAgainst),
+          number(row.goalsFor - row.goalsAgainst),
+          number(row.points)};
+}

@@ -8,6 +8,10 @@
 // integer columns, where the value NULL stands for "not known".
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 enum class SampleTable {
@@ -20,8 +24,13 @@ enum class SampleTable {
   kTables,
   kPlayers,
   kReferees,
-  kGoals
+  kGoals,
 };
 
 // An empty document of the table: its name and columns, no rows.
 UpdateDocument SampleDocument(SampleTable table);
+
+// One row of the tables document: the standings row of a team after a matchday, under the
+// row id given, with its goals as "for:against".
+std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
+                                          const StandingsRow& row);

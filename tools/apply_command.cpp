@@ -1,15 +1,13 @@
 #include "tools/apply_command.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "data/database.h"
+#include "platform/file.h"
 #include "platform/text.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -39,23 +37,12 @@ bool ReadOptions(const CommandArgs& args, ApplyOptions& options) {
   return !options.database.empty() && !options.documents.empty();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Reads the whole file; on failure says why in error.
 bool ReadDocument(const std::string& path, std::string& bytes, std::string& error) {
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (file != nullptr) {
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-      bytes.append(buffer, count);
-    if (std::ferror(file.get()) == 0) return true;
-  }
-  const int code = errno;
-  error = "cannot read " + path + ": " + std::error_code(code, std::generic_category()).message();
+  const platform::ReadResult read = platform::ReadWholeFile(path, bytes);
+  if (read.Read()) return true;
+  error =
+      "cannot read " + path + ": " + std::error_code(read.error, std::generic_category()).message();
   return false;
 }
 

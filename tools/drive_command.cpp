@@ -11,12 +11,13 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "data/settings.h"
-#include "program/page_set.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
+#include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "program/page_set.h"
 #include "update/update_run.h"
 
 namespace {
@@ -96,15 +97,6 @@ bool ParseOptions(const CommandArgs& args, DriveOptions& options) {
   return taken && !options.database.empty();
 }
 
-// Runs what is queued for this thread: posted messages and paint requests.
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-    if (msg.message == WM_QUIT) break;
-    DispatchMessageW(&msg);
-  }
-}
-
 void PrintLine(const std::wstring& line) {
   std::cout << platform::ToUtf8(line) << '\n';
 }
@@ -136,7 +128,7 @@ class Driver {
     } else if (word == "tap") {
       if (!Tap(line.substr(blank == std::string::npos ? line.size() : blank + 1))) return false;
     } else if (word == "print") {
-      PrintLine(OneLine(Document()));
+      PrintLine(OneLine(platform::headless::ShownDocument(main_)));
     } else if (word == "banner") {
       const BannerShown banner = pages_.CurrentBanner();
       PrintLine(banner.text + L"\t" + std::to_wstring(banner.height));
@@ -147,24 +139,15 @@ class Driver {
     } else {
       return false;
     }
-    Pump();
+    platform::headless::RunQueuedMessages();
     std::cout.flush();
     return true;
   }
 
  private:
-  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
-
-  std::wstring Document() const {
-    const HWND viewer = Viewer();
-    if (viewer == nullptr) return {};
-    const auto state = platform::headless::StateOf(viewer);
-    return state ? state->document : std::wstring();
-  }
-
   // As the viewer reports a followed link; without a viewer, as a notification of no window.
   void Hotspot(const std::wstring& target) {
-    const HWND viewer = Viewer();
+    const HWND viewer = platform::headless::CurrentViewer(main_);
     if (viewer != nullptr) {
       platform::FollowHtmlTarget(viewer, target);
       return;
@@ -231,7 +214,7 @@ int RunDrive(const CommandArgs& args) {
   pages->update.SetHost(kDefaultUpdateServer);
   RegisterPages(*pages);
   PageManager().Navigate(L"main");
-  Pump();
+  platform::headless::RunQueuedMessages();
 
   Driver driver(mainWindow, *pages);
   int result = kExitSuccess;
@@ -246,6 +229,6 @@ int RunDrive(const CommandArgs& args) {
     }
   }
   WaitForUpdateRun();
-  Pump();
+  platform::headless::RunQueuedMessages();
   return result;
 }

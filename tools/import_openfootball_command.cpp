@@ -1,13 +1,12 @@
 #include "tools/import_openfootball_command.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/file.h"
 #include "sampledata/openfootball_import.h"
 
 namespace {
@@ -61,23 +60,15 @@ bool ReadOptions(const CommandArgs& args, ImportOptions& options) {
   return !options.out.empty() && !options.results.empty();
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
 
 bool ReadInput(const std::string& path, ImportFile& file, std::string& error) {
   file.path = path;
-  const File in(std::fopen(path.c_str(), "rb"));
-  if (in != nullptr) {
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-      file.text.append(buffer, count);
-    if (std::ferror(in.get()) == 0) return true;
-  }
-  const int code = errno;
-  error = "cannot read " + path + ": " + std::error_code(code, std::generic_category()).message();
+  const platform::ReadResult read = platform::ReadWholeFile(path, file.text);
+  if (read.Read()) return true;
+  error = "cannot read " + path + ": " + ErrorText(read.error);
   return false;
 }
 
@@ -91,28 +82,12 @@ bool ReadInputs(const std::vector<std::string>& paths, std::vector<ImportFile>& 
   return true;
 }
 
-// Writes the bytes beside the target and renames them into place, so that the target is
-// either the old document or the whole new one.
+// Replaces the target whole, so that it is either the old document or the whole new one.
 bool WriteDocument(const std::filesystem::path& target, const std::string& bytes,
                    std::string& error) {
-  std::filesystem::path temporary = target;
-  temporary += ".partial";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, target, renameError);
-  if (!renameError) return true;
-  error = "cannot write " + target.string() + ": " + renameError.message();
-  std::filesystem::remove(temporary, renameError);
+  const platform::WriteResult written = platform::ReplaceFile(target.string(), bytes);
+  if (written.error == 0) return true;
+  error = "cannot write " + target.string() + ": " + ErrorText(written.error);
   return false;
 }
 

@@ -1,30 +1,21 @@
 #include "tools/make_demo_command.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/file.h"
 #include "sampledata/demo_league.h"
 
 namespace {
 
-// Writes beside the target and renames, so a reader never sees half a document.
-bool WriteDocument(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
+// Replaces the document whole, so a reader never sees half of one; error says why not.
+bool WriteDocument(const std::filesystem::path& path, const std::string& bytes,
+                   std::string& error) {
+  const platform::WriteResult written = platform::ReplaceFile(path.string(), bytes);
+  if (written.error == 0) return true;
+  error = std::error_code(written.error, std::generic_category()).message();
   return false;
 }
 
@@ -53,8 +44,8 @@ int RunMakeDemo(const CommandArgs& args) {
   }
   for (const DemoDocument& document : documents) {
     const std::filesystem::path path = std::filesystem::path(out) / document.file;
-    if (!WriteDocument(path, document.bytes)) {
-      PrintError("cannot write " + path.string());
+    if (!WriteDocument(path, document.bytes, reason)) {
+      PrintError("cannot write " + path.string() + ": " + reason);
       return kExitFailure;
     }
   }

@@ -33,15 +33,14 @@ void PrintResult(CRowset& rowset) {
     header += rowset.ColumnName(i);
   }
   PrintLine(header);
-  for (HRESULT status = rowset.FirstRow(); status >= 0 && status != DB_S_ENDOFROWSET;
-       status = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     std::wstring line;
     for (int i = 0; i < columns; ++i) {
       if (i > 0) line += L'\t';
       line += FieldText(rowset, i);
     }
     PrintLine(line);
-  }
+  });
   std::cout.flush();
 }
 

@@ -90,13 +90,14 @@ bool SelectedLeagues(std::wstring& list) {
   if (!rowset.Execute(L"SELECT league FROM selectedleagues WHERE selected=1 ORDER BY league ASC")) {
     return false;
   }
-  for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     int league = 0;
     rowset.IntOf(L"league", league);
     std::wstring longer = fmt::sprintf(L"%s%d;", list, league);
-    if (longer.size() > kMaxLeagueListLength) break;
+    if (longer.size() > kMaxLeagueListLength) return false;
     list = std::move(longer);
-  }
+    return true;
+  });
   return true;
 }
 

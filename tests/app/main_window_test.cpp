@@ -9,16 +9,17 @@
 #include "app/about_dialog.h"
 #include "app/favourites.h"
 #include "app/menu_bar.h"
-#include "program/startup.h"
 #include "app/vo_registry.h"
-#include "program/page_set.h"
 #include "platform/common_controls.h"
 #include "platform/dialog.h"
 #include "platform/keyboard.h"
 #include "platform/menu_bar.h"
+#include "program/page_set.h"
+#include "program/startup.h"
 #include "resources/program_resources.h"
-#include "tests/pages/page_test.h"
 #include "testing/scoped_environment.h"
+#include "tests/data/program_tables.h"
+#include "tests/pages/page_test.h"
 #include "update/update_run.h"
 
 namespace {
@@ -46,11 +47,8 @@ class MainWindowTest : public PageTest {
     platform::SetProgramResources(ScorelaneResources());
     SetApplicationName(kApplicationName);
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues (id integer, name nvarchar(50))",
-         L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')",
-         L"CREATE TABLE games (id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer)",
+    Run({program_tables::kLeagues,
+         L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')", program_tables::kGames,
          L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
          L"(1, 2, 2007, 5, 1, 2, '2007-04-28 15:30:00')"});
     // Made again now that the league list exists: the bar reads it while the window is created.

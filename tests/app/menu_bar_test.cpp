@@ -9,9 +9,11 @@
 #include "app/main_window.h"
 #include "data/settings.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
 #include "platform/menu_bar.h"
 #include "platform/text.h"
 #include "resources/program_resources.h"
+#include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
 namespace {
@@ -54,10 +56,7 @@ class MainMenuBarTest : public ProcessDatabaseTest {
 
   void TearDown() override {
     if (main_ != nullptr) DestroyWindow(main_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-      if (msg.message != WM_QUIT) DispatchMessageW(&msg);
-    }
+    platform::headless::RunQueuedMessages(platform::headless::AtQuit::kContinue);
     ProcessDatabaseTest::TearDown();
   }
 
@@ -92,7 +91,7 @@ class MainMenuBarTest : public ProcessDatabaseTest {
 };
 
 TEST_F(MainMenuBarTest, LeaguesAreListedByNameAboveOverviewBehindTheHiddenPlaceholder) {
-  Run({L"CREATE TABLE leagues (id integer, name nvarchar(50))",
+  Run({program_tables::kLeagues,
        L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')"});
   CreateMainWindow();
 
@@ -114,15 +113,14 @@ TEST_F(MainMenuBarTest, LeaguesAreListedByNameAboveOverviewBehindTheHiddenPlaceh
 }
 
 TEST_F(MainMenuBarTest, LabelsAreInTheLanguageOfStartUpButLeagueNamesAndBackAreNot) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255))",
+  Run({program_tables::kSettings,
        L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
-       L"CREATE TABLE translations (english nvarchar(100), german nvarchar(100))",
+       program_tables::kTranslations,
        L"INSERT INTO translations (english, german) VALUES ('File', 'Datei'), "
        L"('Leagues', 'Ligen'), ('Statistics', 'Statistik'), ('About', 'Info'), "
        L"('Exit', 'Beenden'), ('Overview', 'Übersicht'), ('Teams', 'Mannschaften'), "
        L"('<', 'zurück'), ('Liga', 'League')",
-       L"CREATE TABLE leagues (id integer, name nvarchar(50))",
-       L"INSERT INTO leagues (id, name) VALUES (7, 'Liga')"});
+       program_tables::kLeagues, L"INSERT INTO leagues (id, name) VALUES (7, 'Liga')"});
   CreateMainWindow();
 
   // "My Team", "Update", "Settings", "Stadiums" and "Goalgetters" have no translation.

@@ -103,6 +103,9 @@ TEST_F(VORegistryTest, ReadDwordTakesTheBytesOfAnyShortEnoughValue) {
   ASSERT_TRUE(key.WriteBinary(L"two", two, 2));
   EXPECT_EQ(key.ReadDword(L"four", 0), 0x12345678u);
   EXPECT_EQ(key.ReadDword(L"two", 0), 0x1234u);
+  const BYTE five[] = {0x78, 0x56, 0x34, 0x12, 0x01};
+  ASSERT_TRUE(key.WriteBinary(L"five", five, 5));
+  EXPECT_EQ(key.ReadDword(L"five", 7), 7u) << "one byte past a number";
 
   // A longer value cannot be read as a number. The marker keeps it; another default
   // replaces it.
@@ -218,6 +221,25 @@ TEST_F(VORegistryTest, DeleteKeyTreeRemovesANestedTreeAndNothingElse) {
   EXPECT_TRUE(test.DeleteKeyTree(L"Keep\\Deep"));
   EXPECT_TRUE(test.KeyExists(L"Keep"));
   EXPECT_FALSE(test.KeyExists(L"Keep\\Deep"));
+}
+
+// Names are read into room for 260 characters first and into more when they need it: a name
+// at that room, one past it and past the next step comes back whole.
+TEST_F(VORegistryTest, EnumeratesNamesOfAnyLengthWhole) {
+  for (const std::size_t length : {259u, 260u, 261u, 520u, 521u, 522u, 5000u}) {
+    SCOPED_TRACE(length);
+    const std::wstring path = std::wstring(kPath) + L"\\Names" + std::to_wstring(length);
+    const std::wstring subkey(length, L'k');
+    const std::wstring value(length, L'v');
+    CVORegistry(HKEY_CURRENT_USER, path + L"\\" + subkey, true);
+    CVORegistry key(HKEY_CURRENT_USER, path, false);
+    ASSERT_TRUE(key.WriteDword(value, 1));
+    std::wstring name;
+    ASSERT_TRUE(key.FirstSubkey(name));
+    EXPECT_EQ(name, subkey);
+    ASSERT_TRUE(key.FirstValueName(name));
+    EXPECT_EQ(name, value);
+  }
 }
 
 TEST_F(VORegistryTest, EnumeratesSubkeysAndValueNames) {

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
+// Apart from the program's settings table, the cases make small tables of their own, with just
+// the columns (and the column types) that each case is about.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,8 +121,53 @@ TEST_F(DatabaseTest, DatetimesCompareAndSortByTimeWhateverTheirWrittenForm) {
             std::vector<std::wstring>{L"5"});
 }
 
+// Points in time a fraction of a second apart are as far apart as the fraction says, whatever
+// the number of its digits; the same point written two ways is one point.
+TEST_F(DatabaseTest, DatetimesThatDifferOnlyInFractionsCompareByTheFraction) {
+  Run({L"CREATE TABLE moments ( first datetime, second datetime, label integer)"});
+  struct Case {
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* order;  // of first against second: "<", "=" or ">"
+  };
+  const std::vector<Case> cases = {
+      {L"2007-3-5 10:00:00.250", L"2007-3-5 10:00:00.500", L"<"},
+      {L"2007-3-5 10:00:00.5", L"2007-03-05 10:00:00.500", L"="},
+      {L"2007-3-5 10:00:00", L"2007-3-5 10:00:00.000", L"="},
+      {L"2007-3-5 10:00", L"2007-3-5 10:00:00.001", L"<"},
+      {L"2007-3-5 10:00:00.999", L"2007-3-5 10:00:01", L"<"},
+      {L"2007-3-5 10:00:00.1", L"2007-3-5 10:00:00.09", L">"},
+      {L"2007-3-5 10:00:00.000000001", L"2007-3-5 10:00:00", L">"},
+      {L"2007-3-5 10:00:00.123456789", L"2007-3-5 10:00:00.123456788", L">"},
+  };
+  const auto reversed = [](const std::wstring& order) {
+    return order == L"<" ? L">" : (order == L">" ? L"<" : L"=");
+  };
+  const std::wstring query =
+      L"SELECT CASE WHEN first < second THEN '<' WHEN first = second THEN '=' "
+      L"WHEN first > second THEN '>' END AS o FROM moments";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(std::wstring(c.first) + L" against " + c.second));
+    Run({L"DELETE FROM moments", L"INSERT INTO moments (first, second) VALUES ('" +
+                                     std::wstring(c.first) + L"', '" + c.second + L"')"});
+    EXPECT_EQ(Column(query, L"o"), std::vector<std::wstring>{c.order});
+    Run({L"UPDATE moments SET first=second, second=first"});
+    EXPECT_EQ(Column(query, L"o"), std::vector<std::wstring>{reversed(c.order)});
+  }
+  // Sorting and equality in WHERE use the same order.
+  Run({L"DELETE FROM moments",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.5', 3)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.25', 2)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00:00.75', 4)",
+       L"INSERT INTO moments (first, label) VALUES ('2007-3-5 10:00', 1)"});
+  EXPECT_EQ(Column(L"SELECT label FROM moments ORDER BY first", L"label"),
+            (std::vector<std::wstring>{L"1", L"2", L"3", L"4"}));
+  EXPECT_EQ(Column(L"SELECT label FROM moments WHERE first='2007-03-05 10:00:00.500'", L"label"),
+            std::vector<std::wstring>{L"3"});
+}
+
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSettings,
        L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});
   struct Case {
     std::wstring statement;
@@ -134,9 +182,15 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
        false},
       {L"UPDATE settings SET value='" + std::wstring(256, L'y') + L"' WHERE name='lastchange'",
        false},
+      {L"UPDATE settings SET value='" + std::wstring(255, L'y') + L"' WHERE name='lastchange'",
+       true},
       {L"INSERT INTO t (id, label) VALUES (1, 'abcde')", true},
       {L"INSERT INTO t (id, label) VALUES (2, 'abcdef')", false},
       {L"INSERT INTO t (id, label) VALUES (3, 'äöüßé')", true},  // characters, not bytes
+      {L"INSERT INTO t (id, label) VALUES (14, 'äöüßéa')", false},
+      {L"INSERT INTO t (id, label) VALUES (15, "
+       L"'\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600')",  // four bytes each
+       true},
       {L"INSERT INTO t (id) VALUES ('12a')", false},
       {L"INSERT INTO t (id) VALUES ('12')", true},
       {L"INSERT INTO t (id) VALUES (1.5)", false},
@@ -173,7 +227,7 @@ TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
 
 TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+  Run({program_tables::kSettings});
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE id=0;"));
   EXPECT_FALSE(Runs(L"SELECT * FROM settings WHERE \"id\"=0;"));
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))"});
@@ -296,6 +350,37 @@ TEST_F(DatabaseTest, ResultsAreStaticAndWholeOnceExecuted) {
   EXPECT_FALSE(outer.TimestampOf(L"founded", founded));
 }
 
+TEST_F(DatabaseTest, ForEachRowVisitsEveryRowInOrderAndStopsWhereTheVisitAsks) {
+  Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))",
+       L"INSERT INTO teams (id, name) VALUES (1, 'A')",
+       L"INSERT INTO teams (id, name) VALUES (2, 'B')",
+       L"INSERT INTO teams (id, name) VALUES (3, 'C')"});
+  CRowset rs(db_);
+  const auto names = [&rs](int stopAt) {
+    std::wstring seen;
+    rs.ForEachRow([&](int index) {
+      seen += std::to_wstring(index) + rs.TextOf(L"name");
+      return index + 1 != stopAt;
+    });
+    return seen;
+  };
+  ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams ORDER BY id"));
+  EXPECT_EQ(names(0), L"0A1B2C");
+  EXPECT_EQ(rs.TextOf(L"name"), nullptr) << "a whole walk leaves no row current";
+  EXPECT_EQ(names(2), L"0A1B");
+  EXPECT_STREQ(rs.TextOf(L"name"), L"B") << "a stopped walk leaves its last row current";
+
+  int visits = 0;
+  rs.ForEachRow([&] { ++visits; });
+  EXPECT_EQ(visits, 3) << "a visit without an index";
+  ASSERT_TRUE(rs.Execute(L"SELECT name FROM teams WHERE id=99"));
+  EXPECT_EQ(names(0), L"") << "no rows";
+  ASSERT_TRUE(rs.Execute(L"UPDATE teams SET name='Z' WHERE id=1"));
+  EXPECT_EQ(names(0), L"") << "no result held";
+  EXPECT_FALSE(rs.Execute(L"SELECT nickname FROM teams"));
+  EXPECT_EQ(names(0), L"") << "a statement that failed";
+}
+
 TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
   Run({L"CREATE TABLE tables ( id integer, team integer, points integer)"});
   constexpr int kRows = 400;
@@ -332,7 +417,7 @@ TEST_F(DatabaseTest, TwoThreadsRunStatementsAtOnceAndSeeWholeResults) {
 
 TEST_F(DatabaseTest, TablesWithAnIdColumnGetAnIndexOnIt) {
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40), founded datetime);",
-       L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );"});
+       program_tables::kSettings});
   EXPECT_EQ(Column(L"SELECT tbl_name FROM sqlite_master WHERE type='index' ORDER BY tbl_name",
                    L"tbl_name"),
             std::vector<std::wstring>{L"teams"});

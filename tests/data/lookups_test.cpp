@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
 namespace {
@@ -42,15 +43,8 @@ class LookupTest : public ProcessDatabaseTest {
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
     platform::SetFixedLocalTime(At(2007, 3, 17, 15));
-    Run(
-        {L"CREATE TABLE games ( id integer, league integer, season integer, day integer, "
-         L"teamh integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date "
-         L"datetime, stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
-         L"CREATE TABLE leagues ( id integer, name nvarchar(40));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(40), country integer);"});
+    Run({program_tables::kGames, program_tables::kTables, program_tables::kLeagues,
+         program_tables::kTeams});
   }
   void TearDown() override {
     platform::SetFixedLocalTime(std::nullopt);
@@ -168,8 +162,118 @@ INSTANTIATE_TEST_SUITE_P(
                      {{1, 2007, 3, L"2007-2-25 18:00:00"}, {1, 2007, 4, L"2007-3-5"}},
                      4},
         MatchdayCase{
-            "AcrossTheYear", At(2008, 1, 2, 12), {{1, 2007, 17, L"2007-12-30 15:00:00"}}, 17}),
+            "AcrossTheYear", At(2008, 1, 2, 12), {{1, 2007, 17, L"2007-12-30 15:00:00"}}, 17},
+        // A season whose games all lie before today is over: it stays on its last matchday.
+        MatchdayCase{"SeasonOverIsOnItsLastMatchday",
+                     kSaturday,
+                     {{1, 2007, 33, L"2007-2-3 15:30:00"},
+                      {1, 2007, 34, L"2007-2-10 15:30:00"},
+                      {1, 2007, 1, L"2006-8-12 15:30:00"}},
+                     34},
+        MatchdayCase{"LastMatchdayByNumberNotByDate",
+                     kSaturday,
+                     {{1, 2007, 34, L"2007-2-10"}, {1, 2007, 20, L"2007-3-1 20:00:00"}},
+                     34},
+        MatchdayCase{"SeasonOverWhileTheNextIsFarAhead",
+                     kSaturday,
+                     {{1, 2007, 34, L"2007-2-10"}, {1, 2008, 1, L"2007-8-1"}},
+                     34},
+        MatchdayCase{"GameLaterThanTheWindowKeepsTheSeasonOpen",
+                     kSaturday,
+                     {{1, 2007, 34, L"2007-2-10"}, {1, 2007, 20, L"2007-6-1"}},
+                     1}),
     CaseName<MatchdayCase>);
+
+// The season is numbered by the year it ends in; today is 1 June 2026, so 60 days ahead is
+// 31 July.
+const SYSTEMTIME kJuneFirst = At(2026, 6, 1, 12);
+
+struct SeasonCase {
+  const char* name;
+  std::vector<Game> games;
+  int expected;  // for league 1
+};
+
+void PrintTo(const SeasonCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CurrentSeasonTest : public LookupTest, public ::testing::WithParamInterface<SeasonCase> {};
+
+TEST_P(CurrentSeasonTest, IsTheLatestBegunWithinSixtyDays) {
+  platform::SetFixedLocalTime(kJuneFirst);
+  for (const Game& game : GetParam().games)
+    AddGame(game);
+  EXPECT_EQ(CurrentSeason(1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, CurrentSeasonTest,
+    ::testing::Values(
+        SeasonCase{"NoGames", {}, 2007},
+        SeasonCase{"OnlyOtherLeaguesHaveGames", {{2, 2026, 1, L"2025-8-22"}}, 2007},
+        SeasonCase{"OneSeasonLongAgo", {{1, 2007, 1, L"2006-8-11 20:30:00"}}, 2007},
+        SeasonCase{"NextSeasonExactlySixtyDaysAhead",
+                   {{1, 2026, 34, L"2026-5-16 15:30:00"}, {1, 2027, 1, L"2026-7-31 20:30:00"}},
+                   2027},
+        SeasonCase{"NextSeasonSixtyOneDaysAhead",
+                   {{1, 2026, 34, L"2026-5-16 15:30:00"}, {1, 2027, 1, L"2026-8-1"}},
+                   2026},
+        SeasonCase{"AllGamesLaterGiveTheFirstSeason",
+                   {{1, 2028, 1, L"2027-8-20"}, {1, 2027, 1, L"2026-8-21 20:30:00"}},
+                   2027},
+        SeasonCase{
+            "LatestOfTheBegunSeasons",
+            {{1, 2026, 1, L"2025-8-22"}, {1, 2007, 1, L"2006-8-11"}, {1, 2025, 1, L"2024-8-23"}},
+            2026},
+        SeasonCase{"AnotherLeaguesNextSeasonDoesNotCount",
+                   {{1, 2026, 34, L"2026-5-16"}, {2, 2027, 1, L"2026-6-2"}},
+                   2026}),
+    CaseName<SeasonCase>);
+
+struct TeamGame {
+  Game game;
+  bool home;  // team 5 at home, else away
+};
+
+struct TeamLeagueCase {
+  const char* name;
+  std::vector<TeamGame> games;
+  int expected;  // for team 5
+};
+
+void PrintTo(const TeamLeagueCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LeagueOfTeamTest : public LookupTest, public ::testing::WithParamInterface<TeamLeagueCase> {};
+
+TEST_P(LeagueOfTeamTest, IsTheLeagueOfTheTeamsLatestBegunSeason) {
+  platform::SetFixedLocalTime(kJuneFirst);
+  AddGame({9, 2027, 1, L"2026-6-5"}, 6, 7);  // other teams never count
+  for (const TeamGame& g : GetParam().games)
+    AddGame(g.game, g.home ? 5 : 6, g.home ? 6 : 5);
+  EXPECT_EQ(LeagueOfTeam(5), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, LeagueOfTeamTest,
+    ::testing::Values(
+        TeamLeagueCase{"NoGames", {}, 0},
+        TeamLeagueCase{"AwayGamesCount", {{{3, 2007, 1, L"2006-8-11"}, false}}, 3},
+        TeamLeagueCase{"PromotedForTheSeasonAboutToBegin",
+                       {{{2, 2026, 34, L"2026-5-17"}, true}, {{1, 2027, 1, L"2026-7-31"}, false}},
+                       1},
+        TeamLeagueCase{"RelegatedButTheNextSeasonIsFarAhead",
+                       {{{1, 2026, 34, L"2026-5-16"}, true}, {{2, 2027, 1, L"2026-8-1"}, true}},
+                       1},
+        TeamLeagueCase{"AllGamesLaterGiveTheFirstSeason",
+                       {{{1, 2028, 1, L"2027-8-20"}, true}, {{2, 2027, 1, L"2026-8-21"}, false}},
+                       2},
+        TeamLeagueCase{"LowestLeagueOfTheSeason",
+                       {{{4, 2026, 1, L"2025-9-1"}, true}, {{1, 2026, 1, L"2025-8-22"}, false}},
+                       1}),
+    CaseName<TeamLeagueCase>);
 
 struct TableDayCase {
   const char* name;
@@ -249,6 +353,8 @@ TEST_F(LookupTest, TablePosition) {
 
 TEST(LookupClosedDatabaseTest, EverythingGivesItsDefault) {
   ProcessDatabase().Close();
+  EXPECT_EQ(CurrentSeason(1), 2007);
+  EXPECT_EQ(LeagueOfTeam(1), 0);
   EXPECT_EQ(CurrentMatchday(1, 2007), 1);
   EXPECT_EQ(CurrentTableDay(1, 2007), 1);
   EXPECT_EQ(LeagueName(1), L"");

@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "platform/text.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
@@ -18,34 +19,18 @@ class ProgramStatementsTest : public ::testing::Test {
     ASSERT_TRUE(CDatabase::Create(folder_.Wide("maindb.sdf")));
     ASSERT_TRUE(db_.Open(folder_.Wide("maindb.sdf")));
     const std::vector<std::wstring> schema = {
-        L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-        L"CREATE TABLE countries ( id integer, name nvarchar(50));",
-        L"CREATE TABLE players ( id integer, name nvarchar(60));",
-        L"CREATE TABLE referees ( id integer, name nvarchar(60));",
-        L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-        L"nvarchar(100), nname "
-        L"nvarchar(50), founded datetime, colors nvarchar(50), members integer, stadium integer, "
-        L"phone "
-        L"nvarchar(30), fax nvarchar(30), homepage nvarchar(100), mail nvarchar(100));",
-        L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-        L"nvarchar(50), capacity "
-        L"integer, build integer, website nvarchar(100));",
-        L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-        L"integer, teamg "
-        L"integer, result nvarchar(10), resultp nvarchar(10), date datetime, stadium integer, "
-        L"spectators integer, "
-        L"referee integer);",
-        L"CREATE TABLE goals ( id integer, game integer, player integer, minute integer, goal "
-        L"nvarchar(10), league "
-        L"integer);",
-        L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-        L"integer, position "
-        L"integer, dev integer, games integer, wins integer, draws integer, looses integer, goals "
-        L"nvarchar(10), "
-        L"diff integer, points integer);",
-        L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
-        L"CREATE TABLE languages ( id integer, keyword nvarchar(20), name nvarchar(40));",
-        L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+        program_tables::kLeagues,
+        program_tables::kCountries,
+        program_tables::kPlayers,
+        program_tables::kReferees,
+        program_tables::kTeams,
+        program_tables::kStadiums,
+        program_tables::kGames,
+        program_tables::kGoals,
+        program_tables::kTables,
+        program_tables::kDays,
+        program_tables::kLanguages,
+        program_tables::kSelectedLeagues,
         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
         L"INSERT INTO countries (id, name) VALUES (1, 'England'), (2, 'Germany');",
         L"INSERT INTO players (id, name) VALUES (1, 'Ada Striker'), (2, 'Bo Winger');",
@@ -143,6 +128,33 @@ TEST_F(ProgramStatementsTest, PageStatementsRunAndReadAsThePagesExpect) {
        L"day",
        {L"19", L"20"}},
       {L"SELECT day FROM days WHERE league=1 AND year=2007 ORDER BY day ASC", L"day", {L"1", L"2"}},
+      // The seasons line of the league page: each season once.
+      {L"SELECT DISTINCT year FROM days WHERE league=1 ORDER BY year ASC", L"year", {L"2007"}},
+      // Current season: the latest begun by 60 days after today (before midnight of the 61st
+      // day), else the first; no row reads as NULL.
+      {L"SELECT MAX(season) AS season FROM games WHERE league=1 AND "
+       L"date<dateadd(day,61,'2006-6-20')",
+       L"season",
+       {L"2007"}},
+      {L"SELECT MAX(season) AS season FROM games WHERE league=1 AND "
+       L"date<dateadd(day,61,'2006-6-19')",
+       L"season",
+       {L""}},
+      {L"SELECT MIN(season) AS season FROM games WHERE league=1", L"season", {L"2007"}},
+      // The league of a team's pages: its games at home or away, latest season first.
+      {L"SELECT league FROM games WHERE (teamh=2 OR teamg=2) AND date<dateadd(day,61,'2006-9-1') "
+       L"ORDER BY season DESC, league ASC",
+       L"league",
+       {L"1", L"1", L"2"}},
+      {L"SELECT league FROM games WHERE (teamh=2 OR teamg=2) ORDER BY season ASC, league ASC",
+       L"league",
+       {L"1", L"1", L"2"}},
+      // A season over: no game from today on, and its highest matchday.
+      {L"SELECT COUNT(id) AS later FROM games WHERE league=1 AND season=2007 AND "
+       L"date>='2006-8-20'",
+       L"later",
+       {L"2"}},
+      {L"SELECT MAX(day) AS day FROM games WHERE league=1 AND season=2007", L"day", {L"2"}},
       {L"SELECT name FROM teams WHERE id=3", L"name", {L"Eastham"}},
       // Game page.
       {L"SELECT league, season, day, teamh, teamg, result, resultp, date, stadium, spectators, "
@@ -224,10 +236,10 @@ TEST_F(ProgramStatementsTest, PageStatementsRunAndReadAsThePagesExpect) {
     ASSERT_TRUE(rs.Execute(c.statement)) << platform::ToUtf8(c.statement);
     EXPECT_EQ(rs.RowCount(), c.values.size()) << platform::ToUtf8(c.statement);
     std::vector<std::wstring> values;
-    for (HRESULT s = rs.FirstRow(); s == S_OK; s = rs.NextRow()) {
+    rs.ForEachRow([&] {
       const wchar_t* text = rs.TextOf(c.column);
       values.push_back(text == nullptr ? L"<null>" : text);
-    }
+    });
     EXPECT_EQ(values, c.values) << platform::ToUtf8(c.statement);
   }
 }
@@ -237,7 +249,7 @@ TEST_F(ProgramStatementsTest, WritingStatementsChangeWhatTheyShould) {
   const std::vector<std::wstring> writes = {
       L"UPDATE games SET result='3:2' WHERE id=3",
       L"SELECT league FROM selectedleagues WHERE id=0",  // the probe, expected to fail
-      L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",  // fails: already there
+      program_tables::kSelectedLeagues,                  // fails: already there
       L"UPDATE selectedleagues SET selected=0;",
       L"UPDATE selectedleagues SET selected=1 WHERE league=2",
       L"INSERT INTO selectedleagues (league,selected) VALUES (3,1);",

@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
 namespace {
@@ -20,8 +21,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
-const std::wstring kCreateSettings =
-    L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );";
+const std::wstring kCreateSettings = program_tables::kSettings;
 
 // Translations as the update delivers them: one row per English word, one column per
 // language.
@@ -29,8 +29,7 @@ class TranslationTest : public ProcessDatabaseTest {
  protected:
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
-    Run({kCreateSettings,
-         L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+    Run({kCreateSettings, program_tables::kTranslations,
          L"INSERT INTO translations (id, english, german) VALUES (1, 'Games', 'Spiele')",
          L"INSERT INTO translations (id, english, german) VALUES (2, 'Table', '')",
          L"INSERT INTO translations (id, english, german) VALUES (3, 'Goals', NULL)",
@@ -122,6 +121,8 @@ class KeywordTest : public TranslationTest, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     TranslationTest::SetUp();
+    // Not the program's teams table: one whose columns are named as the keywords, so that a
+    // keyword used as a column would read it.
     Run({L"CREATE TABLE x (id integer)", L"INSERT INTO x (id) VALUES (1)",
          L"CREATE TABLE teams (id integer, english nvarchar(40), x nvarchar(40))",
          L"INSERT INTO teams (id, english, x) VALUES (1, 'Games', 'Injected')"});
@@ -182,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"ApostrophesRoundTrip", {L"it's ''quoted'"}, L"it's ''quoted'"},
         MarkCase{"FormatDirectivesStayText", {L"%s %d %%"}, L"%s %d %%"},
         MarkCase{"LongestMarkFits", {L"old", std::wstring(255, L'm')}, std::wstring(255, L'm')},
+        MarkCase{"MarkOneTooLongKeepsTheOldOne", {L"old", std::wstring(256, L'm')}, L"old"},
         MarkCase{"TooLongMarkKeepsTheOldOne", {L"old", std::wstring(300, L'm')}, L"old"},
         MarkCase{"TooLongFirstMarkStoresNothing", {std::wstring(300, L'm')}, L""}),
     CaseName<MarkCase>);

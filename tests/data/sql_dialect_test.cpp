@@ -46,14 +46,28 @@ TEST(SqlDialectTest, ReadsTheDateTextsTheProgramWrites) {
   }
 }
 
+struct AddCase {
+  std::string start;
+  std::string unit;
+  long long n;
+  std::string result;  // empty: no valid result
+};
+
+void ExpectSums(const std::vector<AddCase>& cases) {
+  for (const auto& c : cases) {
+    DateTime value;
+    ASSERT_TRUE(sqldialect::ParseDateTime(c.start, value)) << c.start;
+    const bool ok = sqldialect::AddToDateTime(c.unit, c.n, value);
+    EXPECT_EQ(ok, !c.result.empty()) << c.start << " + " << c.n << " " << c.unit;
+    if (ok) {
+      EXPECT_EQ(sqldialect::FormatDateTime(value), c.result)
+          << c.start << " + " << c.n << " " << c.unit;
+    }
+  }
+}
+
 TEST(SqlDialectTest, AddsUnitsWithMonthsClampedToTheirEnd) {
-  struct Case {
-    std::string start;
-    std::string unit;
-    long long n;
-    std::string result;  // empty: no valid result
-  };
-  const std::vector<Case> cases = {
+  ExpectSums({
       {"2007-3-5", "day", -4, "2007-03-01 00:00:00"},
       {"2007-3-5", "dd", 60, "2007-05-04 00:00:00"},
       {"2007-3-1", "day", -1, "2007-02-28 00:00:00"},
@@ -71,17 +85,7 @@ TEST(SqlDialectTest, AddsUnitsWithMonthsClampedToTheirEnd) {
       {"0001-01-01", "month", -1, ""},
       {"2007-3-5", "day", 9000000000000000000LL, ""},
       {"2007-3-5", "fortnight", 1, ""},
-  };
-  for (const auto& c : cases) {
-    DateTime value;
-    ASSERT_TRUE(sqldialect::ParseDateTime(c.start, value)) << c.start;
-    const bool ok = sqldialect::AddToDateTime(c.unit, c.n, value);
-    EXPECT_EQ(ok, !c.result.empty()) << c.start << " + " << c.n << " " << c.unit;
-    if (ok) {
-      EXPECT_EQ(sqldialect::FormatDateTime(value), c.result)
-          << c.start << " + " << c.n << " " << c.unit;
-    }
-  }
+  });
 }
 
 TEST(SqlDialectTest, GivesThePartsOfADate) {
@@ -107,6 +111,103 @@ TEST(SqlDialectTest, GivesThePartsOfADate) {
   EXPECT_EQ(part, 2);
   ASSERT_TRUE(sqldialect::PartOfDateTime("weekday", value, part));
   EXPECT_EQ(part, 1);
+}
+
+// The Gregorian leap rule in full: every fourth year, except whole centuries, except every
+// fourth century.
+TEST(SqlDialectTest, FebruaryTheTwentyNinthFollowsTheCenturyRule) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"1900-2-29", false}, {"2000-2-29", true},   {"2100-2-29", false}, {"2400-2-29", true},
+      {"1600-2-29", true},  {"1700-2-29", false},  {"2004-2-29", true},  {"2001-2-29", false},
+      {"2100-2-28", true},  {"2000-2-30", false},  {"2007-4-30", true},  {"2007-4-31", false},
+      {"2007-12-31", true}, {"2007-12-32", false}, {"2007-1-0", false},  {"1-1-1", true},
+      {"9999-12-31", true},
+  };
+  for (const auto& c : cases) {
+    DateTime value;
+    EXPECT_EQ(sqldialect::ParseDateTime(c.text, value), c.valid) << c.text;
+  }
+}
+
+// dateadd where the calendar is uneven: from the ends of months, over year ends, over leap days
+// and the century years that have none.
+TEST(SqlDialectTest, AddsAcrossMonthEndsYearEndsAndCenturies) {
+  ExpectSums({
+      // Months from the 31st clamp to the end of the month they reach.
+      {"2007-1-31", "month", 1, "2007-02-28 00:00:00"},
+      {"2008-1-31", "month", 1, "2008-02-29 00:00:00"},
+      {"1900-1-31", "month", 1, "1900-02-28 00:00:00"},
+      {"2000-1-31", "month", 1, "2000-02-29 00:00:00"},
+      {"2100-3-31", "month", -1, "2100-02-28 00:00:00"},
+      {"2007-3-31", "month", 1, "2007-04-30 00:00:00"},
+      {"2007-5-31", "month", -1, "2007-04-30 00:00:00"},
+      {"2007-8-31", "month", 1, "2007-09-30 00:00:00"},
+      {"2007-1-31 18:15:30.250", "month", 1, "2007-02-28 18:15:30.250"},
+      // Over the end of a year, both ways.
+      {"2007-12-31", "month", 1, "2008-01-31 00:00:00"},
+      {"2008-1-31", "month", -1, "2007-12-31 00:00:00"},
+      {"2007-11-30", "month", 3, "2008-02-29 00:00:00"},
+      {"2007-12-15", "month", 12, "2008-12-15 00:00:00"},
+      {"2007-12-15", "month", -12, "2006-12-15 00:00:00"},
+      {"2007-1-15", "month", -1, "2006-12-15 00:00:00"},
+      // Years from a leap day.
+      {"2004-2-29", "year", 4, "2008-02-29 00:00:00"},
+      {"2000-2-29", "year", 100, "2100-02-28 00:00:00"},
+      {"2000-2-29", "year", 400, "2400-02-29 00:00:00"},
+      {"2000-2-29", "month", -1200, "1900-02-28 00:00:00"},
+      // Days over century years.
+      {"1900-2-28", "day", 1, "1900-03-01 00:00:00"},
+      {"2000-2-28", "day", 1, "2000-02-29 00:00:00"},
+      {"2000-2-28", "day", 2, "2000-03-01 00:00:00"},
+      {"2100-2-28", "day", 1, "2100-03-01 00:00:00"},
+      {"2100-3-1", "day", -1, "2100-02-28 00:00:00"},
+      {"1899-12-31", "day", 1, "1900-01-01 00:00:00"},
+      {"1900-1-1", "day", 365, "1901-01-01 00:00:00"},
+      {"2000-1-1", "day", 365, "2000-12-31 00:00:00"},
+      {"2000-1-1", "day", 366, "2001-01-01 00:00:00"},
+      {"1600-1-1", "day", 146097, "2000-01-01 00:00:00"},  // 400 years
+      {"2007-3-5 10:00:00.250", "day", 1, "2007-03-06 10:00:00.250"},
+      {"1999-12-31 23:59:59", "second", 1, "2000-01-01 00:00:00"},
+      {"2000-3-1 00:00", "minute", -1, "2000-02-29 23:59:00"},
+      {"1900-3-1", "hour", -24, "1900-02-28 00:00:00"},
+      // The ends of the calendar.
+      {"9999-11-30", "month", 1, "9999-12-30 00:00:00"},
+      {"9999-12-1", "month", 1, ""},
+      {"9999-12-30 23:59:59", "second", 1, "9999-12-31 00:00:00"},
+      {"9999-12-31 23:59:59", "second", 1, ""},
+      {"0001-01-02", "day", -1, "0001-01-01 00:00:00"},
+      {"0001-01-01", "day", -1, ""},
+      {"0001-01-01", "year", 9998, "9999-01-01 00:00:00"},
+      {"0001-01-01", "year", 9999, ""},
+  });
+}
+
+TEST(SqlDialectTest, GivesDayOfYearAndWeekdayInCenturyYears) {
+  struct Case {
+    std::string date;
+    std::string unit;
+    long long part;
+  };
+  const std::vector<Case> cases = {
+      {"1900-12-31", "dayofyear", 365}, {"2000-12-31", "dayofyear", 366},
+      {"2100-3-1", "dayofyear", 60},    {"2000-3-1", "dayofyear", 61},
+      {"1900-1-1", "weekday", 2},  // a Monday
+      {"2000-1-1", "weekday", 7},  // a Saturday
+      {"2100-1-1", "weekday", 6},  // a Friday
+      {"2000-1-2", "week", 2},          {"2100-1-3", "week", 2},
+      {"2000-12-31", "week", 54},
+  };
+  for (const auto& c : cases) {
+    DateTime value;
+    ASSERT_TRUE(sqldialect::ParseDateTime(c.date, value)) << c.date;
+    long long part = -1;
+    ASSERT_TRUE(sqldialect::PartOfDateTime(c.unit, value, part)) << c.date << " " << c.unit;
+    EXPECT_EQ(part, c.part) << c.date << " " << c.unit;
+  }
 }
 
 TEST(SqlDialectTest, QuotesUnitWordsOnlyWhereTheyAreUnitWords) {

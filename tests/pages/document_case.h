@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/data/program_tables.h"
+
 struct DocumentCase {
   std::string name;
   std::wstring address;
@@ -30,9 +32,9 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
 // The statements that make German the interface language, with the translations given as the
 // rows of an INSERT: "(1, 'Days', 'Spieltage'), (2, 'P', 'Sp')".
 inline std::vector<std::wstring> InGerman(const std::wstring& translations) {
-  return {L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  return {program_tables::kSettings,
           L"INSERT INTO settings (name,value) VALUES ('language','german');",
-          L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+          program_tables::kTranslations,
           L"INSERT INTO translations (id, english, german) VALUES " + translations};
 }
 

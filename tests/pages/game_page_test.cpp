@@ -7,6 +7,7 @@
 
 #include "app/page_address.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
@@ -153,21 +154,9 @@ class GamePageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE players ( id integer, name nvarchar(60));",
-         L"CREATE TABLE referees ( id integer, name nvarchar(60));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-         L"nvarchar(50), capacity integer, build integer, website nvarchar(100));",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE goals ( id integer, game integer, player integer, minute integer, goal "
-         L"nvarchar(10), league integer);",
-         L"INSERT INTO leagues (id, name) VALUES (1, 'Premier & <Co>');",
+    Run({program_tables::kLeagues, program_tables::kPlayers, program_tables::kReferees,
+         program_tables::kTeams, program_tables::kStadiums, program_tables::kGames,
+         program_tables::kGoals, L"INSERT INTO leagues (id, name) VALUES (1, 'Premier & <Co>');",
          L"INSERT INTO players (id, name) VALUES (1, 'Ada Striker'), (2, 'Bo <Winger>');",
          L"INSERT INTO referees (id, name) VALUES (1, 'R. Whistle');",
          L"INSERT INTO stadiums (id, name, country, city, capacity, build, website) VALUES "

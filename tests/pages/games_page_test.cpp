@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -71,12 +73,8 @@ class GamesPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,
+         program_tables::kDays,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
          L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
          L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1);",
@@ -185,6 +183,35 @@ TEST_F(GamesPageTest, GoingToAGameAndBackShowsItsSavedResult) {
             platform::ToUtf8(kStart + GamesTable(games) +
                              DayLine(L"games", 1, 2007, 10, {1, 9, 10}) + kEnd));
   EXPECT_EQ(games_.Handle(main_, WM_PAINT, 0, 0), 1) << "a paint request repaints the banner";
+}
+
+class GamesSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"games", games_);
+  }
+
+  CGamesPage games_;
+};
+
+// Without a season the page shows the league's current one; every matchday link carries the
+// season shown, so following one stays in it.
+TEST_F(GamesSeasonsTest, KeepsItsSeasonThroughTheMatchdayLinks) {
+  ExpectDocuments({
+      {"current season 2026/27", L"games?league=1",
+       kStart + GamesTable({{L"8.22.", 1, L"Northtown", 5, L"1:0", 3, L"Eastham", kPlain}}) +
+           DayLine(L"games", 1, 2027, 1, {1, 2, 3}) + kEnd},
+      {"the finished season 2025/26", L"games?league=1&season=2026&day=1",
+       kStart + GamesTable({{L"8.23.", 1, L"Northtown", 1, L"2:1", 2, L"Southby", kPlain}}) +
+           DayLine(L"games", 1, 2026, 1, {1, 2}) + kEnd},
+      {"its link to matchday 2", L"games?league=1&season=2026&day=2",
+       kStart + GamesTable({{L"5.16.", 2, L"Southby", 2, L"0:0", 1, L"Northtown", kPlain}}) +
+           DayLine(L"games", 1, 2026, 2, {1, 2}) + kEnd},
+      {"the season not begun", L"games?league=1&season=2028",
+       kStart + GamesTable({{L"8.14.", 2, L"Southby", 8, L"?", 3, L"Eastham", kPlain}}) +
+           DayLine(L"games", 1, 2028, 1, {1}) + kEnd},
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
@@ -72,11 +73,8 @@ class GoalGettersPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE players ( id integer, name nvarchar(60));",
-         L"CREATE TABLE goals ( id integer, game integer, player integer, minute integer, goal "
-         L"nvarchar(10), league integer);",
-         L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+    Run({program_tables::kLeagues, program_tables::kPlayers, program_tables::kGoals,
+         program_tables::kSelectedLeagues,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship'), "
          L"(3, 'Cup & <Shield>'), (4, 'Amateur');",
          // League 4 is known but not chosen for updates.

@@ -13,9 +13,11 @@
 #include "pages/table_page.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
+#include "testing/gif_file.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
-#include "testing/gif_file.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -46,14 +48,36 @@ struct Place {
 };
 
 struct Labels {
-  std::wstring games = L"Games", table = L"Table", showTable = L"Show Table", days = L"Days";
+  std::wstring games = L"Games", table = L"Table", showTable = L"Show Table", days = L"Days",
+               seasons = L"Seasons";
 };
 
-// The league page's document for league, season and day, with these rows and the matchday
-// line listing days.
+// A season of a league and how the seasons line names it.
+struct SeasonName {
+  int season;
+  std::wstring label;
+};
+
+// The seasons line of the league page: the label, then every season, the shown one in bold, the
+// others linking to the league page of that season.
+std::wstring SeasonsLine(int league, int shown, const std::vector<SeasonName>& seasons,
+                         const std::wstring& label) {
+  std::wstring html = L"<p> <font size=\"1\"><strong>" + label + L":</strong>";
+  for (const SeasonName& s : seasons) {
+    html += s.season == shown
+                ? L" &nbsp;<strong>" + s.label + L"</strong>"
+                : L" &nbsp;<a href=\"league?league=" + std::to_wstring(league) + L"&season=" +
+                      std::to_wstring(s.season) + L"\">" + s.label + L"</a>";
+  }
+  return html + L"</font></p>";
+}
+
+// The league page's document for league, season and day, with these rows, the matchday line
+// listing days and, unless there are none, the seasons line listing seasons.
 std::wstring LeagueDocument(int league, int season, int day, const std::vector<GameLine>& games,
                             const std::vector<Place>& places, const std::vector<int>& days,
-                            const Labels& labels = {}) {
+                            const Labels& labels = {},
+                            const std::vector<SeasonName>& seasons = {}) {
   const std::wstring address =
       L"league=" + std::to_wstring(league) + L"&season=" + std::to_wstring(season) + L"&day=";
   const auto heading = [](const std::wstring& label) {
@@ -84,6 +108,7 @@ std::wstring LeagueDocument(int league, int season, int day, const std::vector<G
   }
   html += linkRow(L"table?" + address + std::to_wstring(day), labels.showTable);
   html += L"</table>" + DayLine(L"league", league, season, day, days, labels.days);
+  if (!seasons.empty()) html += SeasonsLine(league, season, seasons, labels.seasons);
   return html + kEnd;
 }
 
@@ -103,19 +128,15 @@ std::vector<Place> TopFive(std::vector<const wchar_t*> colours) {
           {5, 5, L"Westfield", L"9", colours[4]}};
 }
 
+// The seasons of league 1 in the fixture below.
+const std::vector<SeasonName> kTwoSeasons = {{2006, L"2005/06"}, {2007, L"2006/07"}};
+
 class LeaguePageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
-         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,
+         program_tables::kTables, program_tables::kDays,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
          L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
          L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1), (6, 'Lowby', 1);",
@@ -156,20 +177,20 @@ TEST_P(LeagueDocumentTest, SummarisesTheMatchday) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeagueDocumentTest,
     ::testing::Values(
-        DocumentCase{
-            "CurrentMatchdayWhenNoneIsGiven",
-            L"league?league=1",
-            0,
-            {},
-            LeagueDocument(1, 2007, 10, MatchdayTen({kPlain, kShaded, kPlain}),
-                           TopFive({kPlain, kShaded, kPlain, kShaded, kPlain}), {9, 10, 11})},
-        DocumentCase{
-            "FavouriteTeamAsGuestAndInTheTable",
-            L"league?league=1&season=2007&day=10",
-            4,
-            {},
-            LeagueDocument(1, 2007, 10, MatchdayTen({kFavourite, kShaded, kPlain}),
-                           TopFive({kPlain, kFavourite, kPlain, kShaded, kPlain}), {9, 10, 11})},
+        DocumentCase{"CurrentMatchdayWhenNoneIsGiven",
+                     L"league?league=1",
+                     0,
+                     {},
+                     LeagueDocument(1, 2007, 10, MatchdayTen({kPlain, kShaded, kPlain}),
+                                    TopFive({kPlain, kShaded, kPlain, kShaded, kPlain}),
+                                    {9, 10, 11}, {}, kTwoSeasons)},
+        DocumentCase{"FavouriteTeamAsGuestAndInTheTable",
+                     L"league?league=1&season=2007&day=10",
+                     4,
+                     {},
+                     LeagueDocument(1, 2007, 10, MatchdayTen({kFavourite, kShaded, kPlain}),
+                                    TopFive({kPlain, kFavourite, kPlain, kShaded, kPlain}),
+                                    {9, 10, 11}, {}, kTwoSeasons)},
         DocumentCase{
             "MatchdayWithoutStandings",
             L"league?league=1&day=9",
@@ -177,14 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             LeagueDocument(1, 2007, 9,
                            {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
-                           {9, 10, 11})},
+                           {9, 10, 11}, {}, kTwoSeasons)},
         DocumentCase{"GivenSeasonIsCarriedIntoTheLinks",
                      L"league?league=1&season=2006&day=10",
                      0,
                      {},
                      LeagueDocument(1, 2006, 10,
                                     {{L"11.4.", 6, L"Lowby", 5, L"Westfield", 16, L"3:3", kPlain}},
-                                    {{1, 6, L"Lowby", L"30", kPlain}}, {10})},
+                                    {{1, 6, L"Lowby", L"30", kPlain}}, {10}, {}, kTwoSeasons)},
         DocumentCase{"NoParameters", L"league", 0, {}, LeagueDocument(0, 2007, 1, {}, {}, {})},
         DocumentCase{"FailedStatementsLeaveHeadingsAndLinks",
                      L"league?league=1&day=10",
@@ -198,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                      L"'Spieltage')"),
             LeagueDocument(1, 2007, 9,
                            {{L"4.21.", 2, L"Southby", 1, L"Northtown", 14, L"0:0", kPlain}}, {},
-                           {9, 10, 11}, {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage"})}),
+                           {9, 10, 11},
+                           {L"Spiele", L"Tabelle", L"Zur Tabelle", L"Spieltage", L"Seasons"},
+                           kTwoSeasons)}),
     CaseName<DocumentCase>);
 
 TEST_F(LeaguePageTest, ViewerSitsBelowTheBannerAndLinksAreFollowed) {
@@ -341,5 +364,88 @@ TEST_F(LeaguePictureTest, GamesAndTableDecodeOnlyForAnotherLeagueTheLeaguePageAl
   }
   EXPECT_EQ(games_.BannerText(), L"Premier");
 }
+
+// League 1 of the seasons fixture has three seasons, league 2 one.
+const std::vector<SeasonName> kPremierSeasons = {
+    {2026, L"2025/26"}, {2027, L"2026/27"}, {2028, L"2027/28"}};
+
+class LeagueSeasonsTest : public SeasonsPageTest,
+                          public ::testing::WithParamInterface<DocumentCase> {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"league", league_);
+  }
+
+  CLeaguePage league_;
+};
+
+TEST_P(LeagueSeasonsTest, OpensOnTheSeasonAndLinksToTheOthers) {
+  const DocumentCase& c = GetParam();
+  EXPECT_EQ(platform::ToUtf8(ShowAfter(c.statements, c.favouriteTeam, c.address)),
+            platform::ToUtf8(c.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeagueSeasonsTest,
+    ::testing::Values(
+        DocumentCase{"CurrentSeasonOnItsCurrentMatchday",
+                     L"league?league=1",
+                     0,
+                     {},
+                     LeagueDocument(1, 2027, 2,
+                                    {{L"12.16.", 3, L"Eastham", 2, L"Southby", 6, L"2:2", kPlain}},
+                                    {{1, 1, L"Northtown", L"3", kPlain},
+                                     {2, 3, L"Eastham", L"1", kShaded},
+                                     {3, 2, L"Southby", L"1", kPlain}},
+                                    {1, 2, 3}, {}, kPremierSeasons)},
+        DocumentCase{
+            "FinishedSeasonOnItsLastMatchday",
+            L"league?league=1&season=2026",
+            0,
+            {},
+            LeagueDocument(1, 2026, 2,
+                           {{L"5.16.", 2, L"Southby", 1, L"Northtown", 2, L"0:0", kPlain}},
+                           {{1, 1, L"Northtown", L"4", kPlain}, {2, 2, L"Southby", L"1", kShaded}},
+                           {1, 2}, {}, kPremierSeasons)},
+        DocumentCase{
+            "SeasonNotBegunOnMatchdayOne",
+            L"league?league=1&season=2028",
+            0,
+            {},
+            LeagueDocument(1, 2028, 1, {{L"8.14.", 2, L"Southby", 3, L"Eastham", 8, L"", kPlain}},
+                           {}, {1}, {}, kPremierSeasons)},
+        DocumentCase{
+            "OneSeasonWritesNoSeasonsLine",
+            L"league?league=2",
+            0,
+            {},
+            LeagueDocument(2, 2026, 2,
+                           {{L"5.17.", 4, L"Westfield", 3, L"Eastham", 4, L"1:1", kPlain}},
+                           {{1, 3, L"Eastham", L"4", kPlain}, {2, 4, L"Westfield", L"1", kShaded}},
+                           {1, 2})},
+        DocumentCase{
+            "SeasonsLabelIsTranslated", L"league?league=1&season=2026&day=1", 0,
+            InGerman(L"(1, 'Days', 'Spieltage'), (2, 'Seasons', 'Saisons')"),
+            LeagueDocument(1, 2026, 1,
+                           {{L"8.23.", 1, L"Northtown", 2, L"Southby", 1, L"2:1", kPlain}},
+                           {{1, 1, L"Northtown", L"3", kPlain}, {2, 2, L"Southby", L"0", kShaded}},
+                           {1, 2}, {L"Games", L"Table", L"Show Table", L"Spieltage", L"Saisons"},
+                           kPremierSeasons)},
+        DocumentCase{
+            "SeasonOfTwoCenturies",
+            L"league?league=2",
+            0,
+            {L"INSERT INTO days (id, league, year, day) VALUES (9, 2, 2000, 1)"},
+            LeagueDocument(2, 2026, 2,
+                           {{L"5.17.", 4, L"Westfield", 3, L"Eastham", 4, L"1:1", kPlain}},
+                           {{1, 3, L"Eastham", L"4", kPlain}, {2, 4, L"Westfield", L"1", kShaded}},
+                           {1, 2}, {}, {{2000, L"1999/00"}, {2026, L"2025/26"}})},
+        DocumentCase{"UnreadableSeasonsWriteNoLine",
+                     L"league?league=1&season=2026&day=9",
+                     0,
+                     {L"DROP TABLE days"},
+                     LeagueDocument(1, 2026, 9, {}, {}, {})}),
+    CaseName<DocumentCase>);
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "app/page_address.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -87,17 +89,7 @@ class MyTeamPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run(
-        {L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kTeams, program_tables::kGames, program_tables::kTables,
          L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Southby & <Co>'), "
          L"(3, 'Eastham'), (5, 'Lonely');",
          // Matchday 10 (28 April) is the current one of league 1; the boundaries of the month
@@ -235,6 +227,39 @@ TEST_F(MyTeamPageTest, LabelsAreTranslated) {
   EXPECT_EQ(platform::ToUtf8(Document()),
             platform::ToUtf8(kStart + Summary(1, 3, 5, L"+2", german) +
                              Games(kNorthtownGames, german) + kEnd));
+}
+
+class MyTeamSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"myteam", page_);
+  }
+
+  CMyTeamPage page_;
+};
+
+// The standing comes from the current season of the team's league: the season under way for a
+// team that came up into league 1, the finished one for a team whose league has no other.
+TEST_F(MyTeamSeasonsTest, ShowsTheCurrentSeasonOfTheTeamsLeague) {
+  const std::vector<FavouriteCase> cases = {
+      {"came up into league 1: 2026/27, matchday 2", 3, L"Eastham",
+       kStart + Summary(3, 2, 3, L"+1") +
+           Games({{L"12.16.", 3, L"Eastham", 6, L"2:2", 2, L"Southby"}}) + kEnd},
+      {"league 1 all along: 2026/27, matchday 2", 2, L"Southby",
+       kStart + Summary(2, 3, 2, L"-1") +
+           Games({{L"12.16.", 3, L"Eastham", 6, L"2:2", 2, L"Southby"},
+                  {L"1.16.", 2, L"Southby", 7, L"?", 1, L"Northtown"}}) +
+           kEnd},
+      {"league 2: its finished 2025/26, last matchday", 4, L"Westfield",
+       kStart + Summary(4, 2, 2, L"+0") + Games({}) + kEnd},
+  };
+  for (const FavouriteCase& c : cases) {
+    SetFavouriteTeam(c.team);
+    ASSERT_TRUE(Open(L"myteam")) << c.what;
+    EXPECT_EQ(platform::ToUtf8(page_.BannerText()), platform::ToUtf8(c.banner)) << c.what;
+    EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(c.expected)) << c.what;
+  }
 }
 
 }  // namespace

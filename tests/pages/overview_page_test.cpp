@@ -12,9 +12,11 @@
 #include "app/banner_image.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
+#include "testing/gif_file.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
-#include "testing/gif_file.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -44,14 +46,8 @@ class OverviewPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
-         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-         L"integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-         L"stadium integer, spectators integer, referee integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,
+         program_tables::kTables,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
          L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
          L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1), (5, 'Westfield', 1);",
@@ -274,5 +270,45 @@ TEST_F(OverviewPageTest, TapOnThePictureStepsThroughTheLeagues) {
   EXPECT_EQ(overview_.BannerText(), L"Championship");
   EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(championship));
 }
+
+struct SeasonCase {
+  std::string name;
+  int favouriteLeague;
+  std::wstring document;
+};
+
+void PrintTo(const SeasonCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OverviewSeasonsTest : public SeasonsPageTest,
+                            public ::testing::WithParamInterface<SeasonCase> {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"main", overview_);
+  }
+
+  COverviewPage overview_;
+};
+
+TEST_P(OverviewSeasonsTest, ShowsTheCurrentTableOfTheCurrentSeason) {
+  SetFavouriteLeague(GetParam().favouriteLeague);
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(GetParam().document));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewSeasonsTest,
+    ::testing::Values(
+        SeasonCase{"SeasonUnderWay", 1,
+                   OverviewDocument({{1, 1, L"Northtown", 1, 1, 0, 0, L"1:0", L"3", kPlain},
+                                     {2, 3, L"Eastham", 2, 0, 1, 1, L"2:3", L"1", kShaded},
+                                     {3, 2, L"Southby", 1, 0, 1, 0, L"2:2", L"1", kPlain}})},
+        // Its only season is over: the table after its last matchday, not after its first.
+        SeasonCase{"FinishedSeason", 2,
+                   OverviewDocument({{1, 3, L"Eastham", 2, 1, 1, 0, L"4:1", L"4", kPlain},
+                                     {2, 4, L"Westfield", 2, 0, 1, 1, L"1:4", L"1", kShaded}})}),
+    CaseName<SeasonCase>);
 
 }  // namespace

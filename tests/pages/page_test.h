@@ -15,6 +15,8 @@
 #include "data/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
+#include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -94,13 +96,7 @@ class PageTest : public ProcessDatabaseTest {
   }
 
   // Runs what is queued for this thread: posted messages and paint requests.
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-      if (msg.message == WM_QUIT) break;
-      DispatchMessageW(&msg);
-    }
-  }
+  static void Pump() { platform::headless::RunQueuedMessages(); }
 
   bool Open(const std::wstring& address) {
     const bool opened = PageManager().Navigate(address);
@@ -149,15 +145,10 @@ class PageTest : public ProcessDatabaseTest {
     }
   }
 
-  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+  HWND Viewer() const { return platform::headless::CurrentViewer(main_); }
 
   // The document the current viewer shows; empty when there is no viewer.
-  std::wstring Document() const {
-    const HWND viewer = Viewer();
-    if (viewer == nullptr) return {};
-    const auto state = platform::headless::StateOf(viewer);
-    return state ? state->document : std::wstring();
-  }
+  std::wstring Document() const { return platform::headless::ShownDocument(main_); }
 
   HWND main_ = nullptr;
 };

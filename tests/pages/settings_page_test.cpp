@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -112,15 +113,8 @@ class SettingsPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
-         L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE languages ( id integer, keyword nvarchar(20), name nvarchar(40));",
-         L"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-         L"nvarchar(100))",
+    Run({program_tables::kSettings, program_tables::kLeagues, program_tables::kTeams,
+         program_tables::kLanguages, program_tables::kTranslations,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship'), "
          L"(3, 'Bundesliga & <Co>');",
          L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Eastham');",
@@ -139,13 +133,13 @@ class SettingsPageTest : public PageTest {
     if (!rowset.Execute(L"SELECT league, selected FROM selectedleagues ORDER BY league")) {
       return rows;
     }
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       int league = -1;
       int selected = -1;
       rowset.IntOf(L"league", league);
       rowset.IntOf(L"selected", selected);
       rows.emplace_back(league, selected);
-    }
+    });
     return rows;
   }
 
@@ -154,10 +148,10 @@ class SettingsPageTest : public PageTest {
     std::vector<std::wstring> values;
     CRowset rowset;
     if (!rowset.Execute(L"SELECT value FROM settings WHERE name='language'")) return values;
-    for (HRESULT status = rowset.FirstRow(); status == S_OK; status = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       const wchar_t* value = rowset.TextOf(L"value");
       values.emplace_back(value != nullptr ? value : L"");
-    }
+    });
     return values;
   }
 
@@ -180,7 +174,7 @@ TEST_F(SettingsPageTest, OpensOnTheMenuOverTheWholeClientArea) {
 }
 
 TEST_F(SettingsPageTest, SubPagesReplaceTheDocumentInTheSameViewer) {
-  Run({L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+  Run({program_tables::kSelectedLeagues,
        L"INSERT INTO selectedleagues (league,selected) VALUES (1,1), (2,0);"});
   SetFavouriteLeague(2);
   SetFavouriteTeam(1);
@@ -222,7 +216,7 @@ TEST_F(SettingsPageTest, SubPagesShowWhatTheDatabaseHolds) {
        General(Select(L"favleague", kLeagues, 0), Select(L"favteam", kTeams, 0))},
       {"no selection stored yet", {}, 1, 0, L"selectleagues", LeagueSelection({})},
       {"a league chosen twice is ticked once",
-       {L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+       {program_tables::kSelectedLeagues,
         L"INSERT INTO selectedleagues (league,selected) VALUES (3,1), (3,1), (2,0);"},
        1,
        0,
@@ -343,7 +337,7 @@ TEST_F(SettingsPageTest, LeagueFormStoresExactlyTheTickedLeagues) {
   for (const Case& c : cases) {
     Run({L"DROP TABLE IF EXISTS selectedleagues;"});
     if (!c.stored.empty()) {
-      Run({L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );"});
+      Run({program_tables::kSelectedLeagues});
       for (const std::wstring& row : c.stored) {
         Run({L"INSERT INTO selectedleagues (league,selected) VALUES " + row + L";"});
       }

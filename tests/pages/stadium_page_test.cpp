@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -36,9 +37,7 @@ class StadiumPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE countries ( id integer, name nvarchar(50));",
-         L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-         L"nvarchar(50), capacity integer, build integer, website nvarchar(100));",
+    Run({program_tables::kCountries, program_tables::kStadiums,
          L"INSERT INTO countries (id, name) VALUES (1, 'England'), (2, 'Germany');",
          L"INSERT INTO stadiums (id, name, country, city, capacity, build, website) VALUES "
          L"(1, 'North Park', 1, 'Northtown', 30000, 1905, 'http://park.example'), "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
@@ -55,9 +56,7 @@ class StadiumsPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE countries ( id integer, name nvarchar(50));",
-         L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-         L"nvarchar(50), capacity integer, build integer, website nvarchar(100));",
+    Run({program_tables::kCountries, program_tables::kStadiums,
          L"INSERT INTO countries (id, name) VALUES (1, 'England'), (2, 'Germany'), "
          L"(3, 'Andorra');",
          L"INSERT INTO stadiums (id, name, country, city, capacity, build, website) VALUES "

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -33,12 +35,8 @@ class TablePageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer);",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
-         L"CREATE TABLE days ( id integer, league integer, year integer, day integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kTables,
+         program_tables::kDays,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship');",
          L"INSERT INTO teams (id, name, country) VALUES (1, 'Northtown', 1), (2, 'Southby', 1), "
          L"(3, 'Rovers & <Co>', 1), (4, 'Eastham', 1);",
@@ -141,6 +139,44 @@ TEST_F(TablePageTest, MatchdayLinkReopensTheTableBelowItsBanner) {
   Hotspot(L"team?id=4.");
   EXPECT_EQ(PageManager().History().back().address, L"team?id=4.");
   EXPECT_EQ(Viewer(), nullptr);
+}
+
+class TableSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Register(L"table", table_);
+  }
+
+  CTablePage table_;
+};
+
+// Without a season the page shows the league's current one; every matchday link carries the
+// season shown, so following one stays in it.
+TEST_F(TableSeasonsTest, KeepsItsSeasonThroughTheMatchdayLinks) {
+  ExpectDocuments({
+      {"current season 2026/27", L"table?league=1",
+       kStart +
+           StandingsTable({{1, 1, L"Northtown", 1, 1, 0, 0, L"1:0", L"3", kPlain},
+                           {2, 2, L"Southby", 0, 0, 0, 0, L"0:0", L"0", kShaded},
+                           {3, 3, L"Eastham", 1, 0, 0, 1, L"0:1", L"0", kPlain}}) +
+           DayLine(L"table", 1, 2027, 1, {1, 2, 3}) + kEnd},
+      {"the finished season 2025/26", L"table?league=1&season=2026&day=1",
+       kStart +
+           StandingsTable({{1, 1, L"Northtown", 1, 1, 0, 0, L"2:1", L"3", kPlain},
+                           {2, 2, L"Southby", 1, 0, 0, 1, L"1:2", L"0", kShaded}}) +
+           DayLine(L"table", 1, 2026, 1, {1, 2}) + kEnd},
+      {"its link to matchday 2", L"table?league=1&season=2026&day=2",
+       kStart +
+           StandingsTable({{1, 1, L"Northtown", 2, 1, 1, 0, L"2:1", L"4", kPlain},
+                           {2, 2, L"Southby", 2, 0, 1, 1, L"1:2", L"1", kShaded}}) +
+           DayLine(L"table", 1, 2026, 2, {1, 2}) + kEnd},
+      {"a league of one season", L"table?league=2",
+       kStart +
+           StandingsTable({{1, 3, L"Eastham", 1, 1, 0, 0, L"3:0", L"3", kPlain},
+                           {2, 4, L"Westfield", 1, 0, 0, 1, L"0:3", L"0", kShaded}}) +
+           DayLine(L"table", 2, 2026, 1, {1, 2}) + kEnd},
+  });
 }
 
 }  // namespace

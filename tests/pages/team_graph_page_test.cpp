@@ -15,9 +15,11 @@
 #include "platform/program_path.h"
 #include "platform/text.h"
 #include "platform/window_surface.h"
-#include "tests/pages/page_test.h"
 #include "testing/gif_file.h"
 #include "testing/pixels.h"
+#include "tests/data/program_tables.h"
+#include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace platform {
 
@@ -90,14 +92,7 @@ class TeamGraphPageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
-    Run(
-        {L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kTeams, program_tables::kTables,
          L"INSERT INTO teams (id, name) VALUES (1, 'Northtown'), (2, 'Southby'), (3, 'Eastham')"});
     Register(L"teamgraph", page_);
   }
@@ -288,6 +283,49 @@ TEST_F(TeamGraphPageTest, WithoutAPictureTheGridStartsAtTheTopAndLoadingIsTriedA
   ASSERT_TRUE(Open(L"teamgraph?id=1"));
   EXPECT_EQ(banner_.Height(), 40);
   EXPECT_EQ(DrawnLines(main_), GraphLines(Grid{6, 40, 228, 218, 1, 1}, {}));
+}
+
+class TeamGraphSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    // A program folder without pictures: the grid starts at the top.
+    platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));
+    Register(L"teamgraph", page_);
+  }
+  void TearDown() override {
+    platform::SetExecutablePathForTesting(std::nullopt);
+    SeasonsPageTest::TearDown();
+  }
+
+  BannerImage banner_;
+  CTeamGraphPage page_{banner_};
+};
+
+// The graph is of the current season of the team's league, in a 240 x 268 window without a
+// banner: x0 6, y0 0, dx 228 / D', dy 258 / N'.
+TEST_F(TeamGraphSeasonsTest, DrawsTheCurrentSeasonOfTheTeamsLeague) {
+  struct Case {
+    const char* what;
+    int team;
+    Grid grid;
+    std::vector<POINT> line;
+  };
+  const std::vector<Case> cases = {
+      {"came up into league 1: third, then second of three in 2026/27",
+       3,
+       Grid{6, 0, 114, 86, 3, 2},
+       {{63, 215}, {177, 129}}},
+      {"league 2: second of two on both matchdays of its finished 2025/26",
+       4,
+       Grid{6, 0, 114, 129, 2, 2},
+       {{63, 193}, {177, 193}}},
+  };
+  CreateMainWindow(240, 268);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(L"teamgraph?id=" + std::to_wstring(c.team))) << c.what;
+    EXPECT_EQ(DrawnLines(main_), GraphLines(c.grid, c.line)) << c.what;
+  }
 }
 
 }  // namespace

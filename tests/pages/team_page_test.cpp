@@ -7,6 +7,7 @@
 
 #include "pages/stadium_page.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
@@ -56,13 +57,7 @@ class TeamPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE countries ( id integer, name nvarchar(50));",
-         L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-         L"nvarchar(50), capacity integer, build integer, website nvarchar(100));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
+    Run({program_tables::kCountries, program_tables::kStadiums, program_tables::kTeams,
          L"INSERT INTO countries (id, name) VALUES (1, 'England'), (2, 'Germany');",
          L"INSERT INTO stadiums (id, name, country, city, capacity, build, website) VALUES "
          L"(1, 'North Park', 1, 'Northtown', 30000, 1905, ''), "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
@@ -60,16 +61,8 @@ class TeamsPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    Run({L"CREATE TABLE leagues ( id integer, name nvarchar(50));",
-         L"CREATE TABLE teams ( id integer, name nvarchar(50), country integer, fname "
-         L"nvarchar(100), nname nvarchar(50), founded datetime, colors nvarchar(50), members "
-         L"integer, stadium integer, phone nvarchar(30), fax nvarchar(30), homepage "
-         L"nvarchar(100), mail nvarchar(100));",
-         L"CREATE TABLE stadiums ( id integer, name nvarchar(60), country integer, city "
-         L"nvarchar(50), capacity integer, build integer, website nvarchar(100));",
-         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
-         L"looses integer, goals nvarchar(10), diff integer, points integer);",
+    Run({program_tables::kLeagues, program_tables::kTeams, program_tables::kStadiums,
+         program_tables::kTables,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Premier'), (2, 'Championship'), "
          L"(3, 'Cup &amp; <b>Shield</b>');",
          L"INSERT INTO stadiums (id, name) VALUES (1, 'North Park'), (2, 'South Ground');",
@@ -171,6 +164,16 @@ TEST_F(TeamsPageTest, FormAndLinksNavigate) {
   ASSERT_TRUE(Back());
   Hotspot(L"team?id=4");
   EXPECT_EQ(PageManager().History().back().address, L"team?id=4");
+}
+
+TEST_F(TeamsPageTest, ALeaguesTeamsAreThoseOfItsCurrentSeason) {
+  // League 1's only games are of 2006: that is its current season, and Southby its team.
+  Run({program_tables::kGames,
+       L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+       L"(1, 1, 2006, 1, 2, 1, '2005-08-06 15:30:00')"});
+  ASSERT_TRUE(Open(L"teams?league=1"));
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(kStart + Form() + List({kSouthby}) + kEnd));
 }
 
 }  // namespace

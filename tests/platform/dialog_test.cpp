@@ -9,6 +9,7 @@
 
 #include "platform/common_controls.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     Script() = nullptr;
     DestroyWindow(owner_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-      if (msg.message != WM_QUIT) DispatchMessageW(&msg);
-    }
+    platform::headless::RunQueuedMessages(platform::headless::AtQuit::kContinue);
   }
 
   INT_PTR Run(LPARAM initParam = 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless_display.h"
+#include "platform/headless/message_pump.h"
 #include "platform/resources.h"
 #include "platform/text.h"
 
@@ -77,13 +78,7 @@ class MenuBarTest : public ::testing::Test {
     Pump();
   }
 
-  static void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) > 0) {
-      if (msg.message == WM_QUIT) break;
-      DispatchMessageW(&msg);
-    }
-  }
+  static void Pump() { platform::headless::RunQueuedMessages(); }
 
   // The row the display was last told, which must be the bar's own.
   std::vector<MenuBarButton> Shown() const {

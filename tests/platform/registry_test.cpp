@@ -19,6 +19,7 @@
 
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
+#include "tests/platform/owner_permissions.h"
 
 namespace fs = std::filesystem;
 
@@ -500,7 +501,7 @@ TEST_F(RegistryTest, CorruptFileReadsAsEmptyAndIsReplacedCleanly) {
 }
 
 TEST_F(RegistryTest, UnreadableFileReadsAsEmptyAndIsReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const OwnerPermissions asUser;  // so that the bits bind when the suite runs as root too
   {
     OpenKey key;
     ASSERT_EQ(Create(key, L"Old"), ERROR_SUCCESS);
@@ -521,6 +522,7 @@ class WriteFailure {
   WriteFailure(Kind kind, const fs::path& folder) : kind_(kind), folder_(folder) {
     if (kind_ == kReadOnlyFolder) {
       chmod(folder_.c_str(), 0500);
+      asUser_.emplace();  // so that the bits bind when the suite runs as root too
     } else {
       getrlimit(RLIMIT_FSIZE, &saved_);
       rlimit limit = saved_;
@@ -543,6 +545,7 @@ class WriteFailure {
  private:
   Kind kind_;
   fs::path folder_;
+  std::optional<OwnerPermissions> asUser_;
   rlimit saved_{};
   sighandler_t previousHandler_ = SIG_DFL;
 };
@@ -559,7 +562,6 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFileIntact) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.kind == WriteFailure::kReadOnlyFolder && geteuid() == 0) continue;  // root writes anyway
     OpenKey key;
     ASSERT_EQ(Create(key, L"Software\\Ordwyn\\Scorelane"), ERROR_SUCCESS);
     ASSERT_EQ(Set(key.key, L"favleague", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);

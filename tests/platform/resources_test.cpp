@@ -123,6 +123,25 @@ TEST_F(ResourcesTest, StringsAreCopiedWithinTheBuffer) {
   EXPECT_EQ(std::wstring(title), L"Scorelane");
 }
 
+// The buffer's last place is the NUL's: a buffer of the text's length plus one holds it whole,
+// one place less cuts the last character, and nothing is written past the buffer.
+TEST_F(ResourcesTest, StringsFillTheBufferUpToItsLastPlace) {
+  struct Case {
+    int room;
+    int copied;
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {11, 9, L"Scorelane"}, {10, 9, L"Scorelane"}, {9, 8, L"Scorelan"}, {2, 1, L"S"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(c.room) + 1, L'#');
+    EXPECT_EQ(LoadStringW(nullptr, IDS_APP_TITLE, buffer.data(), c.room), c.copied);
+    EXPECT_EQ(std::wstring(buffer.data()), c.text);
+    EXPECT_EQ(buffer[static_cast<std::size_t>(c.room)], L'#') << "written past the buffer";
+  }
+}
+
 TEST_F(ResourcesTest, IconsMapBackToTheirNumberAndFileBesideTheProgram) {
   const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(IDI_SCORELANE));
   ASSERT_NE(icon, nullptr);

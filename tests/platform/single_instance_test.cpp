@@ -135,6 +135,38 @@ TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceItsHolderEnds) {
   EXPECT_EQ(ExitCode(third), 0);
 }
 
+// A name is carried in a socket address of limited room, and a long one is made to fit. Names
+// that differ only in their last character stay two names at every length around that room.
+TEST_F(SingleInstanceTest, NamesThatDifferOnlyAtTheEndAreTwoNamesAtAnyLength) {
+  // A short start of its own, so that the lengths run from well inside the room to past it.
+  const std::wstring start = L"n" + std::to_wstring(::getpid());
+  for (std::size_t length = start.size() + 1; length <= 140; ++length) {
+    SCOPED_TRACE(length);
+    const std::wstring stem = start + std::wstring(length - start.size() - 1, L'.');
+    const std::wstring held = stem + L"a";
+    const std::wstring other = stem + L"b";
+    Pipe holding;
+    Pipe end;
+    ASSERT_TRUE(holding.Ok() && end.Ok());
+    const pid_t holder = Child([&] {
+      const bool running = platform::ForwardToRunningInstance(kClass, held.c_str());
+      holding.Send(running ? 'r' : 'h');
+      end.Receive();
+      return running;
+    });
+    ASSERT_GT(holder, 0);
+    ASSERT_EQ(holding.Receive(), 'h');
+    const pid_t asksOther =
+        Child([&] { return platform::ForwardToRunningInstance(kClass, other.c_str()); });
+    EXPECT_EQ(ExitCode(asksOther), 0) << "the other name is free";
+    const pid_t asksHeld =
+        Child([&] { return platform::ForwardToRunningInstance(kClass, held.c_str()); });
+    EXPECT_EQ(ExitCode(asksHeld), 1) << "the held name is running";
+    end.Send('e');
+    EXPECT_EQ(ExitCode(holder), 0);
+  }
+}
+
 TEST_F(SingleInstanceTest, AWindowOfThisProcessCountsAsRunning) {
   window_ = CreateWindowExW(0, kClass, title_.c_str(), WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
                             nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include "app/vo_registry.h"
 #include "data/database.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/keyboard.h"
 #include "platform/menu_bar.h"
@@ -20,6 +21,7 @@
 #include "platform/text.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ class StartupTest : public ::testing::Test {
     CDatabase database;
     ASSERT_TRUE(database.Open(path));
     for (const wchar_t* sql :
-         {L"CREATE TABLE leagues (id integer, name nvarchar(50))",
+         {program_tables::kLeagues,
           L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')"}) {
       CRowset rowset(database);
       ASSERT_TRUE(rowset.Execute(sql)) << platform::ToUtf8(sql);
@@ -87,7 +89,7 @@ class StartupTest : public ::testing::Test {
     return true;
   }
 
-  HWND Viewer() const { return platform::headless::FindChild(main_, kHtmlViewClassName); }
+  HWND Viewer() const { return platform::headless::CurrentViewer(main_); }
 
   // Ctrl+Q where the user types: into the viewer, which has the focus. A program that does not
   // end is closed after a while, so that the test fails rather than hangs.

@@ -232,6 +232,35 @@ TEST(WriteUpdateDocument, ValuesComeBackFromTheParserUnchanged) {
   EXPECT_EQ(read, values);
 }
 
+// A value may have as many characters as its column's size, and a size of 0 bounds nothing.
+TEST(WriteUpdateDocument, ValuesFitTheirColumnSizeExactly) {
+  struct Case {
+    int size;
+    std::wstring value;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {10, std::wstring(10, L'x'), true},
+      {10, std::wstring(11, L'x'), false},
+      {10, L"M\u00FCnchen \u00DF!", true},
+      {1, L"a", true},
+      {1, L"ab", false},
+      {0, std::wstring(1000, L'x'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.value.size()));
+    const UpdateDocument document{
+        L"teams", {{L"id", L"integer", 0}, {L"name", L"string", c.size}}, {{L"1", c.value}}};
+    std::string bytes;
+    std::string error;
+    EXPECT_EQ(WriteUpdateDocument(document, bytes, error), c.written) << error;
+    if (!c.written) continue;
+    CDataTable table;
+    ASSERT_TRUE(table.Parse(bytes.c_str()));
+    EXPECT_EQ(table.BeginRows().ValueOf(L"name"), c.value);
+  }
+}
+
 TEST(WriteUpdateDocument, RefusesWhatTheFormatCannotCarry) {
   struct Case {
     std::vector<std::wstring> row;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/scoped_environment.h"
+#include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {
@@ -15,24 +16,20 @@ class DriveTest : public ToolTest {
   void SetUp() override {
     CreateDb();
     SqlAll({
-        "CREATE TABLE leagues (id integer, name nvarchar(40))",
+        program_tables::Narrow(program_tables::kLeagues),
         "INSERT INTO leagues (id, name) VALUES (1, 'Alpha League')",
         "INSERT INTO leagues (id, name) VALUES (2, 'Beta League')",
-        "CREATE TABLE teams (id integer, name nvarchar(40), stadium integer, country integer)",
+        program_tables::Narrow(program_tables::kTeams),
         "INSERT INTO teams (id, name, stadium, country) VALUES (1, 'North', 1, 1)",
         "INSERT INTO teams (id, name, stadium, country) VALUES (2, 'South', 1, 1)",
-        "CREATE TABLE games (id integer, league integer, season integer, day integer, "
-        "teamh integer, teamg integer, result nvarchar(10), resultp nvarchar(10), "
-        "date datetime, stadium integer, spectators integer, referee integer)",
+        program_tables::Narrow(program_tables::kGames),
         "INSERT INTO games (id, league, season, day, teamh, teamg, result, date) "
         "VALUES (1, 1, 2007, 1, 1, 2, '2:1', '2007-4-28')",
-        "CREATE TABLE tables (id integer, league integer, season integer, day integer, "
-        "team integer, position integer, dev integer, games integer, wins integer, "
-        "draws integer, looses integer, goals nvarchar(10), diff integer, points nvarchar(10))",
+        program_tables::Narrow(program_tables::kTables),
         "INSERT INTO tables VALUES (1, 1, 2007, 1, 1, 1, 0, 1, 1, 0, 0, '2:1', 1, '3')",
         "INSERT INTO tables VALUES (2, 1, 2007, 1, 2, 2, 0, 1, 0, 0, 1, '1:2', -1, '0')",
-        "CREATE TABLE days (league integer, year integer, day integer)",
-        "INSERT INTO days VALUES (1, 2007, 1)",
+        program_tables::Narrow(program_tables::kDays),
+        "INSERT INTO days (league, year, day) VALUES (1, 2007, 1)",
     });
   }
 

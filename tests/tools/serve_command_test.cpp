@@ -20,6 +20,7 @@
 #include "testing/raw_http.h"
 #include "testing/scoped_environment.h"
 #include "testing/served_process.h"
+#include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {
@@ -31,8 +32,7 @@ using sltest::ServedProcess;
 
 const std::string kIndexPath = "/admin/scorelane/update.php";
 const std::string kIndexHead = "$update;type,string,10;server,string,255;file,string,255;$";
-const std::string kSelectedLeaguesTable =
-    "CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
+const std::string kSelectedLeaguesTable = program_tables::Narrow(program_tables::kSelectedLeagues);
 const std::string kSecret = "the-secret-that-never-leaves";
 
 struct Published {

@@ -8,6 +8,7 @@
 
 #include "data/database.h"
 #include "platform/text.h"
+#include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {
@@ -38,6 +39,7 @@ TEST_F(ToolTest, CreateDbRefusesAnExistingFile) {
 
 TEST_F(ToolTest, SqlPrintsColumnNamesAndRowsSeparatedByTabs) {
   CreateDb();
+  // A table of the test's own, not the program's games: one column of each kind printed.
   SqlAll({"CREATE TABLE games ( id integer, name nvarchar(40), date datetime, rate float)",
           "INSERT INTO games (id, name, date, rate) VALUES (1, 'North \u00fcber', "
           "'2007-03-17 15:30:00', 1.5)",
@@ -56,7 +58,7 @@ TEST_F(ToolTest, SqlPrintsColumnNamesAndRowsSeparatedByTabs) {
 
 TEST_F(ToolTest, SqlOnAnEmptyResultPrintsTheColumnNamesOnly) {
   CreateDb();
-  SqlAll({"CREATE TABLE leagues ( id integer, name nvarchar(40))"});
+  SqlAll({program_tables::Narrow(program_tables::kLeagues)});
   EXPECT_EQ(Sql("SELECT id, name FROM leagues WHERE id=1;").out, "id\tname\n");
   // A statement without a result prints nothing.
   const Outcome inserted = Sql("INSERT INTO leagues (id, name) VALUES (1, 'First')");
@@ -114,29 +116,23 @@ TEST_F(ToolTest, BadUsagePrintsTheUsageText) {
 // gets it; on tables typed as the update creates them.
 TEST_F(ToolTest, TheStoreStatementsRunUnchanged) {
   CreateDb();
-  SqlAll(
-      {"CREATE TABLE translations ( id integer, english nvarchar(100), german "
-       "nvarchar(100))",
-       "INSERT INTO translations (id, english, german) VALUES (1, 'Games', 'Spiele')",
-       "CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
-       "integer, teamg integer, result nvarchar(10), resultp nvarchar(10), date datetime, "
-       "stadium integer, spectators integer, referee integer)",
-       "INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date, "
-       "stadium, spectators, referee) VALUES (1, 1, 2007, 9, 4, 5, '2:1', '1:0', "
-       "'2007-3-14 15:30:00', 3, 20000, 2)",
-       "INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date, "
-       "stadium, spectators, referee) VALUES (2, 1, 2007, 10, 5, 4, '', '', "
-       "'2007-3-21 15:30:00', 4, 0, 3)",
-       "CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
-       "integer, position integer, dev integer, games integer, wins integer, draws integer, "
-       "looses integer, goals nvarchar(10), diff integer, points integer)",
-       "INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, draws, "
-       "looses, goals, diff, points) VALUES (1, 1, 2007, 9, 4, 2, 1, 9, 5, 2, 2, '15:9', 6, "
-       "17)",
-       "CREATE TABLE leagues ( id integer, name nvarchar(40))",
-       "INSERT INTO leagues (id, name) VALUES (1, 'Premier Division')",
-       "CREATE TABLE teams ( id integer, name nvarchar(40))",
-       "INSERT INTO teams (id, name) VALUES (4, 'North FC')"});
+  SqlAll({program_tables::Narrow(program_tables::kTranslations),
+          "INSERT INTO translations (id, english, german) VALUES (1, 'Games', 'Spiele')",
+          program_tables::Narrow(program_tables::kGames),
+          "INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date, "
+          "stadium, spectators, referee) VALUES (1, 1, 2007, 9, 4, 5, '2:1', '1:0', "
+          "'2007-3-14 15:30:00', 3, 20000, 2)",
+          "INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date, "
+          "stadium, spectators, referee) VALUES (2, 1, 2007, 10, 5, 4, '', '', "
+          "'2007-3-21 15:30:00', 4, 0, 3)",
+          program_tables::Narrow(program_tables::kTables),
+          "INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, draws, "
+          "looses, goals, diff, points) VALUES (1, 1, 2007, 9, 4, 2, 1, 9, 5, 2, 2, '15:9', 6, "
+          "17)",
+          program_tables::Narrow(program_tables::kLeagues),
+          "INSERT INTO leagues (id, name) VALUES (1, 'Premier Division')",
+          program_tables::Narrow(program_tables::kTeams),
+          "INSERT INTO teams (id, name) VALUES (4, 'North FC')"});
 
   struct Step {
     const char* sql;
@@ -145,6 +141,8 @@ TEST_F(ToolTest, TheStoreStatementsRunUnchanged) {
   };
   const Step steps[] = {
       // The settings probe fails without the table, and also with it (it has no id column).
+      // The statements stand here as the program sends them: the steps are the tool's
+      // command lines, compared one by one.
       {"SELECT * FROM settings WHERE id=0;", 1, nullptr},
       {"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );", 0, ""},
       {"SELECT * FROM settings WHERE id=0;", 1, nullptr},

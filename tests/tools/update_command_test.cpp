@@ -8,6 +8,7 @@
 
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ class UpdateCommandTest : public ToolTest {
   // The database as create-db makes it, with the user's choice of leagues: 1 and 3.
   void CreateDbWithLeagues() {
     CreateDb();
-    SqlAll({"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+    SqlAll({program_tables::Narrow(program_tables::kSelectedLeagues),
             "INSERT INTO selectedleagues (league, selected) VALUES (3, 1)",
             "INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
   }
@@ -104,9 +105,9 @@ TEST_F(UpdateCommandTest, EveryOtherOutcomeExitsWithOne) {
 
 TEST_F(UpdateCommandTest, TextsAreTranslatedIntoTheStoredLanguage) {
   CreateDbWithLeagues();
-  SqlAll({"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  SqlAll({program_tables::Narrow(program_tables::kSettings),
           "INSERT INTO settings (name, value) VALUES ('language', 'german')",
-          "CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+          program_tables::Narrow(program_tables::kTranslations),
           "INSERT INTO translations (id, english, german) VALUES (1, 'Update finished', "
           "'Aktualisierung beendet')",
           "INSERT INTO translations (id, english, german) VALUES (2, 'Update', 'Aktualisierung')"});

@@ -48,14 +48,14 @@ class ApplyDataTableTest : public ProcessDatabaseTest {
     CRowset rowset;
     std::vector<std::wstring> lines;
     EXPECT_TRUE(rowset.Execute(query)) << platform::ToUtf8(query);
-    for (HRESULT s = rowset.FirstRow(); s == S_OK; s = rowset.NextRow()) {
+    rowset.ForEachRow([&] {
       std::wstring line;
       for (int i = 0; i < rowset.ColumnCount(); ++i) {
         if (i > 0) line += L'|';
         line += rowset.IsNullAt(i) ? L"<null>" : rowset.TextAt(i);
       }
       lines.push_back(line);
-    }
+    });
     return lines;
   }
 
@@ -137,6 +137,35 @@ TEST_F(ApplyDataTableTest, RefusesNamesThatAreNotPlainIdentifiers) {
       continue;
     }
     EXPECT_EQ(statements.front(), L"failed SELECT * FROM t WHERE id=0;");
+  }
+}
+
+// A string column's size in the document is the most characters its values may have; size 0
+// leaves them unbounded. A row with a longer value is not stored, and the others are.
+TEST_F(ApplyDataTableTest, StringSizesHoldValuesUpToTheSizeExactly) {
+  struct Case {
+    const char* name;
+    std::string document;
+    std::vector<std::wstring> stored;
+  };
+  const std::vector<Case> cases = {
+      {"at the size and one past it",
+       "$t;id,integer,0;v,string,5;$1,abcde;2,abcdef;3,;$",
+       {L"1|abcde", L"3|"}},
+      {"characters of ISO 8859-1 count one each",
+       "$t;id,integer,0;v,string,5;$1,\xE4\xF6\xFC\xDF\xE9;2,\xE4\xF6\xFC\xDF\xE9"
+       "a;$",
+       {L"1|\u00E4\u00F6\u00FC\u00DF\u00E9"}},
+      {"size one", "$t;id,integer,0;v,string,1;$1,a;2,ab;$", {L"1|a"}},
+      {"size 0 is unbounded",
+       "$t;id,integer,0;v,string,0;$1," + std::string(300, 'y') + ";$",
+       {L"1|" + std::wstring(300, L'y')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS t"});
+    Apply(c.document.c_str());
+    EXPECT_EQ(Stored(L"SELECT id, v FROM t ORDER BY id"), c.stored);
   }
 }
 

@@ -16,16 +16,14 @@
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
 #include "platform/window_surface.h"
-#include "tests/pages/page_test.h"
 #include "testing/pixels.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
+#include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_run.h"
 
 namespace {
-
-const std::wstring kSelectedLeagues =
-    L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
 
 // A page with nothing on it, to leave the update page for.
 struct EmptyPage {
@@ -39,7 +37,7 @@ class UpdatePageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     ASSERT_TRUE(servers_.Listening());
-    Run({kSelectedLeagues});
+    Run({program_tables::kSelectedLeagues});
     Register(L"update", page_);
     Register(L"other", other_);
     // Every request a server receives wakes this thread, so PumpUntil can look again.
@@ -152,9 +150,9 @@ TEST_F(UpdatePageTest, OpeningWhitensTheWindowAndPutsThreeControlsOnIt) {
 }
 
 TEST_F(UpdatePageTest, LabelsAndFinalTextAreTranslated) {
-  Run({L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSettings,
        L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+       program_tables::kTranslations,
        L"INSERT INTO translations (id, english, german) VALUES (1, 'Update', 'Aktualisierung')",
        L"INSERT INTO translations (id, english, german) VALUES (2, 'No internet conncetion "
        L"available', 'Keine Verbindung')"});

@@ -18,12 +18,10 @@
 #include "platform/headless/headless_display.h"
 #include "platform/window.h"
 #include "testing/temp_folder.h"
+#include "tests/data/program_tables.h"
 #include "tests/update/update_test_support.h"
 
 namespace {
-
-const std::wstring kSelectedLeagues =
-    L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );";
 
 // Adds a status label and a progress bar, created as the page creates them but on their own,
 // attached for the run to report to.
@@ -73,7 +71,8 @@ class UpdateRunTest : public UpdateServerTest {
 };
 
 TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
-  Run({kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  Run({program_tables::kSelectedLeagues,
+       L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "files.test", "/stadiums.txt"},
@@ -94,7 +93,7 @@ TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
 }
 
 TEST_F(UpdateRunTest, LaterRunReplacesRowsById) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
   files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,United"}));
   ASSERT_EQ(Update(), kUpdateStatusFinished);
@@ -129,18 +128,25 @@ TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
   EXPECT_TRUE(files_.Targets().empty());
 }
 
-std::vector<std::wstring> ManyLeagues() {
-  std::vector<std::wstring> setup = {kSelectedLeagues};
-  for (int league = 299; league >= 100; --league) {
+// Leagues 100 to 299 selected, four characters each in the list, and the extra ones.
+std::vector<std::wstring> ManyLeagues(const std::vector<int>& extra = {}) {
+  std::vector<std::wstring> setup = {program_tables::kSelectedLeagues};
+  std::vector<int> leagues = extra;
+  for (int league = 299; league >= 100; --league)
+    leagues.push_back(league);
+  for (const int league : leagues) {
     setup.push_back(L"INSERT INTO selectedleagues (league, selected) VALUES (" +
                     std::to_wstring(league) + L", 1)");
   }
   return setup;
 }
 
-std::string LeaguesFrom100To226() {
+// The list of the first leagues, then 100 up to last.
+std::string LeaguesUpTo(int last, const std::vector<int>& first = {}) {
   std::string list;
-  for (int league = 100; league <= 226; ++league)
+  for (const int league : first)
+    list += std::to_string(league) + ";";
+  for (int league = 100; league <= last; ++league)
     list += std::to_string(league) + ";";
   return list;
 }
@@ -148,24 +154,28 @@ std::string LeaguesFrom100To226() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IndexRequestTest,
     ::testing::Values(
-        IndexRequestCase{
-            "NoLeagueSelectedNoMarkStored",
-            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (4, 0)"},
-            std::nullopt,
-            "?lastchange=&leagues="},
-        IndexRequestCase{
-            "SelectedLeaguesInAscendingOrder",
-            {kSelectedLeagues, L"INSERT INTO selectedleagues (league, selected) VALUES (7, 1)",
-             L"INSERT INTO selectedleagues (league, selected) VALUES (3, 0)",
-             L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
-            L"12345",
-            "?lastchange=12345&leagues=1;7;"},
+        IndexRequestCase{"NoLeagueSelectedNoMarkStored",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (4, 0)"},
+                         std::nullopt,
+                         "?lastchange=&leagues="},
+        IndexRequestCase{"SelectedLeaguesInAscendingOrder",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (7, 1)",
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (3, 0)",
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
+                         L"12345",
+                         "?lastchange=12345&leagues=1;7;"},
         IndexRequestCase{"MarkWithBlanksAsStored",
-                         {kSelectedLeagues},
+                         {program_tables::kSelectedLeagues},
                          L"2007-05-01 10:00",
                          "?lastchange=2007-05-01 10:00&leagues="},
-        IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues(),
-                         std::nullopt, "?lastchange=&leagues=" + LeaguesFrom100To226()}),
+        // "10;" and 127 leagues of four characters make exactly 511; "227;" would make 515.
+        IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues({10}),
+                         std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226, {10})},
+        // 127 leagues of four characters make 508; "227;" would make 512.
+        IndexRequestCase{"LeagueListLeavesOutTheLeagueThatWouldMakeIt512Characters", ManyLeagues(),
+                         std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226)}),
     [](const ::testing::TestParamInfo<IndexRequestCase>& test) { return test.param.name; });
 
 TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
@@ -175,7 +185,7 @@ TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
 }
 
 TEST_F(UpdateRunTest, UnreachableIndexServerMeansNoConnection) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   EXPECT_EQ(RunUpdate(L"refused.test", kUpdateIndexPath), kUpdateStatusNoConnection);
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
   EXPECT_EQ(Progress(), "0/0-100");
@@ -192,7 +202,7 @@ TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything)
       {"empty body", 200, ""},
       {"columns without rows", 200, "$update;type,string,20;server,string,100;file,string,200;$"},
   };
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +215,7 @@ TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything)
 }
 
 TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "refused.test", "/more.txt"},
@@ -220,7 +230,7 @@ TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
 }
 
 TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
                        {"data", "", "/more.txt"},
@@ -236,7 +246,7 @@ TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
 }
 
 TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"lastchange", "150", ""},
                        {"data", "files.test", "/bad.txt"},
@@ -251,7 +261,7 @@ TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
 }
 
 TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"data", "files.test", "/missing.txt"},
                        {"data", "files.test", "/empty-table.txt"},
                        {"news", "files.test", "/ignored.txt"},
@@ -268,7 +278,7 @@ TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
 }
 
 TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex(
       {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "refused.test", "/x"}});
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
@@ -276,9 +286,9 @@ TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
 }
 
 TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
-  Run({kSelectedLeagues, L"CREATE TABLE settings (name NVARCHAR(32), value NVARCHAR(255) );",
+  Run({program_tables::kSelectedLeagues, program_tables::kSettings,
        L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
-       L"CREATE TABLE translations ( id integer, english nvarchar(100), german nvarchar(100))",
+       program_tables::kTranslations,
        L"INSERT INTO translations (id, english, german) VALUES (1, 'Connecting', 'Verbinde')",
        L"INSERT INTO translations (id, english, german) VALUES (2, 'Update finished', "
        L"'Aktualisierung beendet')"});
@@ -293,7 +303,7 @@ TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
 }
 
 TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {
-  Run({kSelectedLeagues});
+  Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"lastchange", "9", ""}});
   DetachUpdateControls(status_);
   EXPECT_EQ(Update(), kUpdateStatusFinished);

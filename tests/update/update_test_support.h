@@ -10,9 +10,9 @@
 
 #include "platform/http.h"
 #include "platform/text.h"
-#include "tests/data/scratch_database.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "tests/data/scratch_database.h"
 #include "update/update_run.h"
 
 struct IndexEntry {
@@ -53,14 +53,14 @@ inline std::vector<std::wstring> Lines(const std::wstring& sql) {
   CRowset rowset;
   if (!rowset.Execute(sql)) return {L"(fails)"};
   std::vector<std::wstring> lines;
-  for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+  rowset.ForEachRow([&] {
     std::wstring line;
     for (int i = 0; i < rowset.ColumnCount(); ++i) {
       if (i > 0) line += L'|';
       line += rowset.TextAt(i);
     }
     lines.push_back(line);
-  }
+  });
   return lines;
 }
 

@@ -1,7 +1,7 @@
 // The worker and the window thread at once: while an update run downloads and applies document
 // after document, the window thread keeps opening pages, among them one that queries the very
-// table being filled, reopens the update page (which then shows the running run) and reloads the language.
-// Meant for the thread sanitizer as much as for its own checks.
+// table being filled, reopens the update page (which then shows the running run) and reloads the
+// language. Meant for the thread sanitizer as much as for its own checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "pages/overview_page.h"
 #include "pages/page_window.h"
 #include "pages/teams_page.h"
+#include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_page.h"
@@ -48,7 +49,7 @@ class TeamsProbePage {
     std::wstring document = PageStart(Palette::PageBackground) + TableStart(0, 0, L"100%");
     CRowset rowset;
     if (rowset.Execute(L"SELECT id, name FROM teams ORDER BY id")) {
-      for (HRESULT row = rowset.FirstRow(); row == S_OK; row = rowset.NextRow()) {
+      rowset.ForEachRow([&] {
         int id = 0;
         rowset.IntOf(L"id", id);
         document +=
@@ -56,7 +57,7 @@ class TeamsProbePage {
             TextCell(std::to_wstring(id), AlignLeft, FontSizeNormal, Palette::CellText, 1) +
             TextCell(rowset.TextOf(L"name"), AlignLeft, FontSizeNormal, Palette::CellText, 1) +
             RowEnd();
-      }
+      });
     }
     return document + TableEnd() + PageEnd();
   }
@@ -70,7 +71,7 @@ class UpdateThreadsTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     ASSERT_TRUE(servers_.Listening());
-    Run({L"CREATE TABLE selectedleagues (league INTEGER, selected BIT );",
+    Run({program_tables::kSelectedLeagues,
          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
     Register(L"update", update_);
     Register(L"probe", probe_);

@@ -1,72 +1,39 @@
 #include "tools/serve/served_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <random>
+#include <utility>
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return descriptor_; }
-  // Closes now; false when the close reports an error (for a written file: data not stored).
-  bool Close() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    return descriptor < 0 || close(descriptor) == 0;
-  }
-
- private:
-  int descriptor_;
-};
 
 bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+ServedFolder::ReadResult ResultOf(platform::ReadStatus status) {
+  switch (status) {
+    case platform::ReadStatus::kRead:
+      return ServedFolder::ReadResult::kRead;
+    case platform::ReadStatus::kMissing:
+      return ServedFolder::ReadResult::kMissing;
+    case platform::ReadStatus::kNotAFile:
+      return ServedFolder::ReadResult::kNotAFile;
+    case platform::ReadStatus::kFailed:
+      break;
   }
-  return true;
-}
-
-std::string TemporaryName(std::string_view name) {
-  static thread_local std::mt19937_64 draws{std::random_device{}()};
-  std::string temporary(1, '.');
-  temporary.append(name).append(".").append(std::to_string(draws() % 1000000000)).append(".new");
-  return temporary;
+  return ServedFolder::ReadResult::kFailed;
 }
 
 }  // namespace
 
-ServedFolder::~ServedFolder() {
-  if (descriptor_ >= 0) close(descriptor_);
-}
-
 bool ServedFolder::Open(const std::string& path, std::string& error) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) {
-    error = "cannot open the folder " + path + ": " + std::strerror(errno);
+  int why = 0;
+  platform::FileDescriptor folder = platform::OpenFolder(path, why);
+  if (!folder.IsOpen()) {
+    error = "cannot open the folder " + path + ": " + std::strerror(why);
     return false;
   }
-  if (descriptor_ >= 0) close(descriptor_);
-  descriptor_ = descriptor;
+  folder_ = std::move(folder);
   path_ = path;
   return true;
 }
@@ -74,50 +41,30 @@ bool ServedFolder::Open(const std::string& path, std::string& error) {
 ServedFolder::ReadResult ServedFolder::Read(std::string_view name, std::string& bytes) const {
   bytes.clear();
   if (!IsPlainName(name)) return ReadResult::kMissing;
-  // Non-blocking, so that a pipe put in a document's place cannot hold the server up.
-  Descriptor file(openat(descriptor_, std::string(name).c_str(),
-                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.Get() < 0) {
-    if (errno == ENOENT) return ReadResult::kMissing;
-    return errno == ELOOP ? ReadResult::kNotAFile : ReadResult::kFailed;
-  }
-  struct stat status {};
-  if (fstat(file.Get(), &status) != 0) return ReadResult::kFailed;
-  if (!S_ISREG(status.st_mode)) return ReadResult::kNotAFile;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t count = read(file.Get(), chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      bytes.clear();
-      return ReadResult::kFailed;
-    }
-    if (count == 0) return ReadResult::kRead;
-    bytes.append(chunk, static_cast<std::size_t>(count));
-  }
+  platform::ReadOptions options;
+  options.plainFileOnly = true;
+  return ResultOf(
+      platform::ReadWholeFileAt(folder_.Get(), std::string(name), bytes, options).status);
 }
 
 bool ServedFolder::Write(std::string_view name, std::string_view bytes, std::string& error) const {
+  const std::string file(name);
   if (!IsPlainName(name)) {
-    error = std::string(name).insert(0, 1, '"') + "\" is not a file name";
+    error = "\"" + file + "\" is not a file name";
     return false;
   }
-  const std::string temporary = TemporaryName(name);
-  Descriptor file(openat(descriptor_, temporary.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (file.Get() < 0) {
-    error = "cannot write in " + path_ + ": " + std::strerror(errno);
-    return false;
+  const platform::WriteResult written = platform::ReplaceFileAt(folder_.Get(), file, bytes, 0644);
+  if (written.error == 0) return true;
+  const std::string why = std::strerror(written.error);
+  switch (written.failed) {
+    case platform::WriteStep::kCreate:
+      error = "cannot write in " + path_ + ": " + why;
+      break;
+    case platform::WriteStep::kRename:
+      error = "cannot replace " + path_ + "/" + file + ": " + why;
+      break;
+    default:
+      error = "cannot write " + path_ + "/" + file + ": " + why;
   }
-  if (!WriteAll(file.Get(), bytes) || fsync(file.Get()) != 0 || !file.Close()) {
-    error = "cannot write " + path_ + "/" + temporary + ": " + std::strerror(errno);
-    unlinkat(descriptor_, temporary.c_str(), 0);
-    return false;
-  }
-  if (renameat(descriptor_, temporary.c_str(), descriptor_, std::string(name).c_str()) != 0) {
-    error = "cannot replace " + path_ + "/" + std::string(name) + ": " + std::strerror(errno);
-    unlinkat(descriptor_, temporary.c_str(), 0);
-    return false;
-  }
-  return true;
+  return false;
 }

@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 class ServedFolder {
  public:
   ServedFolder() = default;
-  ~ServedFolder();
   ServedFolder(const ServedFolder&) = delete;
   ServedFolder& operator=(const ServedFolder&) = delete;
 
@@ -30,12 +31,11 @@ class ServedFolder {
   // Reads the whole file name into bytes (emptied first).
   ReadResult Read(std::string_view name, std::string& bytes) const;
 
-  // Replaces the file name with bytes at once: they go into a temporary file of the folder,
-  // which is then renamed over it, so a reader sees the old file or the new one, never a part.
-  // False with error when the folder cannot be written.
+  // Replaces the file name with bytes at once (platform::ReplaceFileAt): a reader sees the old
+  // file or the new one, never a part. False with error when the folder cannot be written.
   bool Write(std::string_view name, std::string_view bytes, std::string& error) const;
 
  private:
-  int descriptor_ = -1;
+  platform::FileDescriptor folder_;
   std::string path_;
 };

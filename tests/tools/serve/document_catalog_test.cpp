@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -113,6 +118,37 @@ TEST_F(DocumentCatalogTest, DamagedKeptMarksGiveEveryDocumentANewerMark) {
   EXPECT_NE(warnings_[0].find("damaged"), std::string::npos) << warnings_[0];
   EXPECT_GE(MarkOf(after, "teams.txt"), before);
   EXPECT_EQ(Names(after).size(), 2u);
+}
+
+// A full disk costs the kept marks of this run, never the state file already there: the
+// server says why and goes on with the marks it holds.
+TEST_F(DocumentCatalogTest, MarksThatCannotBeKeptAreToldOfAndTheOldStateFileStays) {
+  const std::int64_t before = OpenCatalog()->Refresh().newest;
+  const std::string kept = ReadFile(Served(kStateFileName));
+  ASSERT_FALSE(kept.empty());
+  platform::FileCalls calls = platform::SystemFileCalls();
+  calls.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  CatalogSnapshot after;
+  {
+    const platform::ScopedFileCalls diskFull(calls);
+    const auto catalog = OpenCatalog();
+    Write("teams.txt", "$teams;id,integer,0;$4;$");
+    after = catalog->Refresh();
+  }
+  EXPECT_GT(MarkOf(after, "teams.txt"), before);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find(std::strerror(ENOSPC)), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("kept while the server runs only"), std::string::npos)
+      << warnings_[0];
+  EXPECT_EQ(ReadFile(Served(kStateFileName)), kept);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Served("")))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names,
+            (std::set<std::string>{kStateFileName, "games-1.txt", "manifest.txt", "teams.txt"}));
 }
 
 // Whatever stands in a document's place that is not a plain file is never read nor published,

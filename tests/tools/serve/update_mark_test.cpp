@@ -46,6 +46,29 @@ TEST(UpdateMarkTest, ASelectionTooLongToRecordCoversEveryLeague) {
   EXPECT_TRUE(mark->Covers(1));
 }
 
+// Leagues 100, 102, ... 196 are 49 runs of four characters: beside a change of four digits they
+// make the longest mark that is recorded, beside five digits one character too many.
+TEST(UpdateMarkTest, TheLeaguesAreRecordedUpToTheLongestMark) {
+  std::set<int> leagues;
+  for (int league = 100; league <= 196; league += 2)
+    leagues.insert(league);
+  struct Case {
+    std::int64_t change;
+    std::size_t length;
+    bool recorded;
+  };
+  for (const Case c : {Case{4200, kMaxMarkLength, true}, Case{42000, 6, false}}) {
+    SCOPED_TRACE(c.change);
+    const std::string text = FormatUpdateMark(c.change, leagues);
+    EXPECT_EQ(text.size(), c.length);
+    const std::optional<UpdateMark> mark = ParseUpdateMark(text);
+    ASSERT_TRUE(mark) << text;
+    EXPECT_EQ(mark->change, c.change);
+    EXPECT_TRUE(mark->Covers(196));
+    EXPECT_EQ(mark->Covers(101), !c.recorded) << "an unknown selection covers every league";
+  }
+}
+
 TEST(UpdateMarkTest, OtherTextsAreNoMark) {
   for (const char* text : {"", "abc", "-1", "42-", "42--1", "42-3-1", "42-1_3-2", "42-3_1", "42-1_",
                            "42~x", "42~-1", "42 ", "99999999999999999999", "42-1;"}) {

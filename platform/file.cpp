@@ -1,0 +1,211 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+const FileCalls kSystemCalls = {
+    [](int folder, const char* name, int flags, mode_t mode) {
+      return ::openat(folder, name, flags, mode);
+    },
+    ::read,
+    ::write,
+    ::fstat,
+    ::fsync,
+    ::close,
+    ::renameat,
+    ::unlinkat,
+    ::mkdirat,
+};
+
+FileCalls gCalls = kSystemCalls;
+
+constexpr int kTemporaryAttempts = 100;
+// Keeps a temporary name within the file system's limit on a name's length.
+constexpr std::size_t kLongestNamePart = 200;
+
+// ".name.123456789.new": hidden, beside the target, and told apart from the names of other
+// writers by a random number (O_EXCL settles the rare collision).
+std::string TemporaryName(const std::string& name) {
+  static thread_local std::mt19937_64 draws{std::random_device{}()};
+  // A forked child inherits the parent's draws; its process id sets it apart.
+  const std::uint64_t draw = draws() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+  std::string temporary(1, '.');
+  temporary.append(name, 0, kLongestNamePart);
+  temporary.append(".").append(std::to_string(draw % 1000000000)).append(".new");
+  return temporary;
+}
+
+FileDescriptor CreateTemporary(int folder, const std::string& name, mode_t mode,
+                               std::string& temporary, int& error) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temporary = TemporaryName(name);
+    FileDescriptor file(gCalls.openat(folder, temporary.c_str(), flags, mode));
+    if (file.IsOpen()) return file;
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  return FileDescriptor();
+}
+
+int WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = gCalls.write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    // Nothing written and no error: the device has no room for more.
+    if (written == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Writes the bytes, makes them reach the disk and closes the file.
+WriteResult Fill(FileDescriptor& file, std::string_view bytes) {
+  if (const int error = WriteAll(file.Get(), bytes); error != 0) return {error, WriteStep::kWrite};
+  if (gCalls.fsync(file.Get()) != 0) return {errno, WriteStep::kSync};
+  if (const int error = file.Close(); error != 0) return {error, WriteStep::kClose};
+  return {};
+}
+
+}  // namespace
+
+const FileCalls& SystemFileCalls() {
+  return kSystemCalls;
+}
+
+const FileCalls& CurrentFileCalls() {
+  return gCalls;
+}
+
+ScopedFileCalls::ScopedFileCalls(const FileCalls& calls) : previous_(gCalls) {
+  gCalls = calls;
+}
+
+ScopedFileCalls::~ScopedFileCalls() {
+  gCalls = previous_;
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    Close();
+    descriptor_ = other.Release();
+  }
+  return *this;
+}
+
+FileDescriptor::~FileDescriptor() {
+  Close();
+}
+
+int FileDescriptor::Release() {
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  return descriptor;
+}
+
+int FileDescriptor::Close() {
+  const int descriptor = Release();
+  if (descriptor < 0 || gCalls.close(descriptor) == 0) return 0;
+  return errno;
+}
+
+FileDescriptor OpenFolder(const std::string& path, int& error) {
+  FileDescriptor folder(
+      gCalls.openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  error = folder.IsOpen() ? 0 : errno;
+  return folder;
+}
+
+int MakeFolders(const std::string& path, mode_t mode) {
+  if (path.empty()) return ENOENT;
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (gCalls.mkdirat(AT_FDCWD, prefix.c_str(), mode) != 0 && errno != EEXIST) return errno;
+    if (slash == std::string::npos) break;
+  }
+  // O_PATH needs no permission on the folder itself: only whether it is one counts here.
+  const FileDescriptor folder(
+      gCalls.openat(AT_FDCWD, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+  return folder.IsOpen() ? 0 : errno;
+}
+
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes, ReadOptions options) {
+  return ReadWholeFileAt(AT_FDCWD, path, bytes, options);
+}
+
+ReadResult ReadWholeFileAt(int folder, const std::string& name, std::string& bytes,
+                           ReadOptions options) {
+  bytes.clear();
+  int flags = O_RDONLY | O_CLOEXEC;
+  // Non-blocking, so that a pipe put in a file's place cannot hold the reader up.
+  if (options.plainFileOnly) flags |= O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  const FileDescriptor file(gCalls.openat(folder, name.c_str(), flags, 0));
+  if (!file.IsOpen()) {
+    const int error = errno;
+    if (error == ENOENT) return {ReadStatus::kMissing, error};
+    if (error == ELOOP && options.plainFileOnly) return {ReadStatus::kNotAFile, 0};
+    return {ReadStatus::kFailed, error};
+  }
+  if (options.plainFileOnly) {
+    struct stat status {};
+    if (gCalls.fstat(file.Get(), &status) != 0) return {ReadStatus::kFailed, errno};
+    if (!S_ISREG(status.st_mode)) return {ReadStatus::kNotAFile, 0};
+  }
+  if (const int error = ReadToEnd(file.Get(), bytes); error != 0) {
+    bytes.clear();
+    return {ReadStatus::kFailed, error};
+  }
+  return {ReadStatus::kRead, 0};
+}
+
+int ReadToEnd(int descriptor, std::string& bytes) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t count = gCalls.read(descriptor, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return errno;
+    if (count == 0) return 0;
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+}
+
+WriteResult ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return {EISDIR, WriteStep::kCreate};
+  std::string folderPath = ".";
+  if (slash != std::string::npos) folderPath = slash == 0 ? "/" : path.substr(0, slash);
+  int error = 0;
+  const FileDescriptor folder = OpenFolder(folderPath, error);
+  if (!folder.IsOpen()) return {error, WriteStep::kOpenFolder};
+  return ReplaceFileAt(folder.Get(), name, bytes, mode);
+}
+
+WriteResult ReplaceFileAt(int folder, const std::string& name, std::string_view bytes,
+                          mode_t mode) {
+  std::string temporary;
+  int error = 0;
+  FileDescriptor file = CreateTemporary(folder, name, mode, temporary, error);
+  if (!file.IsOpen()) return {error, WriteStep::kCreate};
+  WriteResult result = Fill(file, bytes);
+  if (result.error == 0 && gCalls.renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    result = {errno, WriteStep::kRename};
+  }
+  if (result.error != 0) {
+    gCalls.unlinkat(folder, temporary.c_str(), 0);
+    return result;
+  }
+  if (gCalls.fsync(folder) != 0) return {errno, WriteStep::kSyncFolder};
+  return {};
+}
+
+}  // namespace platform
