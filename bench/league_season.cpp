@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "data/standings.h"
 #include "platform/text.h"
 #include "sampledata/fixed_draws.h"
 #include "sampledata/round_robin.h"
 #include "sampledata/sample_schema.h"
-#include "data/standings.h"
 #include "sampledata/update_document.h"
 
 namespace {

@@ -435,3 +435,51 @@ bool CRowset::TimestampAt(int index, DBTIMESTAMP& out) const {
   if (value == nullptr || value->type != Value::Type::kText) return false;
   return TimestampFromText(value->text, out);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+CTransaction::CTransaction(CDatabase& database) {
+  sqlite3* db = database.Handle();
+  if (db == nullptr) return;
+  // The connection's mutex is recursive: the statements this thread runs meanwhile take it
+  // again, those of other threads wait for it.
+  sqlite3_mutex_enter(sqlite3_db_mutex(db));
+  // Autocommit off means another transaction of this connection is active already.
+  if (sqlite3_get_autocommit(db) == 0 || !RunPlain(db, "BEGIN IMMEDIATE")) {
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    return;
+  }
+  db_ = db;
+}
+
+CTransaction::~CTransaction() {
+  End("ROLLBACK");
+}
+
+bool CTransaction::Commit() {
+  if (db_ == nullptr) return false;
+  if (marked_) RunPlain(db_, "RELEASE sl_mark");
+  const bool committed = RunPlain(db_, "COMMIT");
+  End("ROLLBACK");
+  return committed;
+}
+
+bool CTransaction::Mark() {
+  if (db_ == nullptr) return false;
+  if (marked_ && !RunPlain(db_, "RELEASE sl_mark")) return false;
+  marked_ = RunPlain(db_, "SAVEPOINT sl_mark");
+  return marked_;
+}
+
+bool CTransaction::RollBackToMark() {
+  return db_ != nullptr && marked_ && RunPlain(db_, "ROLLBACK TO sl_mark");
+}
+
+void CTransaction::End(const char* statement) {
+  if (db_ == nullptr) return;
+  // After a failed COMMIT the engine may have ended the transaction itself already.
+  if (sqlite3_get_autocommit(db_) == 0) RunPlain(db_, statement);
+  sqlite3_mutex_leave(sqlite3_db_mutex(db_));
+  db_ = nullptr;
+  marked_ = false;
+}

@@ -193,3 +193,35 @@ class CRowset {
   bool holding_ = false;
   std::wstring error_;
 };
+
+// A write transaction on one connection, begun at construction and ended by Commit; a
+// transaction not committed is rolled back when it goes. While it is active, the thread that
+// began it holds the connection: statements of other threads wait until it ends, so none of
+// them joins it by accident and none sees half of its changes. Statements run in it through
+// CRowset as usual, on the beginning thread. Transactions do not nest: a second one on the
+// same connection while one is active does not begin.
+class CTransaction {
+ public:
+  explicit CTransaction(CDatabase& database = ProcessDatabase());
+  ~CTransaction();
+  CTransaction(const CTransaction&) = delete;
+  CTransaction& operator=(const CTransaction&) = delete;
+
+  // Whether it began and has not ended yet.
+  bool Active() const { return db_ != nullptr; }
+
+  // Makes every change durable; false when it was not active or the commit failed, in which
+  // case nothing of it stays.
+  bool Commit();
+
+  // A mark within the transaction: RollBackToMark undoes every change made since the last Mark
+  // and keeps those made before it. Both false when not active or the engine refuses.
+  bool Mark();
+  bool RollBackToMark();
+
+ private:
+  void End(const char* statement);
+
+  sqlite3* db_ = nullptr;
+  bool marked_ = false;
+};

@@ -9,6 +9,7 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "data/settings.h"
+#include "data/table_recompute.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -228,10 +229,22 @@ void CGamePage::OnHotspot(const std::wstring& target) {
   // the result column makes the statement fail, and the stored result stays.
   const int home = ParamInt(params, L"teamhgoals");
   const int guest = ParamInt(params, L"teamggoals");
-  CRowset rowset;
-  rowset.Execute(
-      fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_));
+  SaveResult(home, guest);
   PageManager().GoBack();
+}
+
+// The result and the standings that follow from it are written in one transaction, so no page
+// ever shows the one without the other. When the standings cannot be recomputed, the result
+// is kept and the standings stay as they were.
+void CGamePage::SaveResult(int home, int guest) const {
+  CTransaction transaction;
+  CRowset rowset;
+  if (!rowset.Execute(
+          fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_)))
+    return;
+  if (!transaction.Active()) return;
+  if (transaction.Mark() && !RecomputeTablesOfGame(gameId_)) transaction.RollBackToMark();
+  transaction.Commit();
 }
 
 void CGamePage::ShowGame() {

@@ -6,7 +6,9 @@
 // 15 goals. Its submission, the target "saveresult?teamhgoals=H&teamggoals=G", stores "H:G" as
 // the result of the game the page was opened for and goes back to the previous page, whether or
 // not the store succeeded. The two values come from outside and reach the statement only as
-// integers. Every other target is navigated to unchanged.
+// integers. Every other target is navigated to unchanged. A stored result also brings the
+// standings of its league's season up to date from the game's matchday on, in the same
+// transaction (see data/table_recompute.h).
 #pragma once
 
 #include <string>
@@ -22,6 +24,7 @@ class CGamePage {
 
  private:
   void OnHotspot(const std::wstring& target);
+  void SaveResult(int home, int guest) const;
   void ShowGame();
 
   HWND viewer_ = nullptr;

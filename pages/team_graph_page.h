@@ -30,6 +30,8 @@ class CTeamGraphPage {
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::wstring& BannerText() const { return teamName_; }
+  // The positions drawn since the last opening, by matchday.
+  const std::map<int, int>& Positions() const { return positions_; }
 
  private:
   void Open(HWND mainWindow, WPARAM wParam);

@@ -508,3 +508,84 @@ TEST_F(DatabaseTest, StatementObserverSeesEveryStatementOneAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transaction's outcome by how it ends: committed, dropped, or rolled back to its mark.
+class TransactionTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    Run({L"CREATE TABLE games ( id integer, result nvarchar(10))",
+         L"INSERT INTO games (id, result) VALUES (1, '0:0')"});
+  }
+  std::vector<std::wstring> Results() { return Column(L"SELECT result FROM games", L"result"); }
+};
+
+}  // namespace
+
+TEST_F(TransactionTest, ChangesStayOnlyWhenCommitted) {
+  {
+    CTransaction transaction(db_);
+    ASSERT_TRUE(transaction.Active());
+    Run({L"UPDATE games SET result='1:0' WHERE id=1"});
+    EXPECT_TRUE(transaction.Commit());
+    EXPECT_FALSE(transaction.Active());
+  }
+  EXPECT_EQ(Results(), std::vector<std::wstring>{L"1:0"});
+  {
+    CTransaction transaction(db_);
+    Run({L"UPDATE games SET result='2:0' WHERE id=1",
+         L"INSERT INTO games (id, result) VALUES (2, '5:5')"});
+  }
+  EXPECT_EQ(Results(), std::vector<std::wstring>{L"1:0"}) << "dropped without a commit";
+}
+
+TEST_F(TransactionTest, RollingBackToTheMarkKeepsWhatCameBefore) {
+  CTransaction transaction(db_);
+  Run({L"UPDATE games SET result='3:1' WHERE id=1"});
+  ASSERT_TRUE(transaction.Mark());
+  Run({L"INSERT INTO games (id, result) VALUES (2, '9:9')"});
+  EXPECT_TRUE(transaction.RollBackToMark());
+  EXPECT_TRUE(transaction.Commit());
+  EXPECT_EQ(Results(), std::vector<std::wstring>{L"3:1"});
+}
+
+TEST_F(TransactionTest, DoesNotNestAndNeedsAnOpenDatabase) {
+  CTransaction outer(db_);
+  ASSERT_TRUE(outer.Active());
+  CTransaction inner(db_);
+  EXPECT_FALSE(inner.Active());
+  EXPECT_FALSE(inner.Commit());
+  EXPECT_FALSE(inner.Mark());
+  EXPECT_TRUE(outer.Active()) << "the refused one leaves the active one alone";
+
+  CDatabase closed;
+  CTransaction none(closed);
+  EXPECT_FALSE(none.Active());
+  EXPECT_FALSE(none.RollBackToMark());
+}
+
+// Another thread's statement neither joins the transaction nor sees its changes: it runs once
+// the transaction has ended, and sees all of it.
+TEST_F(TransactionTest, AnotherThreadWaitsForTheEnd) {
+  std::atomic<bool> committed = false;
+  std::wstring seen;
+  std::thread reader;
+  {
+    CTransaction transaction(db_);
+    Run({L"UPDATE games SET result='4:0' WHERE id=1"});
+    reader = std::thread([&] {
+      CRowset rs(db_);
+      if (rs.Execute(L"SELECT result FROM games") && rs.FirstRow() == S_OK) {
+        seen = committed ? rs.TextOf(L"result") : L"ran inside the transaction";
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Run({L"UPDATE games SET result='4:2' WHERE id=1"});
+    committed = true;
+    ASSERT_TRUE(transaction.Commit());
+  }
+  reader.join();
+  EXPECT_EQ(seen, L"4:2");
+}

@@ -388,3 +388,56 @@ TEST(ParseResultTest, ReadsLeadingIntegersAroundTheFirstColon) {
 }
 
 }  // namespace
+
+// The saved result and the standings it moves come together: the standings of the game's
+// matchday follow at once, and when they cannot be recomputed the result is kept alone.
+TEST_F(GamePageTest, ASavedResultMovesTheStandingsOrIsKeptAlone) {
+  struct Case {
+    const char* what;
+    std::wstring tables;    // its CREATE TABLE statement
+    std::wstring expected;  // position, points and goals of each row at matchday 12
+  };
+  const std::wstring columns =
+      L"id integer, league integer, season integer, day integer, team integer, position "
+      L"integer, dev integer, games integer, wins integer, draws integer, ";
+  const std::vector<Case> cases = {
+      {"the standings follow",
+       L"CREATE TABLE tables ( " + columns +
+           L"looses integer, goals nvarchar(20), diff integer, "
+           L"points nvarchar(20));",
+       L"1 6 5:1 | 2 0 1:5"},
+      // Matchday 12 is written first; matchday 13's goals "18:5" do not fit.
+      {"a row that cannot be written takes back the rows written before it",
+       L"CREATE TABLE tables ( " + columns +
+           L"looses integer, goals nvarchar(3), diff integer, "
+           L"points nvarchar(20));",
+       L"1 3 3:3 | 2 0 3:3"},
+      {"standings that cannot be read stay as they were",
+       L"CREATE TABLE tables ( " + columns +
+           L"goals nvarchar(20), diff integer, points "
+           L"nvarchar(20));",
+       L"1 3 3:3 | 2 0 3:3"},
+  };
+  for (const Case& c : cases) {
+    Run({L"DROP TABLE IF EXISTS tables", c.tables,
+         L"INSERT INTO tables (id, league, season, day, team, position, games, wins, draws, "
+         L"goals, diff, points) VALUES (1, 1, 2007, 12, 1, 1, 2, 1, 0, '3:3', 0, '3'), "
+         L"(2, 1, 2007, 12, 2, 2, 2, 1, 0, '3:3', 0, '0'), "
+         L"(3, 1, 2007, 13, 1, 1, 2, 1, 0, '3:3', 0, '3'), "
+         L"(4, 1, 2007, 13, 2, 2, 2, 1, 0, '3:3', 0, '0')"});
+    ASSERT_TRUE(Open(L"games?league=1&day=12")) << c.what;
+    ASSERT_TRUE(Open(L"game?id=1.")) << c.what;
+    Hotspot(L"saveresult?teamhgoals=0&teamggoals=2");
+    EXPECT_EQ(StoredResult(1), L"0:2") << c.what;
+
+    CRowset rowset;
+    ASSERT_TRUE(rowset.Execute(
+        L"SELECT position, points, goals FROM tables WHERE day=12 ORDER BY position"));
+    std::wstring shown;
+    rowset.ForEachRow([&] {
+      shown += std::wstring(shown.empty() ? L"" : L" | ") + rowset.TextOf(L"position") + L" " +
+               rowset.TextOf(L"points") + L" " + rowset.TextOf(L"goals");
+    });
+    EXPECT_EQ(platform::ToUtf8(shown), platform::ToUtf8(c.expected)) << c.what;
+  }
+}

@@ -1,0 +1,198 @@
+#include "data/table_recompute.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "data/database.h"
+#include "data/standings.h"
+#include "platform/text.h"
+
+namespace {
+
+// "H:G" with two whole numbers, nothing else.
+bool PlayedResult(const std::wstring& result, int& home, int& guest) {
+  const std::string text = platform::ToUtf8(result);
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  const auto whole = [](std::string_view part, int& out) {
+    if (part.empty()) return false;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return error == std::errc() && end == part.data() + part.size() && out >= 0;
+  };
+  const std::string_view view(text);
+  return whole(view.substr(0, colon), home) && whole(view.substr(colon + 1), guest);
+}
+
+std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : std::wstring(text);
+}
+
+int IntOf(const CRowset& rowset, const wchar_t* column) {
+  int value = 0;
+  rowset.IntOf(column, value);
+  return value;
+}
+
+// One stored row, with the figures the update compares and writes.
+struct StoredRow {
+  int id = 0;
+  int position = 0;
+  int dev = 0;
+  int games = 0;
+  int wins = 0;
+  int draws = 0;
+  int losses = 0;
+  std::wstring goals;
+  int diff = 0;
+  std::wstring points;
+};
+
+StoredRow Wanted(int id, const StandingsRow& row) {
+  return {.id = id,
+          .position = row.position,
+          .dev = row.dev,
+          .games = row.games,
+          .wins = row.wins,
+          .draws = row.draws,
+          .losses = row.losses,
+          .goals = fmt::format(L"{}:{}", row.goalsFor, row.goalsAgainst),
+          .diff = row.goalsFor - row.goalsAgainst,
+          .points = fmt::format(L"{}", row.points)};
+}
+
+bool SameFigures(const StoredRow& a, const StoredRow& b) {
+  return std::tie(a.position, a.dev, a.games, a.wins, a.draws, a.losses, a.goals, a.diff,
+                  a.points) ==
+         std::tie(b.position, b.dev, b.games, b.wins, b.draws, b.losses, b.goals, b.diff, b.points);
+}
+
+bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
+  CRowset rowset;
+  if (!rowset.Execute(
+          fmt::sprintf(L"SELECT day, teamh, teamg, result FROM games WHERE league=%d AND season=%d",
+                       league, season)))
+    return false;
+  rowset.ForEachRow([&] {
+    StandingsGame game{.day = IntOf(rowset, L"day"),
+                       .home = IntOf(rowset, L"teamh"),
+                       .guest = IntOf(rowset, L"teamg")};
+    if (PlayedResult(TextOf(rowset, L"result"), game.homeGoals, game.guestGoals))
+      games.push_back(game);
+  });
+  return true;
+}
+
+// The names of every team that has a row in the season, for the tie-break.
+bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT DISTINCT team, name FROM tables, teams WHERE teams.id = tables.team AND "
+          L"league=%d AND season=%d",
+          league, season)))
+    return false;
+  rowset.ForEachRow([&] { teams.push_back({IntOf(rowset, L"team"), TextOf(rowset, L"name")}); });
+  return true;
+}
+
+// The season's stored rows of every matchday from fromDay on, keyed by matchday and team.
+bool ReadTables(int league, int season, int fromDay,
+                std::map<std::pair<int, int>, StoredRow>& rows) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT id, day, team, position, dev, games, wins, draws, looses, goals, diff, points "
+          L"FROM tables WHERE league=%d AND season=%d AND day>=%d",
+          league, season, fromDay)))
+    return false;
+  rowset.ForEachRow([&] {
+    rows[{IntOf(rowset, L"day"), IntOf(rowset, L"team")}] = {.id = IntOf(rowset, L"id"),
+                                                             .position = IntOf(rowset, L"position"),
+                                                             .dev = IntOf(rowset, L"dev"),
+                                                             .games = IntOf(rowset, L"games"),
+                                                             .wins = IntOf(rowset, L"wins"),
+                                                             .draws = IntOf(rowset, L"draws"),
+                                                             .losses = IntOf(rowset, L"looses"),
+                                                             .goals = TextOf(rowset, L"goals"),
+                                                             .diff = IntOf(rowset, L"diff"),
+                                                             .points = TextOf(rowset, L"points")};
+  });
+  return true;
+}
+
+// Writes the rows in statements of up to kRowsPerStatement rows each: one statement compiles
+// its column checks once for all its rows, where a statement per row would compile them again
+// for every row, which is most of the cost of a save.
+constexpr std::size_t kRowsPerStatement = 64;
+
+std::wstring Column(const wchar_t* name, std::span<const StoredRow> rows,
+                    const std::function<std::wstring(const StoredRow&)>& value) {
+  std::wstring sql = fmt::sprintf(L"%s=CASE id", name);
+  for (const StoredRow& row : rows)
+    sql += fmt::sprintf(L" WHEN %d THEN %s", row.id, value(row));
+  return sql + L" END";
+}
+
+bool Store(std::span<const StoredRow> rows) {
+  const auto number = [](int value) { return fmt::format(L"{}", value); };
+  const auto text = [](const std::wstring& value) { return L"'" + value + L"'"; };
+  std::wstring sql = L"UPDATE tables SET ";
+  sql += Column(L"position", rows, [&](const StoredRow& r) { return number(r.position); });
+  sql += L", " + Column(L"dev", rows, [&](const StoredRow& r) { return number(r.dev); });
+  sql += L", " + Column(L"games", rows, [&](const StoredRow& r) { return number(r.games); });
+  sql += L", " + Column(L"wins", rows, [&](const StoredRow& r) { return number(r.wins); });
+  sql += L", " + Column(L"draws", rows, [&](const StoredRow& r) { return number(r.draws); });
+  sql += L", " + Column(L"looses", rows, [&](const StoredRow& r) { return number(r.losses); });
+  sql += L", " + Column(L"goals", rows, [&](const StoredRow& r) { return text(r.goals); });
+  sql += L", " + Column(L"diff", rows, [&](const StoredRow& r) { return number(r.diff); });
+  sql += L", " + Column(L"points", rows, [&](const StoredRow& r) { return text(r.points); });
+  sql += L" WHERE id IN (";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    sql += (i == 0 ? L"" : L",") + number(rows[i].id);
+  CRowset rowset;
+  return rowset.Execute(sql + L")");
+}
+
+}  // namespace
+
+bool RecomputeTables(int league, int season, int fromDay) {
+  std::vector<StandingsGame> games;
+  std::map<std::pair<int, int>, StoredRow> stored;
+  std::vector<StandingsTeam> teams;
+  if (!ReadTables(league, season, fromDay, stored)) return false;
+  if (stored.empty()) return true;
+  if (!ReadTeams(league, season, teams) || !ReadGames(league, season, games)) return false;
+  std::vector<StoredRow> changed;
+  for (const Standings& table : ComputeStandings(teams, games)) {
+    if (table.day < fromDay) continue;
+    for (const StandingsRow& row : table.rows) {
+      const auto found = stored.find({table.day, row.team});
+      if (found == stored.end()) continue;
+      StoredRow wanted = Wanted(found->second.id, row);
+      if (!SameFigures(wanted, found->second)) changed.push_back(std::move(wanted));
+    }
+  }
+  for (std::size_t from = 0; from < changed.size(); from += kRowsPerStatement) {
+    const std::size_t count = std::min(kRowsPerStatement, changed.size() - from);
+    if (!Store(std::span<const StoredRow>(changed).subspan(from, count))) return false;
+  }
+  return true;
+}
+
+bool RecomputeTablesOfGame(int game) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(L"SELECT league, season, day FROM games WHERE id=%d", game)) ||
+      rowset.FirstRow() != S_OK)
+    return false;
+  return RecomputeTables(IntOf(rowset, L"league"), IntOf(rowset, L"season"), IntOf(rowset, L"day"));
+}

@@ -1,0 +1,19 @@
+// The standings rows of a league's season made to follow its games again, after a result has
+// changed: the tables of the given matchday and every later one are computed from the season's
+// games, as the sample data's standings are (ComputeStandings), and each existing `tables` row
+// of those matchdays whose figures differ is updated in place, by its id. Rows are never
+// inserted or deleted: they belong to the update server, whose next update replaces them with
+// its own. A game counts when its result is "H:G" with two whole numbers; others (empty, "-:-")
+// are not played yet. The tie-break between teams level on points, goal difference and goals
+// scored is their name, as in the sample data.
+//
+// The statements run on ProcessDatabase(), on the calling thread; a caller that needs the
+// whole change or none of it runs this inside a CTransaction.
+#pragma once
+
+// False when a statement failed (some rows may have been updated by then); true otherwise,
+// also when the league's season has no standings rows to follow.
+bool RecomputeTables(int league, int season, int fromDay);
+
+// The same for the league, season and matchday of a game; false when the game is not found.
+bool RecomputeTablesOfGame(int game);

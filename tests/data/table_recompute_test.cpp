@@ -1,0 +1,143 @@
+// The standings rows following the games again after a result changed: which rows change, to
+// what, and which never do.
+#include "data/table_recompute.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+#include "tests/data/scratch_database.h"
+
+namespace {
+
+// Four teams over three matchdays; the stored rows are stale (all zeros), as if the server's
+// standings had been made before any result was known.
+//   day 1: Aachen 2:0 Bochum, Cottbus 1:1 Duisburg
+//   day 2: Aachen 0:1 Cottbus, Bochum - Duisburg not played ("")
+//   day 3: Aachen - Duisburg not played ("-:-"), Bochum 3:0 Cottbus
+class TableRecomputeTest : public ProcessDatabaseTest {
+ protected:
+  void SetUp() override {
+    ProcessDatabaseTest::SetUp();
+    Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))",
+         L"INSERT INTO teams (id, name) VALUES (1, 'Aachen')",
+         L"INSERT INTO teams (id, name) VALUES (2, 'Bochum')",
+         L"INSERT INTO teams (id, name) VALUES (3, 'Cottbus')",
+         L"INSERT INTO teams (id, name) VALUES (4, 'Duisburg')",
+         L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
+         L"integer, teamg integer, result nvarchar(10))",
+         L"INSERT INTO games VALUES (1, 1, 2007, 1, 1, 2, '2:0')",
+         L"INSERT INTO games VALUES (2, 1, 2007, 1, 3, 4, '1:1')",
+         L"INSERT INTO games VALUES (3, 1, 2007, 2, 1, 3, '0:1')",
+         L"INSERT INTO games VALUES (4, 1, 2007, 2, 2, 4, '')",
+         L"INSERT INTO games VALUES (5, 1, 2007, 3, 1, 4, '-:-')",
+         L"INSERT INTO games VALUES (6, 1, 2007, 3, 2, 3, '3:0')",
+         L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
+         L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
+         L"looses integer, goals nvarchar(20), diff integer, points nvarchar(20))"});
+    int id = 100;
+    for (int day = 1; day <= 3; ++day) {
+      for (int team = 1; team <= 4; ++team)
+        Run({Stale(id++, 1, 2007, day, team)});
+    }
+    // The same team in another league and in another season: never this season's business.
+    Run({Stale(200, 2, 2007, 3, 1), Stale(201, 1, 2006, 3, 1)});
+  }
+
+  static std::wstring Stale(int id, int league, int season, int day, int team) {
+    return L"INSERT INTO tables VALUES (" + std::to_wstring(id) + L", " + std::to_wstring(league) +
+           L", " + std::to_wstring(season) + L", " + std::to_wstring(day) + L", " +
+           std::to_wstring(team) + L", 0, 0, 0, 0, 0, 0, '0:0', 0, '0')";
+  }
+
+  // One matchday's rows as "team position dev games wins draws looses goals diff points",
+  // by team.
+  static std::vector<std::string> Rows(int league, int season, int day) {
+    CRowset rs;
+    EXPECT_TRUE(rs.Execute(L"SELECT * FROM tables WHERE league=" + std::to_wstring(league) +
+                           L" AND season=" + std::to_wstring(season) + L" AND day=" +
+                           std::to_wstring(day) + L" ORDER BY team"));
+    std::vector<std::string> rows;
+    rs.ForEachRow([&] {
+      std::string row;
+      for (const wchar_t* column : {L"team", L"position", L"dev", L"games", L"wins", L"draws",
+                                    L"looses", L"goals", L"diff", L"points"}) {
+        row += (row.empty() ? "" : " ") + platform::ToUtf8(rs.TextOf(column));
+      }
+      rows.push_back(row);
+    });
+    return rows;
+  }
+};
+
+const std::vector<std::string> kStaleDay = {"1 0 0 0 0 0 0 0:0 0 0", "2 0 0 0 0 0 0 0:0 0 0",
+                                            "3 0 0 0 0 0 0 0:0 0 0", "4 0 0 0 0 0 0 0:0 0 0"};
+
+TEST_F(TableRecomputeTest, TheMatchdayAndLaterOnesFollowTheGamesEarlierOnesStay) {
+  ASSERT_TRUE(RecomputeTables(1, 2007, 2));
+
+  EXPECT_EQ(Rows(1, 2007, 1), kStaleDay) << "before the matchday: untouched";
+  // Day 2: Cottbus 4 points ahead of Aachen 3, Duisburg 1, Bochum 0. Against day 1 (Aachen,
+  // Cottbus, Duisburg, Bochum; Cottbus before Duisburg by name) Cottbus went up one.
+  EXPECT_EQ(Rows(1, 2007, 2),
+            (std::vector<std::string>{"1 2 -1 2 1 0 1 2:1 1 3", "2 4 0 1 0 0 1 0:2 -2 0",
+                                      "3 1 1 2 1 1 0 2:1 1 4", "4 3 0 1 0 1 0 1:1 0 1"}));
+  // Day 3: Bochum level with Aachen on points and difference, ahead by goals scored; the
+  // games not played yet ("" and "-:-") count for nobody.
+  EXPECT_EQ(Rows(1, 2007, 3),
+            (std::vector<std::string>{"1 3 -1 2 1 0 1 2:1 1 3", "2 2 2 2 1 0 1 3:2 1 3",
+                                      "3 1 0 3 1 1 1 2:4 -2 4", "4 4 -1 1 0 1 0 1:1 0 1"}));
+  EXPECT_EQ(Rows(2, 2007, 3), std::vector<std::string>{kStaleDay[0]}) << "another league";
+  EXPECT_EQ(Rows(1, 2006, 3), std::vector<std::string>{kStaleDay[0]}) << "another season";
+}
+
+TEST_F(TableRecomputeTest, RowsAreNeverInsertedOrDeleted) {
+  Run({L"DELETE FROM tables WHERE league=1 AND season=2007 AND day=3 AND team=4"});
+  const int before = ProcessDatabaseTest::Rows(L"SELECT id FROM tables");
+
+  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  EXPECT_EQ(ProcessDatabaseTest::Rows(L"SELECT id FROM tables"), before);
+  EXPECT_EQ(Rows(1, 2007, 3).size(), 3u) << "the missing row stays missing";
+  EXPECT_EQ(Rows(1, 2007, 3)[0], "1 3 -1 2 1 0 1 2:1 1 3");
+}
+
+// A second run finds every figure in place and writes nothing: a save costs only the rows it
+// changes.
+TEST_F(TableRecomputeTest, OnlyRowsWhoseFiguresDifferAreWritten) {
+  // The rows an update writes: the ids its statements name.
+  int updates = 0;
+  ProcessDatabase().SetStatementObserver([&](std::wstring_view statement, bool) {
+    const std::size_t ids = statement.find(L"WHERE id IN (");
+    if (!statement.starts_with(L"UPDATE") || ids == std::wstring_view::npos) return;
+    updates += 1 + static_cast<int>(std::count(statement.begin() + ids, statement.end(), L','));
+  });
+  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  EXPECT_EQ(updates, 12);
+  updates = 0;
+  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  EXPECT_EQ(updates, 0);
+
+  Run({L"UPDATE games SET result='0:4' WHERE id=6"});
+  updates = 0;
+  ASSERT_TRUE(RecomputeTablesOfGame(6));
+  EXPECT_EQ(updates, 4) << "day 3 only, where every position moved";
+  ProcessDatabase().SetStatementObserver({});
+  EXPECT_EQ(Rows(1, 2007, 3)[3], "4 3 0 1 0 1 0 1:1 0 1");
+}
+
+TEST_F(TableRecomputeTest, ASeasonWithoutRowsHasNothingToFollow) {
+  EXPECT_TRUE(RecomputeTables(1, 2010, 1));
+  EXPECT_TRUE(RecomputeTables(7, 2007, 1));
+}
+
+TEST_F(TableRecomputeTest, FailsWhenTheGameOrTheTablesCannotBeRead) {
+  EXPECT_FALSE(RecomputeTablesOfGame(99)) << "no such game";
+  Run({L"DROP TABLE tables"});
+  EXPECT_FALSE(RecomputeTables(1, 2007, 1));
+  EXPECT_FALSE(RecomputeTablesOfGame(1));
+}
+
+}  // namespace
