@@ -1,4 +1,4 @@
-// What the update server spends on the sample data's folder (25 documents, 182 kB).
+// What the update server spends on the sample data's folder (41 documents, 507 kB).
 //
 // - IndexWithNothingChanged: one index request's own work without the network: the manifest
 //   and every document read and compared with what was seen before, and the index written. A
@@ -6,7 +6,7 @@
 //   programs one server can answer.
 // - IndexOverHttp: the same asked over a connection on 127.0.0.1 with the program's own
 //   download (one GET, a new connection each time, as an update run makes them).
-// - LargestDocumentOverHttp: one GET of the largest document (tables-3.txt, 33 kB).
+// - LargestDocumentOverHttp: one GET of the largest document (goals-3-2026.txt, 42 kB).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -91,7 +91,7 @@ void IndexOverHttp(benchmark::State& state) {
 BENCHMARK(IndexOverHttp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void LargestDocumentOverHttp(benchmark::State& state) {
-  Fetch(state, L"/tables-3.txt");
+  Fetch(state, L"/goals-3-2026.txt");
 }
 BENCHMARK(LargestDocumentOverHttp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

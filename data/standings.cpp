@@ -57,7 +57,7 @@ std::vector<Standings> ComputeStandings(std::span<const StandingsTeam> teams,
     for (auto& [id, tally] : tallies)
       tally.row = StandingsRow{.team = id};
     for (const StandingsGame& game : games) {
-      if (game.day > day) continue;
+      if (game.day > day || !game.played) continue;
       Count(tallies[game.home].row, game.homeGoals, game.guestGoals);
       Count(tallies[game.guest].row, game.guestGoals, game.homeGoals);
     }

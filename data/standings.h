@@ -1,7 +1,10 @@
-// The standings of a league after every matchday, from its played games.
+// The standings of a league after every matchday, from its games. Pure computation: the program
+// recomputes them after a result is entered, the sample data writes them.
 //
-// The standings after matchday N count every game of matchdays 1 to N, whenever it was played:
-// a game moved to a later date still counts for its own matchday. A win gives 3 points, a draw
+// The standings after matchday N count every played game of matchdays 1 to N, whenever it was
+// played: a game moved to a later date still counts for its own matchday. A game not played yet
+// counts nothing but gives its matchday a table, so that a season in progress has a table for
+// every matchday of its fixture list. A win gives 3 points, a draw
 // 1. Teams rank by points, then goal difference, then goals scored, then name and id, so that
 // the order is always the same. A table is made for every matchday that has at least one game;
 // a team without a game so far stands in it with zeros. dev is the team's position in the
@@ -17,13 +20,14 @@ struct StandingsTeam {
   std::wstring name;
 };
 
-// One played game. Games without a result yet are not given.
+// One game of the fixture list; the goals count only when it has been played.
 struct StandingsGame {
   int day = 0;
   int home = 0;
   int guest = 0;
   int homeGoals = 0;
   int guestGoals = 0;
+  bool played = true;
 };
 
 struct StandingsRow {

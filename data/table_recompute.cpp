@@ -88,8 +88,9 @@ bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
     StandingsGame game{.day = IntOf(rowset, L"day"),
                        .home = IntOf(rowset, L"teamh"),
                        .guest = IntOf(rowset, L"teamg")};
-    if (PlayedResult(TextOf(rowset, L"result"), game.homeGoals, game.guestGoals))
-      games.push_back(game);
+    // A game to come still gives its matchday a table.
+    game.played = PlayedResult(TextOf(rowset, L"result"), game.homeGoals, game.guestGoals);
+    games.push_back(game);
   });
   return true;
 }

@@ -4,7 +4,8 @@
 // of those matchdays whose figures differ is updated in place, by its id. Rows are never
 // inserted or deleted: they belong to the update server, whose next update replaces them with
 // its own. A game counts when its result is "H:G" with two whole numbers; others (empty, "-:-")
-// are not played yet. The tie-break between teams level on points, goal difference and goals
+// are not played yet and count nothing, but their matchday's table still follows the results
+// before it. The tie-break between teams level on points, goal difference and goals
 // scored is their name, as in the sample data.
 //
 // The statements run on ProcessDatabase(), on the calling thread; a caller that needs the

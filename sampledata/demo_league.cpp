@@ -285,7 +285,6 @@ UpdateDocument Teams() {
   return doc;
 }
 
-// Players and referees are only in the demo league: the real result lists name neither.
 UpdateDocument Players() {
   UpdateDocument doc = SampleDocument(SampleTable::kPlayers);
   for (int slot = 0; slot < kTeams; ++slot) {

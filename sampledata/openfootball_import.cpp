@@ -3,14 +3,20 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "data/standings.h"
 #include "platform/text.h"
+#include "sampledata/kick_off_time.h"
+#include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
+#include "sampledata/person_name.h"
 #include "sampledata/sample_schema.h"
 
 namespace {
@@ -77,70 +83,166 @@ class ClubIndex {
   std::map<std::wstring, std::size_t> other_;
 };
 
+// Ids of the seasons published with counted ids, and the ranges of the derived ones.
+constexpr int kLastCountedSeason = 2007;
+constexpr int kSeasonIdSpan = 10'000'000;
+constexpr int kLeagueIdSpan = 1'000'000;
+constexpr int kSlots = 100;  // teams of a season, matchdays, goals of a game
+// Players and referees: from the names' hashes, above every counted id and the demo league's.
+constexpr std::uint32_t kFirstNamedId = 20'000'000;
+constexpr std::uint32_t kNamedIds = 2'000'000'000;
+
 struct Team {
   int id = 0;
   std::wstring name;
   std::optional<std::size_t> club;
   int league = 0;  // the first league it plays in
   int country = 0;
+  int listedStadium = 0;
   int stadium = 0;
   std::wstring homepage;
+  bool counted = false;  // plays in a season with counted ids
 };
 
 struct League {
   int id = 0;
-  ResultsFile results;
-  std::vector<int> teams;  // per game: home, guest
+  std::wstring name;
+  std::wstring country;
 };
+
+struct Season {
+  std::string path;
+  int league = 0;
+  int season = 0;  // the year it ends
+  ResultsFile results;
+  std::vector<int> teams;    // per game: home, guest
+  std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
+};
+
+std::uint32_t Fnv1a(const std::string& bytes) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// An id from a name's key: its hash, moved on to the next free id when that is taken.
+int HashedId(const std::wstring& key, std::set<std::uint32_t>& taken) {
+  std::uint32_t slot = Fnv1a(platform::ToUtf8(key)) % kNamedIds;
+  while (!taken.insert(slot).second)
+    slot = (slot + 1) % kNamedIds;
+  return static_cast<int>(kFirstNamedId + slot);
+}
+
+// Ids for names, taken in the order of their keys so that the same names always give the same
+// ids.
+std::map<std::wstring, int> NamedIds(const std::map<std::wstring, std::wstring>& names) {
+  std::map<std::wstring, int> ids;
+  std::set<std::uint32_t> taken;
+  for (const auto& entry : names)
+    ids.emplace(entry.first, HashedId(entry.first, taken));
+  return ids;
+}
+
+std::wstring Score(int home, int guest) {
+  return fmt::format(L"{}:{}", home, guest);
+}
 
 class Importer {
  public:
   explicit Importer(const ImportSources& sources) : sources_(sources) {}
 
-  bool Run(std::vector<ImportedDocument>& documents, std::string& error) {
-    if (!ReadLists(error) || !ReadLeagues(error)) return false;
+  bool Run(std::vector<ImportedDocument>& documents, std::vector<std::string>& notes,
+           std::string& error) {
+    if (!ReadLists(error) || !ReadSeasons(notes, error)) return false;
     const ClubIndex index(clubs_);
     MakeCountries();
     MakeTeams(index);
+    GiveLeaguesCountries();
     GiveHomepages(index);
     GiveStadiums(index);
+    GiveHomeGrounds(index);
+    GiveGrounds();
+    NamePeople();
     return WriteAll(documents, error);
   }
 
  private:
-  bool ReadLists(std::string& error) {
-    ReadError readError;
-    for (const ImportFile& file : sources_.clubs) {
-      std::vector<Club> clubs;
-      if (!ReadClubs(file.text, clubs, readError)) return Fail(file, readError, error);
-      clubs_.insert(clubs_.end(), clubs.begin(), clubs.end());
-    }
-    for (const ImportFile& file : sources_.stadiums) {
-      std::vector<Stadium> stadiums;
-      if (!ReadStadiums(file.text, stadiums, readError)) return Fail(file, readError, error);
-      stadiums_.insert(stadiums_.end(), stadiums.begin(), stadiums.end());
-    }
-    for (const ImportFile& file : sources_.homepages) {
-      std::vector<ClubHomepage> homepages;
-      if (!ReadHomepages(file.text, homepages, readError)) return Fail(file, readError, error);
-      homepages_.insert(homepages_.end(), homepages.begin(), homepages.end());
+  template <typename Item>
+  bool ReadList(const std::vector<ImportFile>& files,
+                bool (*read)(std::string_view, std::vector<Item>&, ReadError&),
+                std::vector<Item>& items, std::string& error) {
+    for (const ImportFile& file : files) {
+      std::vector<Item> readItems;
+      ReadError readError;
+      if (!read(file.text, readItems, readError)) return Fail(file, readError, error);
+      items.insert(items.end(), readItems.begin(), readItems.end());
     }
     return true;
   }
 
-  bool ReadLeagues(std::string& error) {
+  bool ReadLists(std::string& error) {
+    if (!ReadList(sources_.clubs, ReadClubs, clubs_, error) ||
+        !ReadList(sources_.stadiums, ReadStadiums, stadiums_, error) ||
+        !ReadList(sources_.homepages, ReadHomepages, homepages_, error) ||
+        !ReadList(sources_.homeGrounds, ReadHomeGrounds, homeGrounds_, error))
+      return false;
+    KeyListedStadiums();
+    return true;
+  }
+
+  int LeagueOf(const ImportFile& file, const std::wstring& name) {
+    for (const League& league : leagues_) {
+      if (file.league > 0 ? league.id == file.league : league.name == name) return league.id;
+    }
+    int id = file.league;
+    if (id == 0) {
+      for (const League& league : leagues_)
+        id = std::max(id, league.id);
+      ++id;
+    }
+    leagues_.push_back({id, name, {}});
+    return id;
+  }
+
+  bool ReadSeasons(std::vector<std::string>& notes, std::string& error) {
     for (const ImportFile& file : sources_.results) {
-      League league;
-      league.id = static_cast<int>(leagues_.size()) + 1;
+      Season season;
+      season.path = file.path;
       ReadError readError;
-      if (!ReadResults(file.text, league.results, readError)) return Fail(file, readError, error);
-      if (league.results.seasonYear == 0) {
+      const bool read = IsJsonResults(file.text)
+                            ? ReadJsonResults(file.text, season.results, readError)
+                            : ReadResults(file.text, season.results, readError);
+      if (!read) return Fail(file, readError, error);
+      if (season.results.seasonYear == 0) {
         error = file.path + ": the heading names no season (such as 2006/07)";
         return false;
       }
-      leagues_.push_back(std::move(league));
+      for (const std::string& note : season.results.leftOut)
+        notes.push_back(file.path + ":" + note);
+      season.league = LeagueOf(file, season.results.name);
+      season.season = season.results.seasonYear + 1;
+      for (const Season& other : seasons_) {
+        if (other.league == season.league && other.season == season.season) {
+          error =
+              fmt::format("{}: season {}/{:02} of league {} is given twice (also by {})", file.path,
+                          season.season - 1, season.season % 100, season.league, other.path);
+          return false;
+        }
+      }
+      if (season.season > kLastCountedSeason && !DerivesIds(season, error)) return false;
+      seasons_.push_back(std::move(season));
     }
     return true;
+  }
+
+  static bool DerivesIds(const Season& season, std::string& error) {
+    if (season.league >= 1 && season.league <= 9 && season.season - 2000 <= 213) return true;
+    error = fmt::format("{}: the ids of season {} of league {} lie outside the integers",
+                        season.path, season.season, season.league);
+    return false;
   }
 
   static bool Fail(const ImportFile& file, const ReadError& readError, std::string& error) {
@@ -162,6 +264,8 @@ class Importer {
       CountryId(club.country);
     for (const Stadium& stadium : stadiums_)
       CountryId(stadium.country);
+    for (const HomeGround& ground : homeGrounds_)
+      CountryId(ground.stadium.country);
   }
 
   int TeamId(const ClubIndex& index, const std::wstring& name, int league) {
@@ -180,26 +284,49 @@ class Importer {
     return team.id;
   }
 
+  const Team& TeamOf(int id) const { return teams_[static_cast<std::size_t>(id - 1)]; }
+
   void MakeTeams(const ClubIndex& index) {
-    for (League& league : leagues_) {
-      for (const ResultGame& game : league.results.games) {
-        league.teams.push_back(TeamId(index, game.home, league.id));
-        league.teams.push_back(TeamId(index, game.guest, league.id));
+    for (Season& season : seasons_) {
+      for (const ResultGame& game : season.results.games) {
+        for (const std::wstring* name : {&game.home, &game.guest}) {
+          const int id = TeamId(index, *name, season.league);
+          season.teams.push_back(id);
+          teams_[static_cast<std::size_t>(id - 1)].counted |= season.season <= kLastCountedSeason;
+        }
       }
     }
     // A team without a club most likely comes from the country of its league's other clubs.
     for (Team& team : teams_) {
       if (team.club) continue;
-      std::map<int, int> votes;
-      for (const Team& other : teams_) {
-        if (other.league == team.league && other.country != 0) ++votes[other.country];
-      }
-      int best = 0;
-      for (const auto& [country, count] : votes) {
-        if (best == 0 || count > votes[best]) best = country;
-      }
-      team.country = best;
+      team.country = MostCountry(team.league);
     }
+  }
+
+  int MostCountry(int league) const {
+    std::map<int, int> votes;
+    for (const Team& other : teams_) {
+      if (other.league == league && other.country != 0) ++votes[other.country];
+    }
+    int best = 0;
+    for (const auto& [country, count] : votes) {
+      if (best == 0 || count > votes.at(best)) best = country;
+    }
+    return best;
+  }
+
+  void GiveLeaguesCountries() {
+    for (League& league : leagues_) {
+      const int country = MostCountry(league.id);
+      if (country > 0) league.country = countries_[static_cast<std::size_t>(country - 1)];
+    }
+  }
+
+  const League& LeagueWithId(int id) const {
+    for (const League& league : leagues_) {
+      if (league.id == id) return league;
+    }
+    return leagues_.front();
   }
 
   void GiveHomepages(const ClubIndex& index) {
@@ -212,43 +339,126 @@ class Importer {
     }
   }
 
+  // The stadium of the lists that goes by this name: the first whose name or alternative name
+  // it is.
+  std::optional<std::size_t> ListedByName(const std::wstring& name) const {
+    const auto found = listedByKey_.find(StadiumKey(name));
+    if (name.empty() || found == listedByKey_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void KeyListedStadiums() {
+    for (std::size_t i = 0; i < stadiums_.size(); ++i) {
+      listedByKey_.emplace(StadiumKey(stadiums_[i].name), i);
+      for (const std::wstring& other : stadiums_[i].otherNames)
+        listedByKey_.emplace(StadiumKey(other), i);
+    }
+  }
+
   std::optional<std::size_t> FindStadium(const ClubIndex& index, std::size_t club) const {
     const std::wstring& named = clubs_[club].stadium;
-    for (std::size_t i = 0; i < stadiums_.size() && !named.empty(); ++i) {
-      if (StadiumKey(stadiums_[i].name) == StadiumKey(named)) return i;
-      for (const std::wstring& other : stadiums_[i].otherNames) {
-        if (StadiumKey(other) == StadiumKey(named)) return i;
-      }
-    }
-    if (!named.empty()) return std::nullopt;
+    if (!named.empty()) return ListedByName(named);
     for (std::size_t i = 0; i < stadiums_.size(); ++i) {
       if (!stadiums_[i].homeClub.empty() && index.Find(stadiums_[i].homeClub) == club) return i;
     }
     return std::nullopt;
   }
 
+  // The id of a stadium of the lists, or of one known only by its own row, each once. The
+  // stadiums of the 2006/07 clubs were published with ids counted from 1 and keep them; every
+  // other takes its id from its name, so that no new stadium moves another's id.
+  int StadiumId(std::optional<std::size_t> listed, const Stadium& own, bool counted) {
+    const Stadium& stadium = listed ? stadiums_[*listed] : own;
+    const std::wstring key = StadiumKey(stadium.name);
+    if (const auto known = stadiumIds_.find(key); known != stadiumIds_.end()) return known->second;
+    const int id =
+        counted ? static_cast<int>(usedStadiums_.size()) + 1 : HashedId(key, takenStadiumIds_);
+    stadiumIds_.emplace(key, id);
+    usedStadiums_.emplace_back(id, stadium);
+    return id;
+  }
+
+  // The clubs of the seasons with counted ids first, in the order of their teams.
   void GiveStadiums(const ClubIndex& index) {
-    std::map<std::wstring, int> idsByKey;
+    for (const bool counted : {true, false})
+      GiveClubsStadiums(index, counted);
+  }
+
+  void GiveClubsStadiums(const ClubIndex& index, bool counted) {
     for (Team& team : teams_) {
-      if (!team.club) continue;
+      if (!team.club || team.counted != counted || team.listedStadium != 0) continue;
       const Club& club = clubs_[*team.club];
       const std::optional<std::size_t> listed = FindStadium(index, *team.club);
       if (!listed && club.stadium.empty()) continue;
       // A stadium that only its club's line names has that club's city and country.
-      Stadium stadium;
-      if (listed) {
-        stadium = stadiums_[*listed];
-      } else {
-        stadium.name = club.stadium;
-        stadium.city = club.city;
-        stadium.country = club.country;
-      }
-      const std::wstring key =
-          listed ? L"listed " + Number(static_cast<int>(*listed)) : StadiumKey(club.stadium);
-      auto [entry, added] = idsByKey.emplace(key, static_cast<int>(usedStadiums_.size()) + 1);
-      if (added) usedStadiums_.push_back(stadium);
-      team.stadium = entry->second;
+      Stadium own;
+      own.name = club.stadium;
+      own.city = club.city;
+      own.country = club.country;
+      team.listedStadium = StadiumId(listed, own, counted);
     }
+  }
+
+  void GiveHomeGrounds(const ClubIndex& index) {
+    for (Team& team : teams_) {
+      if (team.listedStadium != 0) continue;
+      for (const HomeGround& ground : homeGrounds_) {
+        const bool club = team.club && index.Find(ground.team) == team.club;
+        if (!club && NameKey(ground.team) != NameKey(team.name)) continue;
+        team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium, false);
+        break;
+      }
+    }
+  }
+
+  // The grounds of the detailed files' games; a team's stadium is the ground of most of its
+  // home games (the first of them in the files when two are level).
+  void GiveGrounds() {
+    std::map<int, std::vector<int>> homeGrounds;
+    for (Season& season : seasons_) {
+      const std::wstring& country = LeagueWithId(season.league).country;
+      for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+        const ResultGame& game = season.results.games[i];
+        int id = 0;
+        if (!game.ground.empty()) {
+          Stadium own;
+          own.name = game.ground;
+          own.city = game.groundCity;
+          own.country = country;
+          id = StadiumId(ListedByName(game.ground), own, false);
+          homeGrounds[season.teams[2 * i]].push_back(id);
+        }
+        season.grounds.push_back(id);
+      }
+    }
+    for (Team& team : teams_) {
+      team.stadium = team.listedStadium;
+      const auto grounds = homeGrounds.find(team.id);
+      if (grounds == homeGrounds.end()) continue;
+      int most = 0;
+      for (const int ground : grounds->second) {
+        if (std::count(grounds->second.begin(), grounds->second.end(), ground) >
+            std::count(grounds->second.begin(), grounds->second.end(), most))
+          most = ground;
+      }
+      team.stadium = most;
+    }
+  }
+
+  // The players of the goals and the referees, each under the key of the name people write.
+  void NamePeople() {
+    for (const Season& season : seasons_) {
+      for (const ResultGame& game : season.results.games) {
+        for (const ResultGoal& goal : game.goals) {
+          const std::wstring name = PersonName(goal.player);
+          playerNames_.emplace(NameKey(name), name);
+        }
+        const std::wstring referee = PersonName(game.referee);
+        if (!referee.empty()) refereeNames_.emplace(NameKey(referee), referee);
+      }
+    }
+    playerIds_ = NamedIds(playerNames_);
+    refereeIds_ = NamedIds(refereeNames_);
   }
 
   bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
@@ -265,11 +475,25 @@ class Importer {
     return true;
   }
 
-  bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
-    std::vector<ImportedDocument> written;
+  // The people of the goals and referees, by id, with their names as people write them.
+  static UpdateDocument People(const std::map<std::wstring, int>& ids,
+                               const std::map<std::wstring, std::wstring>& names) {
+    std::map<int, std::wstring> byId;
+    for (const auto& [key, id] : ids)
+      byId.emplace(id, names.at(key));
+    UpdateDocument people;
+    for (const auto& [id, name] : byId)
+      people.rows.push_back({Number(id), name});
+    return people;
+  }
+
+  bool WriteCommon(std::vector<ImportedDocument>& written, std::string& error) const {
     UpdateDocument leagues;
-    for (const League& league : leagues_)
-      leagues.rows.push_back({Number(league.id), league.results.name});
+    std::vector<League> byId = leagues_;
+    std::sort(byId.begin(), byId.end(),
+              [](const League& a, const League& b) { return a.id < b.id; });
+    for (const League& league : byId)
+      leagues.rows.push_back({Number(league.id), league.name});
     UpdateDocument countries;
     for (std::size_t i = 0; i < countries_.size(); ++i)
       countries.rows.push_back({Number(static_cast<int>(i) + 1), countries_[i]});
@@ -282,65 +506,162 @@ class Importer {
                             NumberOrNull(team.stadium), L"", L"", team.homepage, L""});
     }
     UpdateDocument stadiums;
-    for (std::size_t i = 0; i < usedStadiums_.size(); ++i) {
-      const Stadium& stadium = usedStadiums_[i];
-      stadiums.rows.push_back({Number(static_cast<int>(i) + 1), stadium.name,
-                               NumberOrNull(CountryOf(stadium.country)), stadium.city,
-                               NumberOrNull(stadium.capacity), NumberOrNull(stadium.build), L""});
+    for (const auto& [id, stadium] : usedStadiums_) {
+      stadiums.rows.push_back({Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)),
+                               stadium.city, NumberOrNull(stadium.capacity),
+                               NumberOrNull(stadium.build), L""});
     }
     if (!Write(SampleTable::kLeagues, leagues, "leagues.txt", written, error) ||
         !Write(SampleTable::kCountries, countries, "countries.txt", written, error) ||
         !Write(SampleTable::kTeams, teams, "teams.txt", written, error) ||
         !Write(SampleTable::kStadiums, stadiums, "stadiums.txt", written, error))
       return false;
+    return (playerIds_.empty() || Write(SampleTable::kPlayers, People(playerIds_, playerNames_),
+                                        "players.txt", written, error)) &&
+           (refereeIds_.empty() || Write(SampleTable::kReferees, People(refereeIds_, refereeNames_),
+                                         "referees.txt", written, error));
+  }
 
-    int gameId = 0;
-    int dayId = 0;
-    int tableId = 0;
-    for (const League& league : leagues_) {
-      const std::wstring season = Number(league.results.seasonYear + 1);
-      UpdateDocument games;
-      std::vector<StandingsGame> played;
-      std::set<int> days;
-      std::vector<StandingsTeam> members;
-      std::set<int> memberIds;
-      for (std::size_t i = 0; i < league.results.games.size(); ++i) {
-        const ResultGame& game = league.results.games[i];
-        const int home = league.teams[2 * i];
-        const int guest = league.teams[2 * i + 1];
-        const std::wstring date =
-            fmt::format(L"{:04}-{:02}-{:02} {:02}:{:02}:00", game.year, game.month, game.dayOfMonth,
-                        game.hour < 0 ? 0 : game.hour, game.minute < 0 ? 0 : game.minute);
-        games.rows.push_back(
-            {Number(++gameId), Number(league.id), season, Number(game.day), Number(home),
-             Number(guest), fmt::format(L"{}:{}", game.homeGoals, game.guestGoals), L"", date,
-             NumberOrNull(teams_[static_cast<std::size_t>(home - 1)].stadium), kNull, kNull});
-        played.push_back({game.day, home, guest, game.homeGoals, game.guestGoals});
-        days.insert(game.day);
-        for (const int id : {home, guest}) {
-          if (memberIds.insert(id).second)
-            members.push_back({id, teams_[static_cast<std::size_t>(id - 1)].name});
-        }
-      }
-      UpdateDocument dayRows;
-      for (const int day : days)
-        dayRows.rows.push_back({Number(++dayId), Number(league.id), season, Number(day)});
-      UpdateDocument tables;
-      for (const Standings& standings : ComputeStandings(members, played)) {
-        for (const StandingsRow& row : standings.rows) {
-          tables.rows.push_back({Number(++tableId), Number(league.id), season,
-                                 Number(standings.day), Number(row.team), Number(row.position),
-                                 Number(row.dev), Number(row.games), Number(row.wins),
-                                 Number(row.draws), Number(row.losses),
-                                 fmt::format(L"{}:{}", row.goalsFor, row.goalsAgainst),
-                                 Number(row.goalsFor - row.goalsAgainst), Number(row.points)});
-        }
-      }
-      const std::string suffix = fmt::format("-{}.txt", league.id);
-      if (!Write(SampleTable::kGames, games, "games" + suffix, written, error) ||
-          !Write(SampleTable::kDays, dayRows, "days" + suffix, written, error) ||
-          !Write(SampleTable::kTables, tables, "tables" + suffix, written, error))
+  // The running ids of the seasons published with counted ids.
+  struct Counters {
+    int game = 0;
+    int day = 0;
+    int table = 0;
+    int goal = 0;
+  };
+
+  // Where a season's rows take their ids from.
+  struct SeasonIds {
+    bool counted = true;
+    int base = 0;
+    std::map<int, int> slots;  // team id: its place among the season's teams
+
+    int Game(Counters& counters, int home, int guest) const {
+      return counted ? ++counters.game : base + kSlots * slots.at(home) + slots.at(guest);
+    }
+    int Day(Counters& counters, int day) const { return counted ? ++counters.day : base + day; }
+    int Table(Counters& counters, int day, int team) const {
+      return counted ? ++counters.table : base + kSlots * day + slots.at(team);
+    }
+    int Goal(Counters& counters, int game, int place) const {
+      return counted ? ++counters.goal : base + kSlots * (game - base) + place;
+    }
+  };
+
+  static bool MakeSeasonIds(const Season& season, SeasonIds& ids, std::string& error) {
+    ids = {};
+    if (season.season <= kLastCountedSeason) return true;
+    ids.counted = false;
+    ids.base = (season.season - 2000) * kSeasonIdSpan + season.league * kLeagueIdSpan;
+    for (const int team : std::set<int>(season.teams.begin(), season.teams.end()))
+      ids.slots.emplace(team, static_cast<int>(ids.slots.size()));
+    std::set<std::pair<int, int>> pairs;
+    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+      const ResultGame& game = season.results.games[i];
+      std::string why;
+      if (ids.slots.size() > kSlots) why = "more than 100 teams";
+      if (game.day >= kSlots) why = "a matchday above 99";
+      if (game.goals.size() >= kSlots) why = "a game with more than 99 goals";
+      if (!pairs.emplace(season.teams[2 * i], season.teams[2 * i + 1]).second)
+        why = "the second game of the same home and guest teams";
+      if (!why.empty()) {
+        error = fmt::format("{}:{}: {}, which the ids of a season cannot tell apart", season.path,
+                            game.line, why);
         return false;
+      }
+    }
+    return true;
+  }
+
+  std::wstring DateOf(const Season& season, const ResultGame& game) const {
+    KickOff kickOff{game.year, game.month, game.dayOfMonth, std::max(game.hour, 0),
+                    std::max(game.minute, 0)};
+    const std::optional<int> standard = StandardOffsetHours(LeagueWithId(season.league).country);
+    if (game.hour >= 0 && game.utcOffsetHours != kNoOffset && standard)
+      kickOff = LocalKickOff(kickOff, game.utcOffsetHours, *standard);
+    return fmt::format(L"{:04}-{:02}-{:02} {:02}:{:02}:00", kickOff.year, kickOff.month,
+                       kickOff.dayOfMonth, kickOff.hour, kickOff.minute);
+  }
+
+  // The goals of one game by minute, with the running score.
+  void WriteGoals(const Season& season, const SeasonIds& ids, Counters& counters, int gameId,
+                  const ResultGame& game, UpdateDocument& goals) const {
+    std::vector<ResultGoal> ordered = game.goals;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal& a, const ResultGoal& b) {
+      return std::tie(a.minute, a.addedMinute) < std::tie(b.minute, b.addedMinute);
+    });
+    int home = 0;
+    int guest = 0;
+    int place = 0;
+    for (const ResultGoal& goal : ordered) {
+      ++(goal.home ? home : guest);
+      const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
+      goals.rows.push_back({Number(ids.Goal(counters, gameId, ++place)), Number(gameId),
+                            Number(playerIds_.at(NameKey(PersonName(goal.player)))),
+                            Number(goal.minute), Score(home, guest) + mark,
+                            Number(goal.ownGoal ? 0 : season.league)});
+    }
+  }
+
+  bool WriteSeason(const Season& season, Counters& counters, std::vector<ImportedDocument>& written,
+                   std::string& error) const {
+    SeasonIds ids;
+    if (!MakeSeasonIds(season, ids, error)) return false;
+    const std::wstring seasonText = Number(season.season);
+    const std::wstring league = Number(season.league);
+    UpdateDocument games;
+    UpdateDocument goals;
+    std::vector<StandingsGame> fixtures;
+    std::set<int> days;
+    std::vector<StandingsTeam> members;
+    std::set<int> memberIds;
+    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+      const ResultGame& game = season.results.games[i];
+      const int home = season.teams[2 * i];
+      const int guest = season.teams[2 * i + 1];
+      const int stadium = season.grounds[i] != 0            ? season.grounds[i]
+                          : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
+                                                            : TeamOf(home).stadium;
+      const int gameId = ids.Game(counters, home, guest);
+      const auto referee = refereeIds_.find(NameKey(PersonName(game.referee)));
+      games.rows.push_back(
+          {Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
+           game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", DateOf(season, game),
+           NumberOrNull(stadium), NumberOrNull(game.spectators),
+           referee != refereeIds_.end() ? Number(referee->second) : kNull});
+      WriteGoals(season, ids, counters, gameId, game, goals);
+      fixtures.push_back({game.day, home, guest, game.homeGoals, game.guestGoals, game.played});
+      days.insert(game.day);
+      for (const int id : {home, guest}) {
+        if (memberIds.insert(id).second) members.push_back({id, TeamOf(id).name});
+      }
+    }
+    UpdateDocument dayRows;
+    for (const int day : days)
+      dayRows.rows.push_back({Number(ids.Day(counters, day)), league, seasonText, Number(day)});
+    UpdateDocument tables;
+    for (const Standings& standings : ComputeStandings(members, fixtures)) {
+      for (const StandingsRow& row : standings.rows) {
+        tables.rows.push_back(StandingsValues(ids.Table(counters, standings.day, row.team),
+                                              season.league, season.season, standings.day, row));
+      }
+    }
+    const std::string suffix = ids.counted
+                                   ? fmt::format("-{}.txt", season.league)
+                                   : fmt::format("-{}-{}.txt", season.league, season.season);
+    return Write(SampleTable::kGames, games, "games" + suffix, written, error) &&
+           Write(SampleTable::kDays, dayRows, "days" + suffix, written, error) &&
+           Write(SampleTable::kTables, tables, "tables" + suffix, written, error) &&
+           (goals.rows.empty() ||
+            Write(SampleTable::kGoals, goals, "goals" + suffix, written, error));
+  }
+
+  bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
+    std::vector<ImportedDocument> written;
+    if (!WriteCommon(written, error)) return false;
+    Counters counters;
+    for (const Season& season : seasons_) {
+      if (!WriteSeason(season, counters, written, error)) return false;
     }
     documents = std::move(written);
     return true;
@@ -357,11 +678,20 @@ class Importer {
   std::vector<Club> clubs_;
   std::vector<Stadium> stadiums_;
   std::vector<ClubHomepage> homepages_;
+  std::vector<HomeGround> homeGrounds_;
   std::vector<League> leagues_;
+  std::vector<Season> seasons_;
   std::vector<std::wstring> countries_;
   std::vector<Team> teams_;
   std::map<std::wstring, int> teamsByKey_;
-  std::vector<Stadium> usedStadiums_;
+  std::vector<std::pair<int, Stadium>> usedStadiums_;  // in the order they were found
+  std::map<std::wstring, std::size_t> listedByKey_;
+  std::map<std::wstring, int> stadiumIds_;  // by StadiumKey
+  std::set<std::uint32_t> takenStadiumIds_;
+  std::map<std::wstring, std::wstring> playerNames_;  // by NameKey
+  std::map<std::wstring, std::wstring> refereeNames_;
+  std::map<std::wstring, int> playerIds_;
+  std::map<std::wstring, int> refereeIds_;
 };
 
 }  // namespace
@@ -382,7 +712,7 @@ std::wstring NameKey(std::wstring_view name) {
 }
 
 bool ImportOpenFootball(const ImportSources& sources, std::vector<ImportedDocument>& documents,
-                        std::string& error) {
+                        std::vector<std::string>& notes, std::string& error) {
   Importer importer(sources);
-  return importer.Run(documents, error);
+  return importer.Run(documents, notes, error);
 }

@@ -224,3 +224,19 @@ bool ReadHomepages(std::string_view text, std::vector<ClubHomepage>& homepages, 
   }
   return true;
 }
+
+bool ReadHomeGrounds(std::string_view text, std::vector<HomeGround>& grounds, ReadError& error) {
+  grounds.clear();
+  std::wstring country;
+  for (const ListLine& line : Lines(text)) {
+    if (!line.indented && CountryHeading(line.text, country)) continue;
+    const std::vector<std::wstring> fields = Split(line.text, L'|');
+    if (fields.size() != 4 || fields[0].empty() || fields[1].empty())
+      return Fail(error, line.number,
+                  "a line of the form \"Team | Stadium | City | Capacity\" was expected");
+    const int capacity = fields[3].empty() ? 0 : NumberOf(fields[3]);
+    if (capacity < 0) return Fail(error, line.number, "a capacity is a number or nothing");
+    grounds.push_back({fields[0], {fields[1], {}, capacity, 0, fields[2], country, fields[0]}});
+  }
+  return true;
+}

@@ -15,6 +15,9 @@
 //
 // Props: "Name, Web" lines; a header line "Name, Web" and an address "?" are skipped.
 //
+// Home grounds, a list of our own for teams that the club lists lack: "= Country", then "Team |
+// Stadium | City | Capacity" with the capacity left empty where it is not known for sure.
+//
 // Everything from a '#' that starts a line or follows a blank is a comment.
 #pragma once
 
@@ -49,6 +52,12 @@ struct ClubHomepage {
   std::wstring address;
 };
 
+struct HomeGround {
+  std::wstring team;  // as the result files name it
+  Stadium stadium;
+};
+
 bool ReadClubs(std::string_view text, std::vector<Club>& clubs, ReadError& error);
 bool ReadStadiums(std::string_view text, std::vector<Stadium>& stadiums, ReadError& error);
 bool ReadHomepages(std::string_view text, std::vector<ClubHomepage>& homepages, ReadError& error);
+bool ReadHomeGrounds(std::string_view text, std::vector<HomeGround>& grounds, ReadError& error);

@@ -14,8 +14,6 @@
 #include "data/standings.h"
 #include "sampledata/update_document.h"
 
-// Players, referees and goals are only in generated data (the demo league, the benchmarks'
-// seasons): the real result lists name neither players nor referees.
 enum class SampleTable {
   kLeagues,
   kCountries,

@@ -11,7 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots
-  nlohmann-json3-dev  # the JSON of scorelane-tool parse --json
+  nlohmann-json3-dev  # parse --json, and the open data's JSON form read by import-openfootball
   libgif-dev  # the GIF writer of the picture maker
   libgtest-dev libgmock-dev
   libbenchmark-dev  # bench/, built with the tests

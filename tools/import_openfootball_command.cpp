@@ -16,15 +16,27 @@ struct ImportOptions {
   std::vector<std::string> clubs;
   std::vector<std::string> stadiums;
   std::vector<std::string> props;
+  std::vector<std::string> grounds;
   std::vector<std::string> results;
+  std::vector<int> leagues;  // per results file; 0: by its name
 };
 
+// A league id: a whole number from 1.
+bool ReadLeague(const std::string& text, int& league) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  league = std::stoi(text);
+  return league > 0;
+}
+
 bool ReadOptions(const CommandArgs& args, ImportOptions& options) {
+  int league = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word.empty()) return false;
     if (word[0] != '-') {
       options.results.push_back(word);
+      options.leagues.push_back(league);
       continue;
     }
     if (i + 1 == args.size() || args[i + 1].empty()) return false;
@@ -37,6 +49,10 @@ bool ReadOptions(const CommandArgs& args, ImportOptions& options) {
       options.stadiums.push_back(value);
     } else if (word == "--props") {
       options.props.push_back(value);
+    } else if (word == "--grounds") {
+      options.grounds.push_back(value);
+    } else if (word == "--league") {
+      if (!ReadLeague(value, league)) return false;
     } else {
       return false;
     }
@@ -86,12 +102,19 @@ int RunImportOpenFootball(const CommandArgs& args) {
   if (!ReadInputs(options.results, sources.results, error) ||
       !ReadInputs(options.clubs, sources.clubs, error) ||
       !ReadInputs(options.stadiums, sources.stadiums, error) ||
-      !ReadInputs(options.props, sources.homepages, error)) {
+      !ReadInputs(options.props, sources.homepages, error) ||
+      !ReadInputs(options.grounds, sources.homeGrounds, error)) {
     PrintError(error);
     return kExitUsage;
   }
+  for (std::size_t i = 0; i < sources.results.size(); ++i)
+    sources.results[i].league = options.leagues[i];
   std::vector<ImportedDocument> documents;
-  if (!ImportOpenFootball(sources, documents, error)) {
+  std::vector<std::string> notes;
+  const bool imported = ImportOpenFootball(sources, documents, notes, error);
+  for (const std::string& note : notes)
+    std::cerr << note << '\n';
+  if (!imported) {
     PrintError(error);
     return kExitFailure;
   }

@@ -30,7 +30,8 @@ constexpr ToolCommand kCommands[] = {
     {"update", "--db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...",
      "run one data update against HOST and print what its status label shows", RunUpdateCommand},
     {"import-openfootball",
-     "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... RESULTS...",
+     "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... [--grounds FILE]... "
+     "[[--league N] RESULTS...]...",
      "turn open football data files into update documents in DIR", RunImportOpenFootball},
     {"make-demo", "--out DIR", "write the demo league's update documents into DIR", RunMakeDemo},
     {"serve", "--dir DIR [--address 127.0.0.1] [--port 80] [--public-host HOST]",

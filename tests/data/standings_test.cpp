@@ -89,4 +89,21 @@ TEST(ComputeStandings, TeamsWithoutGamesStandWithZerosAndDaysWithoutGamesHaveNoT
   EXPECT_TRUE(ComputeStandings(kFour, {}).empty());
 }
 
+// A season in progress: the fixtures of matchdays 2 and 3 are known, one game of matchday 2 is
+// played. Every matchday gets a table; a fixture counts nothing, also after its matchday.
+TEST(ComputeStandings, FixturesGiveTheirMatchdayATableAndCountNothing) {
+  const std::vector<StandingsGame> games = {{1, 1, 2, 2, 0},        {1, 3, 4, 1, 1},
+                                            {2, 2, 3, 0, 3},        {2, 4, 1, 0, 0, false},
+                                            {3, 1, 3, 0, 0, false}, {3, 2, 4, 0, 0, false}};
+  const std::vector<Standings> tables = ComputeStandings(kFour, games);
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_EQ(tables[2].day, 3);
+  EXPECT_EQ(Lines(tables[1]),
+            (std::vector<std::string>{"1 3 2 1 1 0 4:1 4 1", "2 1 1 1 0 0 2:0 3 -1",
+                                      "3 4 1 0 1 0 1:1 1 0", "4 2 2 0 0 2 0:5 0 0"}));
+  const std::vector<std::string> afterThree = {"1 3 2 1 1 0 4:1 4 0", "2 1 1 1 0 0 2:0 3 0",
+                                               "3 4 1 0 1 0 1:1 1 0", "4 2 2 0 0 2 0:5 0 0"};
+  EXPECT_EQ(Lines(tables[2]), afterThree);
+}
+
 }  // namespace

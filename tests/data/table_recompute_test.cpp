@@ -140,4 +140,22 @@ TEST_F(TableRecomputeTest, FailsWhenTheGameOrTheTablesCannotBeRead) {
   EXPECT_FALSE(RecomputeTablesOfGame(1));
 }
 
+// A season in progress: matchday 4 has only games to come, and its table counts the results
+// known so far, so it follows a saved result as the days before it do.
+TEST_F(TableRecomputeTest, AMatchdayOfGamesToComeFollowsTheResultsBeforeIt) {
+  Run({L"INSERT INTO games VALUES (7, 1, 2007, 4, 1, 2, '')",
+       L"INSERT INTO games VALUES (8, 1, 2007, 4, 3, 4, '')"});
+  for (int team = 1; team <= 4; ++team)
+    Run({Stale(300 + team, 1, 2007, 4, team)});
+  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  std::vector<std::string> expected = Rows(1, 2007, 3);
+  for (std::string& row : expected) {
+    // "team position dev ...": the same figures with no move since matchday 3.
+    const std::size_t dev = row.find(' ', row.find(' ') + 1) + 1;
+    row.replace(dev, row.find(' ', dev) - dev, "0");
+  }
+  EXPECT_EQ(Rows(1, 2007, 4), expected);
+  EXPECT_NE(Rows(1, 2007, 4), kStaleDay);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,198 @@ TEST_F(ImportOpenFootballTest, TheRealSeasonsEndWithTheirPublishedTables) {
     EXPECT_EQ(Rows("SELECT COUNT(id) AS n FROM days WHERE league=" + std::to_string(league.id)),
               std::vector<std::string>{std::to_string(league.lastDay)});
   }
+}
+
+// A season of today in the detailed layout: grounds, attendance, referees and goals, a
+// penalty and an own goal among them, kick-off times with their offset from UTC.
+const std::string kDetailed =
+    "= Germany | Bundesliga 2025/26\n"
+    "\xE2\x96\xAA Regular Season - 1\n"
+    "Fri Aug 22 20:30 UTC+2 @ Allianz Arena, Munich, Att: 75000\n"
+    "  Bayern M\xC3\xBCnchen v Borussia Dortmund  2-1 (1-0)\n"
+    "     (Harry KANE 45+2', 12'(p);\n"
+    "      Dayot UPAMECANO 80'(og))\n"
+    "\n"
+    "Bayern M\xC3\xBCnchen: Manuel NEUER - Harry KANE\n"
+    "Borussia Dortmund: Gregor KOBEL\n"
+    "\n"
+    "Refs: Felix ZWAYER (GER), Robert Kempter (GER)\n"
+    "\n"
+    "Sat Aug 23 15:30 UTC+2 @ Niedersachsenstadion, Hannover, Att: 49000\n"
+    "  Hannover 96 v 1. FC N\xC3\xBCrnberg  0-0\n"
+    "\n"
+    "\xE2\x96\xAA Regular Season - 2\n"
+    "Sun Aug 31 17:30 UTC+2 @ Max-Morlock-Stadion, N\xC3\xBCrnberg, Att: 50000\n"
+    "  1. FC N\xC3\xBCrnberg v Bayern M\xC3\xBCnchen  0-1 (0-1)\n"
+    "     (Harry KANE 9')\n";
+
+// The season after, in the JSON form: one result, the other games still to come.
+std::string Json(const std::string& secondScore = "") {
+  return R"({"name": "Deutsche Bundesliga 2026/27", "matches": [
+    {"round": "Matchday 1", "date": "2026-08-28", "time": "20:30", "team1": "Bayern München",
+     "team2": "Hannover 96", "score": {"ht": [1, 0], "ft": [3, 1]}},
+    {"round": "Matchday 1", "date": "2026-08-29", "time": "15:30", "team1": "Borussia Dortmund",
+     "team2": "1. FC Nürnberg")" +
+         secondScore + R"(},
+    {"round": "Matchday 2", "date": "2026-09-05", "time": "15:30", "team1": "Hannover 96",
+     "team2": "Borussia Dortmund"}]})";
+}
+
+const std::string kEnglishDetailed =
+    "= England | Premier League 2025/26\n"
+    "\xE2\x96\xAA Regular Season - 1\n"
+    "Sat Sep 13 14:00 UTC+0 @ Emirates Stadium, London, Att: 60000\n"
+    "  Arsenal FC v Chelsea  1-0 (1-0)\n"
+    "     (Bukayo SAKA 10')\n";
+
+class ImportSeasonsTest : public ImportOpenFootballTest {
+ protected:
+  Outcome ImportSeasons(const std::string& detailed = kDetailed, const std::string& json = Json()) {
+    return Tool({"import-openfootball", "--out", out_, "--clubs", Write("de.clubs.txt", kClubs),
+                 "--clubs", Write("eng.clubs.txt", kEnglishClubs), "--stadiums",
+                 Write("de.stadiums.txt", kStadiums), "--league", "1",
+                 Write("de-full.txt", detailed), Write("de.json", json), "--league", "3",
+                 Write("eng-full.txt", kEnglishDetailed)});
+  }
+
+  std::string Document(const std::string& name) {
+    return ReadFile(std::filesystem::path(out_) / name);
+  }
+};
+
+TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
+  const Outcome imported = ImportSeasons();
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out,
+            "leagues.txt\ncountries.txt\nteams.txt\nstadiums.txt\nplayers.txt\nreferees.txt\n"
+            "games-1-2026.txt\ndays-1-2026.txt\ntables-1-2026.txt\ngoals-1-2026.txt\n"
+            "games-1-2027.txt\ndays-1-2027.txt\ntables-1-2027.txt\n"
+            "games-3-2026.txt\ndays-3-2026.txt\ntables-3-2026.txt\ngoals-3-2026.txt\n");
+  Apply();
+  EXPECT_EQ(Rows("SELECT id, name FROM leagues ORDER BY id"),
+            (std::vector<std::string>{"1\tGermany | Bundesliga", "3\tEngland | Premier League"}));
+  // Ids from league, season and the two teams' places (by team id: Bayern 0, Dortmund 1,
+  // Hannover 2, Nürnberg 3). Times in local time: the English one given in UTC in summer.
+  EXPECT_EQ(
+      Rows("SELECT games.id, season, day, teamh, teamg, result, date, stadiums.name, "
+           "stadiums.city, spectators, referees.name FROM games, stadiums, referees WHERE "
+           "stadiums.id=games.stadium AND referees.id=games.referee ORDER BY games.id"),
+      (std::vector<std::string>{
+          "261000001\t2026\t1\t1\t2\t2:1\t2025-8-22 20:30:0\tAllianz Arena\tMünchen\t75000\tFelix "
+          "Zwayer",
+      }));
+  EXPECT_EQ(Rows("SELECT games.id, day, result, date, stadiums.name, spectators FROM games, "
+                 "stadiums WHERE stadiums.id=games.stadium AND league=1 AND games.id<>261000001 "
+                 "ORDER BY games.id"),
+            (std::vector<std::string>{
+                "261000203\t1\t0:0\t2025-8-23 15:30:0\tNiedersachsenstadion\t49000",
+                "261000300\t2\t0:1\t2025-8-31 17:30:0\tMax-Morlock-Stadion\t50000",
+                "271000002\t1\t3:1\t2026-8-28 20:30:0\tAllianz Arena\t",
+                "271000103\t1\t\t2026-8-29 15:30:0\tWestfalenstadion\t",
+                "271000201\t2\t\t2026-9-5 15:30:0\tNiedersachsenstadion\t",
+            }));
+  // A ground the lists know is their stadium (Munich is München), one they do not know gets a
+  // row of its own; a stadium takes its id from its name, above every counted id.
+  EXPECT_EQ(Rows("SELECT name, city, country FROM stadiums WHERE id>20000000 ORDER BY name"),
+            (std::vector<std::string>{
+                "Allianz Arena\tMünchen\t1", "Emirates Stadium\tLondon\t2",
+                "Max-Morlock-Stadion\tNürnberg\t1", "Niedersachsenstadion\tHannover\t1",
+                "Stamford Bridge\tLondon\t2", "Westfalenstadion\tDortmund\t1"}));
+  // A team's stadium is the ground of its home games.
+  EXPECT_EQ(Rows("SELECT teams.name, stadiums.name FROM teams, stadiums WHERE "
+                 "stadiums.id=teams.stadium AND teams.id IN (3, 4) ORDER BY teams.id"),
+            (std::vector<std::string>{"Hannover 96\tNiedersachsenstadion",
+                                      "1. FC Nürnberg\tMax-Morlock-Stadion"}));
+  EXPECT_EQ(Rows("SELECT date FROM games WHERE league=3"),
+            std::vector<std::string>{"2025-9-13 15:0:0"});
+  // By minute with the running score; the own goal counts for Dortmund and for no scorer.
+  EXPECT_EQ(Rows("SELECT goals.id, game, players.name, minute, goal, league FROM goals, players "
+                 "WHERE players.id=goals.player ORDER BY goals.id"),
+            (std::vector<std::string>{
+                "261000101\t261000001\tHarry Kane\t12\t1:0 (p)\t1",
+                "261000102\t261000001\tHarry Kane\t45\t2:0\t1",
+                "261000103\t261000001\tDayot Upamecano\t80\t2:1 (og)\t0",
+                "261030001\t261000300\tHarry Kane\t9\t0:1\t1",
+                "263000101\t263000001\tBukayo Saka\t10\t1:0\t3",
+            }));
+  EXPECT_EQ(Rows("SELECT COUNT(id) AS n, player FROM goals WHERE league=1 GROUP BY player").size(),
+            1u);
+  // Every matchday of the fixture list has its table; a game to come counts nothing.
+  EXPECT_EQ(Rows("SELECT id, day, team, position, games, goals, points FROM tables WHERE "
+                 "season=2027 ORDER BY id"),
+            (std::vector<std::string>{
+                "271000100\t1\t1\t1\t1\t3:1\t3",
+                "271000101\t1\t2\t3\t0\t0:0\t0",
+                "271000102\t1\t3\t4\t1\t1:3\t0",
+                "271000103\t1\t4\t2\t0\t0:0\t0",
+                "271000200\t2\t1\t1\t1\t3:1\t3",
+                "271000201\t2\t2\t3\t0\t0:0\t0",
+                "271000202\t2\t3\t4\t1\t1:3\t0",
+                "271000203\t2\t4\t2\t0\t0:0\t0",
+            }));
+  EXPECT_EQ(Rows("SELECT id, day FROM days WHERE year=2027 ORDER BY id"),
+            (std::vector<std::string>{"271000001\t1", "271000002\t2"}));
+}
+
+// Importing again with one more result changes that game's row and the tables it moves, and
+// nothing else: the update server then sends only those documents.
+TEST_F(ImportSeasonsTest, ANewResultChangesOnlyTheRowsItTouches) {
+  ASSERT_EQ(ImportSeasons().exitCode, 0);
+  std::map<std::string, std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(out_))
+    before[entry.path().filename().string()] = ReadFile(entry.path());
+  ASSERT_EQ(ImportSeasons(kDetailed, Json(R"(, "score": [2, 0])")).exitCode, 0);
+  std::vector<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    if (Document(name) != bytes) changed.push_back(name);
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"games-1-2027.txt", "tables-1-2027.txt"}));
+  const auto rows = [](const std::string& bytes) {
+    std::vector<std::string> list;
+    std::size_t start = bytes.find('$', 1) + 1;
+    for (std::size_t end; (end = bytes.find(';', start)) != std::string::npos; start = end + 1)
+      list.push_back(bytes.substr(start, end - start));
+    return list;
+  };
+  const std::vector<std::string> old = rows(before["games-1-2027.txt"]);
+  const std::vector<std::string> now = rows(Document("games-1-2027.txt"));
+  ASSERT_EQ(old.size(), now.size());
+  std::vector<std::string> differing;
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    if (old[i] != now[i]) differing.push_back(now[i]);
+  }
+  ASSERT_EQ(differing.size(), 1u);
+  EXPECT_TRUE(differing[0].starts_with("271000103,1,2027,1,2,4,2:0,,2026-08-29 15:30:00,"))
+      << differing[0];
+}
+
+TEST_F(ImportSeasonsTest, RefusedLinesNameTheirFileAndLinePlayOffsAreNoted) {
+  struct Case {
+    const char* what;
+    std::string detailed;
+    int exitCode;
+    std::string says;
+  };
+  const std::string head = "= Germany | Bundesliga 2025/26\n\xE2\x96\xAA Regular Season - 1\n";
+  const std::vector<Case> cases = {
+      {"a shoot-out", head + "Fri Aug 22 20:30 UTC+2\n  A v B  1-1 (1-1, 1-1 a.e.t., 4-3 pen.)\n",
+       1, "de-full.txt:4: a penalty shoot-out"},
+      {"an unknown heading", head + "\xE2\x96\xAA Supercup\n", 1,
+       "de-full.txt:3: an unknown heading: Supercup"},
+      {"a play-off section", kDetailed + "\xE2\x96\xAA Relegation\n  Sat May/23\n  X v Y  1-0\n", 0,
+       "de-full.txt:20: the section \"Relegation\" is no part of the standings"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = ImportSeasons(c.detailed);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.what << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << c.what << "\n" << outcome.err;
+  }
+  const Outcome twice = Tool({"import-openfootball", "--out", out_, "--league", "1",
+                              Write("a.json", Json()), Write("b.json", Json())});
+  EXPECT_EQ(twice.exitCode, 1);
+  EXPECT_NE(twice.err.find("season 2026/27 of league 1 is given twice"), std::string::npos)
+      << twice.err;
+  EXPECT_EQ(Tool({"import-openfootball", "--out", out_, "--league", "x", "a.json"}).exitCode, 2);
 }
 
 }  // namespace

@@ -72,15 +72,17 @@ TEST_F(SampleDatabaseTest, HoldsEveryLeagueWithItsGamesDaysAndStandings) {
         << league.name;
     // Every game's teams are in the teams table, so no page shows a game without names.
     EXPECT_EQ(Value("SELECT COUNT(games.id) AS n FROM games, teams WHERE teams.id=games.teamh "
-                    "AND league=" +
+                    "AND season=2007 AND league=" +
                     id),
               std::to_string(league.games))
         << league.name;
     EXPECT_EQ(Value("SELECT selected FROM selectedleagues WHERE league=" + id), "1");
   }
-  EXPECT_EQ(Value("SELECT COUNT(id) AS n FROM goals WHERE league=4"),
-            Value("SELECT COUNT(id) AS n FROM goals"));
-  EXPECT_NE(Value("SELECT COUNT(id) AS n FROM goals"), "0");
+  // The 2006/07 results name no scorers.
+  EXPECT_EQ(Value("SELECT COUNT(goals.id) AS n FROM goals, games WHERE games.id=goals.game AND "
+                  "games.season=2007 AND games.league<>4"),
+            "0");
+  EXPECT_NE(Value("SELECT COUNT(id) AS n FROM goals WHERE league=4"), "0");
   EXPECT_EQ(Value("SELECT value FROM settings WHERE name='language'"), "english");
   // Letters outside ASCII survive the Latin-1 documents.
   EXPECT_EQ(Value("SELECT name FROM teams WHERE id=10006"), "\xC3\x89toile Marlowe");

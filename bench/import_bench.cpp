@@ -1,0 +1,106 @@
+// What import-openfootball spends on the whole sample: the seven result files of the sample
+// database (2006/07, the detailed 2025/26 files, the 2026/27 JSON form), the club, stadium and
+// props lists and the home grounds, turned into every update document.
+//
+// - ReadSampleFiles: reading the files' bytes alone, the floor any import stands on.
+// - ImportSample: reading them and making every document, as the tool does before it writes.
+// Both report documents per second (the documents one import makes), so the two rates compare.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sampledata/openfootball_import.h"
+#include "testing/file_bytes.h"
+
+namespace {
+
+const std::string kData = SCORELANE_SAMPLE_DATA;
+
+ImportFile Read(const std::string& path, int league = 0) {
+  return {path, ReadFile(path), league};
+}
+
+// The sample's inputs as the build gives them, in the same order.
+ImportSources ReadSample() {
+  ImportSources sources;
+  const std::vector<std::pair<const char*, int>> results = {
+      {"de-2006-07-1-bundesliga.txt", 1},
+      {"de-2006-07-2-bundesliga2.txt", 2},
+      {"eng-2006-07-1-premierleague.txt", 3},
+      {"de-2025-26-1-bundesliga-full.txt", 1},
+      {"de-2026-27-de.1.json", 1},
+      {"eng-2025-26-1-premierleague-full.txt", 3},
+      {"eng-2026-27-en.1.json", 3}};
+  for (const auto& [name, league] : results)
+    sources.results.push_back(Read(kData + "/openfootball/" + name, league));
+  for (const char* country : {"de", "eng"}) {
+    const std::string prefix = kData + "/openfootball/" + country;
+    sources.clubs.push_back(Read(prefix + ".clubs.txt"));
+    sources.stadiums.push_back(Read(prefix + ".stadiums.txt"));
+    sources.homepages.push_back(Read(prefix + ".clubs.props.txt"));
+  }
+  sources.homeGrounds.push_back(Read(kData + "/home-grounds.txt"));
+  return sources;
+}
+
+std::size_t Bytes(const ImportSources& sources) {
+  std::size_t bytes = 0;
+  for (const auto* files : {&sources.results, &sources.clubs, &sources.stadiums, &sources.homepages,
+                            &sources.homeGrounds}) {
+    for (const ImportFile& file : *files)
+      bytes += file.text.size();
+  }
+  return bytes;
+}
+
+// The number of documents one import of the sample makes.
+std::size_t DocumentCount() {
+  std::vector<ImportedDocument> documents;
+  std::vector<std::string> notes;
+  std::string error;
+  return ImportOpenFootball(ReadSample(), documents, notes, error) ? documents.size() : 0;
+}
+
+void Report(benchmark::State& state, std::size_t bytes, std::size_t documents) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["documents"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * documents), benchmark::Counter::kIsRate);
+}
+
+void ReadSampleFiles(benchmark::State& state) {
+  const std::size_t documents = DocumentCount();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const ImportSources sources = ReadSample();
+    bytes = Bytes(sources);
+    benchmark::DoNotOptimize(bytes);
+  }
+  Report(state, bytes, documents);
+}
+BENCHMARK(ReadSampleFiles)->Unit(benchmark::kMillisecond);
+
+void ImportSample(benchmark::State& state) {
+  std::size_t documents = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const ImportSources sources = ReadSample();
+    bytes = Bytes(sources);
+    std::vector<ImportedDocument> written;
+    std::vector<std::string> notes;
+    std::string error;
+    if (!ImportOpenFootball(sources, written, notes, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    documents = written.size();
+    benchmark::DoNotOptimize(written.data());
+  }
+  Report(state, bytes, documents);
+}
+BENCHMARK(ImportSample)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
