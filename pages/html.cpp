@@ -4,6 +4,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include "data/settings.h"
 #include "platform/html_view.h"
 
 namespace {
@@ -22,6 +23,34 @@ const wchar_t* HorizontalWord(CellAlign align) {
 }
 
 }  // namespace
+
+std::wstring HtmlText(std::wstring_view text) {
+  std::wstring html;
+  html.reserve(text.size());
+  for (const wchar_t c : text) {
+    switch (c) {
+      case L'&':
+        html += L"&amp;";
+        break;
+      case L'<':
+        html += L"&lt;";
+        break;
+      case L'>':
+        html += L"&gt;";
+        break;
+      case L'"':
+        html += L"&quot;";
+        break;
+      default:
+        html += c;
+    }
+  }
+  return html;
+}
+
+std::wstring Label(std::wstring_view word) {
+  return HtmlText(Translate(word));
+}
 
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
   return fmt::sprintf(L"<table cellspacing=\"%d\" cellpadding=\"%d\" width=\"%s\">", cellspacing,

@@ -19,16 +19,15 @@ namespace {
 
 std::wstring HeadingRow(const wchar_t* label) {
   return RowStart(Palette::HeaderRow) +
-         TextCell(Translate(label), AlignCenter, FontSizeHeading, Palette::HeaderText, 4) +
-         RowEnd();
+         TextCell(Label(label), AlignCenter, FontSizeHeading, Palette::HeaderText, 4) + RowEnd();
 }
 
 // A right-aligned link under a section; its font colour is the background's, so only the link
 // colour shows.
 std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
   return RowStart(Palette::PageBackground) +
-         TextCell(Link(Translate(label), target), AlignRight, FontSizeHeading,
-                  Palette::PageBackground, 4) +
+         TextCell(Link(Label(label), target), AlignRight, FontSizeHeading, Palette::PageBackground,
+                  4) +
          RowEnd();
 }
 
@@ -39,10 +38,9 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
   row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d.", teamG)));
-  row += DataCell(
-      Link(fmt::sprintf(L"%s", ColumnText(rowset, L"result")), fmt::sprintf(L"game?id=%d.", id)));
+  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
+  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d.", teamG)));
+  row += DataCell(Link(ColumnHtml(rowset, L"result"), fmt::sprintf(L"game?id=%d.", id)));
   row += RowEnd();
   return row;
 }
@@ -52,8 +50,8 @@ std::wstring TopFiveRow(const CRowset& rowset, int index) {
   std::wstring row =
       RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
   row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnText(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(ColumnText(rowset, L"points"));
+  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(ColumnHtml(rowset, L"points"));
   row += RowEnd();
   return row;
 }
@@ -108,7 +106,7 @@ std::wstring SeasonLine(int league, int season) {
                        fmt::sprintf(L"league?league=%d&season=%d", league, listed),
                        listed == season});
   });
-  return LinkLine(Translate(L"Seasons"), entries);
+  return LinkLine(Label(L"Seasons"), entries);
 }
 
 }  // namespace
