@@ -40,7 +40,7 @@ std::wstring Menu(const MenuLabels& labels = {}) {
 }
 
 using Options = std::vector<std::pair<int, std::wstring>>;
-const Options kLeagues = {{3, L"Bundesliga & <Co>"}, {2, L"Championship"}, {1, L"Premier"}};
+const Options kLeagues = {{3, L"Bundesliga &amp; &lt;Co&gt;"}, {2, L"Championship"}, {1, L"Premier"}};
 const Options kTeams = {{2, L"Eastham"}, {1, L"Northtown"}};
 
 std::wstring Select(const wchar_t* name, const Options& options, int chosen) {
