@@ -61,7 +61,7 @@ std::wstring InformationRow(const wchar_t* background, const wchar_t* label,
   return fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%s</font>"
       L"</td> </tr>",
-      background, FontSizeNormal, Label(label), FontSizeNormal, value);
+      background, FontSizeNormal, HtmlText(Translate(label)), FontSizeNormal, value);
 }
 
 // Everything the page shows of the game row, with the names looked up (as markup).
@@ -123,7 +123,7 @@ std::wstring MatchPart(const GameFacts& g) {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font color=\"%s\" size=\"%d\">%s "
       L"%d/%d %s %d</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, g.leagueName, g.season - 1,
-      g.season, Label(L"Day"), g.day);
+      g.season, HtmlText(Translate(L"Day")), g.day);
   html += RowStart(Palette::RowPlain);
   html += TextCell(Link(g.homeName, fmt::sprintf(L"team?id=%d.", g.teamh)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
@@ -148,7 +148,8 @@ std::wstring InformationPart(const GameFacts& g) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><font color=\"%s\" size=\"%d\">%s"
       L"</font></td> </tr>",
-      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Label(L"Information"));
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading,
+      HtmlText(Translate(L"Information")));
   html += InformationRow(Palette::RowPlain, L"Date",
                          fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
                                       int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
@@ -180,7 +181,7 @@ std::wstring GoalsPart(int game) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
       L"</font></td> </tr>",
-      Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, Label(L"Goals"));
+      Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, HtmlText(Translate(L"Goals")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"

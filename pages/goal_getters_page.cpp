@@ -36,7 +36,7 @@ std::wstring LeagueSelect(int league) {
                       L"leagues.name ASC")) {
     return {};
   }
-  std::wstring html = L"<td>" + Label(L"League") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
     const int id = ColumnInt(rowset, L"id");
@@ -68,8 +68,8 @@ std::wstring ScorersTable(int league) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\" size=\"%d\">%s</font></td> <td><font "
       L"color=\"%s\" size=\"%d\">%s</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Label(L"Player"),
-      Palette::HeaderText, FontSizeHeading, Label(L"Goals"));
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Player")),
+      Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Goals")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%d"

@@ -4,7 +4,6 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "data/settings.h"
 #include "platform/html_view.h"
 
 namespace {
@@ -46,10 +45,6 @@ std::wstring HtmlText(std::wstring_view text) {
     }
   }
   return html;
-}
-
-std::wstring Label(std::wstring_view word) {
-  return HtmlText(Translate(word));
 }
 
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {

@@ -43,10 +43,6 @@ struct Palette {
 // without these characters comes out unchanged.
 std::wstring HtmlText(std::wstring_view text);
 
-// A fixed word of the program in the active language, as markup (the translation is a text
-// from the database).
-std::wstring Label(std::wstring_view word);
-
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width);
 std::wstring TableEnd();
 std::wstring RowStart(std::wstring_view colour);

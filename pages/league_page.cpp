@@ -19,15 +19,17 @@ namespace {
 
 std::wstring HeadingRow(const wchar_t* label) {
   return RowStart(Palette::HeaderRow) +
-         TextCell(Label(label), AlignCenter, FontSizeHeading, Palette::HeaderText, 4) + RowEnd();
+         TextCell(HtmlText(Translate(label)), AlignCenter, FontSizeHeading, Palette::HeaderText,
+                  4) +
+         RowEnd();
 }
 
 // A right-aligned link under a section; its font colour is the background's, so only the link
 // colour shows.
 std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
   return RowStart(Palette::PageBackground) +
-         TextCell(Link(Label(label), target), AlignRight, FontSizeHeading, Palette::PageBackground,
-                  4) +
+         TextCell(Link(HtmlText(Translate(label)), target), AlignRight, FontSizeHeading,
+                  Palette::PageBackground, 4) +
          RowEnd();
 }
 
@@ -106,7 +108,7 @@ std::wstring SeasonLine(int league, int season) {
                        fmt::sprintf(L"league?league=%d&season=%d", league, listed),
                        listed == season});
   });
-  return LinkLine(Label(L"Seasons"), entries);
+  return LinkLine(HtmlText(Translate(L"Seasons")), entries);
 }
 
 }  // namespace

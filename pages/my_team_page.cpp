@@ -44,10 +44,11 @@ std::wstring Summary(int team) {
   const int position = TablePosition(team, matchday, season);
   const int previous = TablePosition(team, matchday - 1, season);
   std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
-                                   Label(L"Rank"), position);
-  html += fmt::sprintf(L"%s: %d (%s: %+d)", Label(L"Before"), previous, Label(L"Development"),
-                       previous - position);
-  html += fmt::sprintf(L" <a href=\"teamgraph?id=%d\">%s</a><br />", team, Label(L"Graph"));
+                                   HtmlText(Translate(L"Rank")), position);
+  html += fmt::sprintf(L"%s: %d (%s: %+d)", HtmlText(Translate(L"Before")), previous,
+                       HtmlText(Translate(L"Development")), previous - position);
+  html += fmt::sprintf(L" <a href=\"teamgraph?id=%d\">%s</a><br />", team,
+                       HtmlText(Translate(L"Graph")));
   return html + L"</font></p>";
 }
 
@@ -82,7 +83,8 @@ std::wstring GamesTable(int team) {
   }
   std::wstring html = TableStart(0, 2, L"100%");
   html += RowStart(Palette::HeaderRow);
-  html += TextCell(Label(L"Games"), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
+  html +=
+      TextCell(HtmlText(Translate(L"Games")), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
   rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
   return html + TableEnd();

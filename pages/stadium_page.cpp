@@ -17,13 +17,13 @@ namespace {
 
 std::wstring TextRow(int index, const wchar_t* label, const std::wstring& value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", StripeColour(index),
-                      Label(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 // Numbers as plain decimal digits, without separators.
 std::wstring NumberRow(int index, const wchar_t* label, int value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%d</td> </tr>", StripeColour(index),
-                      Label(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 }  // namespace

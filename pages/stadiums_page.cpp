@@ -19,7 +19,7 @@ namespace {
 std::wstring CountryChoice(int country) {
   CRowset rowset;
   if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
-  std::wstring html = L"<td>" + Label(L"Country") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"Country")) + L"</td>";
   html += L"<td><select name=\"country\" size=\"1\">";
   rowset.ForEachRow([&] {
     int id = 0;
@@ -45,7 +45,8 @@ std::wstring StadiumList(int country) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font "
       L"color=\"%s\">%s</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, Label(L"Name"), Palette::HeaderText, Label(L"City"));
+      Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
+      HtmlText(Translate(L"City")));
   rowset.ForEachRow([&](int index) {
     int id = 0;
     rowset.IntOf(L"id", id);

@@ -72,7 +72,7 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
     });
   }
   // The line is written also when the matchdays cannot be read: its label stands alone.
-  return LinkLine(Label(L"Days"), entries);
+  return LinkLine(HtmlText(Translate(L"Days")), entries);
 }
 
 int CTablePage::DefaultDay(int /*league*/, int /*season*/) const {

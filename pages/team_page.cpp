@@ -18,7 +18,7 @@ namespace {
 // One label row of the profile: the translated label and the value as stored.
 std::wstring LabelRow(const wchar_t* background, const wchar_t* label, const std::wstring& value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", background,
-                      Label(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ void CTeamPage::ShowTeam(int team) {
     // a leading integer.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td>%s</td> <td><a href=\"stadium?id=%d \">%s</a></td> </tr>",
-        Palette::RowPlain, Label(L"Stadium"), stadiumId, ColumnHtml(rowset, L"stadiumname"));
+        Palette::RowPlain, HtmlText(Translate(L"Stadium")), stadiumId,
+        ColumnHtml(rowset, L"stadiumname"));
     html += LabelRow(Palette::RowShaded, L"Phone", ColumnHtml(rowset, L"phone"));
     html += LabelRow(Palette::RowPlain, L"Fax", ColumnHtml(rowset, L"fax"));
     html += LabelRow(Palette::RowShaded, L"Homepage", ColumnHtml(rowset, L"homepage"));
@@ -72,7 +73,7 @@ void CTeamPage::ShowTeam(int team) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"
         L"</td> </tr>",
-        Palette::RowShaded, team, Label(L"Graph"));
+        Palette::RowShaded, team, HtmlText(Translate(L"Graph")));
     html += L"</table>";
   }
   html += PageEnd();

@@ -26,7 +26,7 @@ std::wstring LeagueSelect() {
   if (!rowset.Execute(L"SELECT leagues.id, leagues.name FROM leagues ORDER BY leagues.name ASC")) {
     return {};
   }
-  std::wstring html = L"<td>" + Label(L"League") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
     html += fmt::sprintf(L"<option value=\"%d\">%s</option>", ColumnInt(rowset, L"id"),
@@ -64,8 +64,8 @@ std::wstring TeamsTable(int league) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font color=\"%s\">%s"
       L"</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, Label(L"Name"), Palette::HeaderText,
-      Label(L"Stadium"));
+      Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
+      HtmlText(Translate(L"Stadium")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
