@@ -17,6 +17,7 @@
 #include "pages/team_page.h"
 #include "platform/text.h"
 #include "tests/data/program_tables.h"
+#include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
 
 namespace {
@@ -208,4 +209,49 @@ TEST_F(HostileTextTest, TheTeamPagesHomepageAndMailFromTheDataAreText) {
     EXPECT_NE(document.find(L"<td>Mail</td> <td>" + shown + L"</td>"), std::wstring::npos);
     EXPECT_EQ(Hrefs(document), (std::vector<std::wstring>{L"stadium?id=1 ", L"teamgraph?id=1"}));
   }
+}
+
+// The translations arrive from the update server too: a label in the active language is shown
+// as text on every page, and following the page's links opens nothing a translation names.
+TEST_F(HostileTextTest, TranslatedLabelsAreTextToo) {
+  struct Case {
+    const char* what;
+    std::wstring translation;
+    std::wstring shown;
+  };
+  const std::vector<Case> cases = {
+      {"a link that starts an update", L"<a href=\"update\">Go</a>",
+       L"&lt;a href=&quot;update&quot;&gt;Go&lt;/a&gt;"},
+      {"markup that ends the table", L"</td></tr></table><form action=\"saveresult\">",
+       L"&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;form action=&quot;saveresult&quot;&gt;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::wstring rows;
+    int id = 0;
+    for (const wchar_t* word : {L"Day", L"Days", L"Games", L"Table", L"Stadium", L"Graph"}) {
+      if (id != 0) rows += L", ";
+      ++id;
+      rows += L"(" + std::to_wstring(id) + L", '" + word + L"', '" + c.translation + L"')";
+    }
+    Run({L"DROP TABLE IF EXISTS translations", L"DROP TABLE IF EXISTS settings"});
+    Run(InGerman(rows));
+    ASSERT_TRUE(LoadLanguage());
+    for (const PageCase& page : kPages) {
+      SCOPED_TRACE(page.what);
+      ASSERT_TRUE(Open(page.address));
+      const std::wstring document = Document();
+      // The overview's table has no label but its column abbreviations, which stay English.
+      if (page.address != L"main") {
+        EXPECT_NE(document.find(c.shown), std::wstring::npos);
+      }
+      EXPECT_EQ(document.find(c.translation), std::wstring::npos);
+      for (const std::wstring& target : Hrefs(document)) {
+        ASSERT_TRUE(Open(page.address));
+        Hotspot(target);
+      }
+    }
+  }
+  EXPECT_EQ(StoredResult(), L"2:0");
+  EXPECT_EQ(elsewhere_.opens, 0);
 }
