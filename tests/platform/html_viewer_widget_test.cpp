@@ -387,6 +387,40 @@ TEST_F(HtmlViewerWidgetTest, DocumentRunsNoScriptAndLoadsNothing) {
   EXPECT_TRUE(server.RequestLines().empty()) << server.RequestLines().front();
 }
 
+// A text from the data, written with its markup characters as entities, shows as written in
+// the content of a cell and in the value of an attribute, and adds no element: the table keeps
+// its rows, and there is no link to click.
+TEST_F(HtmlViewerWidgetTest, EscapedTextShowsAsWrittenAndAddsNoElement) {
+  struct Case {
+    const char* what;
+    std::wstring escaped;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a link", L"&lt;a href=&quot;update&quot;&gt;Rovers&lt;/a&gt;",
+       "<a href=\"update\">Rovers</a>"},
+      {"the end of the table",
+       L"R&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;table style=&quot;display:none&quot;&gt;",
+       "R</td></tr></table><table style=\"display:none\">"},
+      {"a quote that would end the attribute", L"x&quot; checked name=&quot;y",
+       "x\" checked name=\"y"},
+      {"an entity", L"&amp;nbsp;", "&nbsp;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show(L"<html><body><form><table><tr><td>" + c.escaped +
+         L"</td></tr><tr><td>after</td></tr></table><input type=\"radio\" name=\"n\" value=\"" +
+         c.escaped + L"\"/></form></body></html>");
+    EXPECT_EQ(Run("document.querySelector('td').textContent"), c.shown);
+    EXPECT_EQ(Run("document.querySelector('input').value"), c.shown);
+    EXPECT_EQ(Run("['a', 'table', 'tr', 'form', 'input'].map(function(name) {"
+                  "  return document.querySelectorAll(name).length; }).join(' ')"),
+              "0 1 2 1 1");
+    Click("td");
+    EXPECT_TRUE(targets_.empty());
+  }
+}
+
 // Runs the main loop for a while: long enough for anything a pointer or a click set off to
 // reach the network.
 void PumpFor(int milliseconds) {
