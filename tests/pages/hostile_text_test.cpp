@@ -31,15 +31,15 @@ struct CCountingPage {
   int opens = 0;
 };
 
-// What an update server could send as a team's name, and the text of the document that shows
-// it. Each fits the 50 characters of the name column.
-struct HostileName {
+// What an update server could send as a text, and the text of the document that shows it.
+struct HostileText {
   const char* what;
-  std::wstring name;
+  std::wstring text;
   std::wstring shown;
 };
 
-const std::vector<HostileName> kHostileNames = {
+// As team names, each within the 50 characters of the name column.
+const std::vector<HostileText> kHostileNames = {
     {"a link that saves a result", L"<a href=\"saveresult?teamhgoals=9&teamggoals=9\">",
      L"&lt;a href=&quot;saveresult?teamhgoals=9&amp;teamggoals=9&quot;&gt;"},
     {"a link that starts an update", L"<a href=\"update\">Rovers</a>",
@@ -154,9 +154,9 @@ TEST_F(HostileTextTest, EveryPageShowsTheNameAsTextAndNothingMore) {
     ASSERT_TRUE(Open(page.address));
     const std::wstring plain = Document();
     ASSERT_NE(plain.find(kPlainName), std::wstring::npos) << "the page shows no team name";
-    for (const HostileName& hostile : kHostileNames) {
+    for (const HostileText& hostile : kHostileNames) {
       SCOPED_TRACE(hostile.what);
-      NameTeamOne(hostile.name);
+      NameTeamOne(hostile.text);
       ASSERT_TRUE(Open(page.address));
       EXPECT_EQ(platform::ToUtf8(Document()),
                 platform::ToUtf8(ReplacedAll(plain, kPlainName, hostile.shown)));
@@ -167,9 +167,9 @@ TEST_F(HostileTextTest, EveryPageShowsTheNameAsTextAndNothingMore) {
 // Whatever the user follows on a page showing a hostile name, no result changes and nothing
 // that a link in the name names opens.
 TEST_F(HostileTextTest, FollowingAnyLinkOfThePageActsOnNothingTheNameNames) {
-  for (const HostileName& hostile : kHostileNames) {
+  for (const HostileText& hostile : kHostileNames) {
     SCOPED_TRACE(hostile.what);
-    NameTeamOne(hostile.name);
+    NameTeamOne(hostile.text);
     for (const PageCase& page : kPages) {
       SCOPED_TRACE(page.what);
       ASSERT_TRUE(Open(page.address));
@@ -214,25 +214,20 @@ TEST_F(HostileTextTest, TheTeamPagesHomepageAndMailFromTheDataAreText) {
 // The translations arrive from the update server too: a label in the active language is shown
 // as text on every page, and following the page's links opens nothing a translation names.
 TEST_F(HostileTextTest, TranslatedLabelsAreTextToo) {
-  struct Case {
-    const char* what;
-    std::wstring translation;
-    std::wstring shown;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<HostileText> cases = {
       {"a link that starts an update", L"<a href=\"update\">Go</a>",
        L"&lt;a href=&quot;update&quot;&gt;Go&lt;/a&gt;"},
       {"markup that ends the table", L"</td></tr></table><form action=\"saveresult\">",
        L"&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;form action=&quot;saveresult&quot;&gt;"},
   };
-  for (const Case& c : cases) {
+  for (const HostileText& c : cases) {
     SCOPED_TRACE(c.what);
     std::wstring rows;
     int id = 0;
     for (const wchar_t* word : {L"Day", L"Days", L"Games", L"Table", L"Stadium", L"Graph"}) {
       if (id != 0) rows += L", ";
       ++id;
-      rows += L"(" + std::to_wstring(id) + L", '" + word + L"', '" + c.translation + L"')";
+      rows += L"(" + std::to_wstring(id) + L", '" + word + L"', '" + c.text + L"')";
     }
     Run({L"DROP TABLE IF EXISTS translations", L"DROP TABLE IF EXISTS settings"});
     Run(InGerman(rows));
@@ -245,7 +240,7 @@ TEST_F(HostileTextTest, TranslatedLabelsAreTextToo) {
       if (page.address != L"main") {
         EXPECT_NE(document.find(c.shown), std::wstring::npos);
       }
-      EXPECT_EQ(document.find(c.translation), std::wstring::npos);
+      EXPECT_EQ(document.find(c.text), std::wstring::npos);
       for (const std::wstring& target : Hrefs(document)) {
         ASSERT_TRUE(Open(page.address));
         Hotspot(target);
