@@ -20,11 +20,11 @@ namespace {
 // The form's selects offer the goals 0 to this many.
 constexpr int kMostGoals = 15;
 
-// The name column of the statement's first row; empty when it fails or yields no row.
+// The name column of the statement's first row as markup; empty when it fails or yields no row.
 std::wstring NameOf(const std::wstring& sql) {
   CRowset rowset;
   if (!rowset.Execute(sql) || rowset.FirstRow() != S_OK) return {};
-  return ColumnText(rowset, L"name");
+  return ColumnHtml(rowset, L"name");
 }
 
 std::wstring NameById(const wchar_t* table, int id) {
@@ -61,10 +61,10 @@ std::wstring InformationRow(const wchar_t* background, const wchar_t* label,
   return fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%s</font>"
       L"</td> </tr>",
-      background, FontSizeNormal, Translate(label), FontSizeNormal, value);
+      background, FontSizeNormal, HtmlText(Translate(label)), FontSizeNormal, value);
 }
 
-// Everything the page shows of the game row, with the names looked up.
+// Everything the page shows of the game row, with the names looked up (as markup).
 struct GameFacts {
   int league = 0;
   int season = 0;
@@ -123,13 +123,14 @@ std::wstring MatchPart(const GameFacts& g) {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font color=\"%s\" size=\"%d\">%s "
       L"%d/%d %s %d</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, g.leagueName, g.season - 1,
-      g.season, Translate(L"Day"), g.day);
+      g.season, HtmlText(Translate(L"Day")), g.day);
   html += RowStart(Palette::RowPlain);
   html += TextCell(Link(g.homeName, fmt::sprintf(L"team?id=%d.", g.teamh)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
-  html += editable ? ResultFormCell(g.result)
-                   : TextCell(fmt::sprintf(L"<b>%s (%s)</b>", g.result, g.resultp), AlignLeft,
-                              FontSizeNormal, Palette::CellText, 1);
+  html += editable
+              ? ResultFormCell(g.result)
+              : TextCell(fmt::sprintf(L"<b>%s (%s)</b>", HtmlText(g.result), HtmlText(g.resultp)),
+                         AlignLeft, FontSizeNormal, Palette::CellText, 1);
   html += TextCell(Link(g.guestName, fmt::sprintf(L"team?id=%d.", g.teamg)), AlignRight,
                    FontSizeNormal, Palette::CellText, 1);
   html += RowEnd();
@@ -147,7 +148,8 @@ std::wstring InformationPart(const GameFacts& g) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><font color=\"%s\" size=\"%d\">%s"
       L"</font></td> </tr>",
-      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Translate(L"Information"));
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading,
+      HtmlText(Translate(L"Information")));
   html += InformationRow(Palette::RowPlain, L"Date",
                          fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
                                       int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
@@ -179,13 +181,13 @@ std::wstring GoalsPart(int game) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
       L"</font></td> </tr>",
-      Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, Translate(L"Goals"));
+      Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, HtmlText(Translate(L"Goals")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
         L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
         StripeColour(index), FontSizeNormal, ColumnInt(rowset, L"minute"), FontSizeNormal,
-        ColumnText(rowset, L"playername"), FontSizeNormal, ColumnText(rowset, L"goal"));
+        ColumnHtml(rowset, L"playername"), FontSizeNormal, ColumnHtml(rowset, L"goal"));
   });
   return html + L"</table>";
 }

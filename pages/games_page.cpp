@@ -21,13 +21,13 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   const wchar_t* colour = favourite ? Palette::FavouriteRow : StripeColour(index);
   const std::wstring resultText =
-      result != nullptr && *result != L'\0' ? fmt::sprintf(L"%s", result) : std::wstring(L"?");
+      result != nullptr && *result != L'\0' ? HtmlText(result) : std::wstring(L"?");
   std::wstring row = RowStart(colour);
   row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
+  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
   row += DataCell(Link(resultText, fmt::sprintf(L"game?id=%d.", id)));
   // Both team links open the same page: the team page reads the number as a leading integer.
-  row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d", teamG)));
+  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d", teamG)));
   row += RowEnd();
   return row;
 }

@@ -18,13 +18,14 @@ namespace {
 
 constexpr int kDefaultLeague = 1;
 
+// The player's name as markup; empty when it cannot be read.
 std::wstring PlayerName(int player) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(L"SELECT name FROM players WHERE id=%d", player)) ||
       rowset.FirstRow() != S_OK) {
     return {};
   }
-  return ColumnText(rowset, L"name");
+  return ColumnHtml(rowset, L"name");
 }
 
 // The league label and select, or nothing when the chosen leagues cannot be read.
@@ -35,13 +36,13 @@ std::wstring LeagueSelect(int league) {
                       L"leagues.name ASC")) {
     return {};
   }
-  std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
     const int id = ColumnInt(rowset, L"id");
     html += fmt::sprintf(id == league ? L"<option selected value=\"%d\">%s</option>"
                                       : L"<option value=\"%d\">%s</option>",
-                         id, ColumnText(rowset, L"name"));
+                         id, ColumnHtml(rowset, L"name"));
   });
   return html + L"</select></td>";
 }
@@ -67,8 +68,8 @@ std::wstring ScorersTable(int league) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\" size=\"%d\">%s</font></td> <td><font "
       L"color=\"%s\" size=\"%d\">%s</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, Translate(L"Player"),
-      Palette::HeaderText, FontSizeHeading, Translate(L"Goals"));
+      Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Player")),
+      Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Goals")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%d"

@@ -23,6 +23,30 @@ const wchar_t* HorizontalWord(CellAlign align) {
 
 }  // namespace
 
+std::wstring HtmlText(std::wstring_view text) {
+  std::wstring html;
+  html.reserve(text.size());
+  for (const wchar_t c : text) {
+    switch (c) {
+      case L'&':
+        html += L"&amp;";
+        break;
+      case L'<':
+        html += L"&lt;";
+        break;
+      case L'>':
+        html += L"&gt;";
+        break;
+      case L'"':
+        html += L"&quot;";
+        break;
+      default:
+        html += c;
+    }
+  }
+  return html;
+}
+
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
   return fmt::sprintf(L"<table cellspacing=\"%d\" cellpadding=\"%d\" width=\"%s\">", cellspacing,
                       cellpadding, std::wstring(width));

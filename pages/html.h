@@ -1,7 +1,10 @@
 // What every page's document is made of: the markup writers, the fixed colours, the two font
 // sizes, the frame of a document, the stripe rule for table rows, and PushHtml, which shows a
-// finished document in a viewer. The writers insert their arguments unchanged (no escaping):
-// texts from the database reach the viewer exactly as stored.
+// finished document in a viewer. The writers insert their arguments unchanged: what they are
+// given is markup. A text from the database is not: the update server that delivers the data is
+// an outside party, so every such text (names, results, and the translations, which arrive as
+// a table like any other) goes through HtmlText on its way into a document, and shows as
+// stored without adding any element, link or form.
 #pragma once
 
 #include <string>
@@ -34,6 +37,11 @@ struct Palette {
   static constexpr const wchar_t* SettingsRowTint = L"#EDF2FF";
   static constexpr const wchar_t* SettingsRowPlain = L"#FFFFFF";
 };
+
+// A text from the database as markup: '&', '<', '>' and '"' become "&amp;", "&lt;", "&gt;"
+// and "&quot;", so the text fits an element's content and a quoted attribute value alike. A text
+// without these characters comes out unchanged.
+std::wstring HtmlText(std::wstring_view text);
 
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width);
 std::wstring TableEnd();

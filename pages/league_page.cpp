@@ -19,7 +19,8 @@ namespace {
 
 std::wstring HeadingRow(const wchar_t* label) {
   return RowStart(Palette::HeaderRow) +
-         TextCell(Translate(label), AlignCenter, FontSizeHeading, Palette::HeaderText, 4) +
+         TextCell(HtmlText(Translate(label)), AlignCenter, FontSizeHeading, Palette::HeaderText,
+                  4) +
          RowEnd();
 }
 
@@ -27,7 +28,7 @@ std::wstring HeadingRow(const wchar_t* label) {
 // colour shows.
 std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
   return RowStart(Palette::PageBackground) +
-         TextCell(Link(Translate(label), target), AlignRight, FontSizeHeading,
+         TextCell(Link(HtmlText(Translate(label)), target), AlignRight, FontSizeHeading,
                   Palette::PageBackground, 4) +
          RowEnd();
 }
@@ -39,10 +40,9 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
   row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(TeamName(teamH), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(TeamName(teamG), fmt::sprintf(L"team?id=%d.", teamG)));
-  row += DataCell(
-      Link(fmt::sprintf(L"%s", ColumnText(rowset, L"result")), fmt::sprintf(L"game?id=%d.", id)));
+  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
+  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d.", teamG)));
+  row += DataCell(Link(ColumnHtml(rowset, L"result"), fmt::sprintf(L"game?id=%d.", id)));
   row += RowEnd();
   return row;
 }
@@ -52,8 +52,8 @@ std::wstring TopFiveRow(const CRowset& rowset, int index) {
   std::wstring row =
       RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
   row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnText(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(ColumnText(rowset, L"points"));
+  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(ColumnHtml(rowset, L"points"));
   row += RowEnd();
   return row;
 }
@@ -108,7 +108,7 @@ std::wstring SeasonLine(int league, int season) {
                        fmt::sprintf(L"league?league=%d&season=%d", league, listed),
                        listed == season});
   });
-  return LinkLine(Translate(L"Seasons"), entries);
+  return LinkLine(HtmlText(Translate(L"Seasons")), entries);
 }
 
 }  // namespace

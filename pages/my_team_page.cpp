@@ -25,13 +25,14 @@ std::wstring Today() {
   return fmt::sprintf(L"%hu-%hu-%hu", now.wYear, now.wMonth, now.wDay);
 }
 
+// The team's name as markup; empty when it cannot be read.
 std::wstring TeamNameOf(int team) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(L"SELECT name FROM teams WHERE id=%d", team)) ||
       rowset.FirstRow() != S_OK) {
     return {};
   }
-  return ColumnText(rowset, L"name");
+  return ColumnHtml(rowset, L"name");
 }
 
 // Rank now, rank one matchday earlier with the climb since (signed), and the graph link, in the
@@ -43,10 +44,11 @@ std::wstring Summary(int team) {
   const int position = TablePosition(team, matchday, season);
   const int previous = TablePosition(team, matchday - 1, season);
   std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
-                                   Translate(L"Rank"), position);
-  html += fmt::sprintf(L"%s: %d (%s: %+d)", Translate(L"Before"), previous,
-                       Translate(L"Development"), previous - position);
-  html += fmt::sprintf(L" <a href=\"teamgraph?id=%d\">%s</a><br />", team, Translate(L"Graph"));
+                                   HtmlText(Translate(L"Rank")), position);
+  html += fmt::sprintf(L"%s: %d (%s: %+d)", HtmlText(Translate(L"Before")), previous,
+                       HtmlText(Translate(L"Development")), previous - position);
+  html += fmt::sprintf(L" <a href=\"teamgraph?id=%d\">%s</a><br />", team,
+                       HtmlText(Translate(L"Graph")));
   return html + L"</font></p>";
 }
 
@@ -58,7 +60,7 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const int home = ColumnInt(rowset, L"teamh");
   html += TextCell(Link(TeamNameOf(home), fmt::sprintf(L"team?id=%d.", home)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
-  html += TextCell(Link(result.empty() ? std::wstring(L"?") : result,
+  html += TextCell(Link(result.empty() ? std::wstring(L"?") : HtmlText(result),
                         fmt::sprintf(L"game?id=%d.", ColumnInt(rowset, L"id"))),
                    AlignLeft, FontSizeNormal, Palette::CellText, 1);
   // The guest link has no full stop after the number, unlike the two before it.
@@ -81,7 +83,8 @@ std::wstring GamesTable(int team) {
   }
   std::wstring html = TableStart(0, 2, L"100%");
   html += RowStart(Palette::HeaderRow);
-  html += TextCell(Translate(L"Games"), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
+  html +=
+      TextCell(HtmlText(Translate(L"Games")), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
   rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
   return html + TableEnd();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/database.h"
+#include "pages/html.h"
 
 inline std::wstring ColumnText(const CRowset& rowset, const wchar_t* column) {
   const wchar_t* text = rowset.TextOf(column);
@@ -15,4 +16,9 @@ inline int ColumnInt(const CRowset& rowset, const wchar_t* column) {
   int value = 0;
   rowset.IntOf(column, value);
   return value;
+}
+
+// A text column as it goes into a document (see HtmlText).
+inline std::wstring ColumnHtml(const CRowset& rowset, const wchar_t* column) {
+  return HtmlText(ColumnText(rowset, column));
 }

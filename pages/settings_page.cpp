@@ -34,16 +34,16 @@ const wchar_t* ListColour(int index) {
 std::wstring MenuRow(const wchar_t* background, const wchar_t* target, const wchar_t* label) {
   return fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><a href=\"%s\">%s</a></td> </tr>",
-      background, target, Translate(label));
+      background, target, HtmlText(Translate(label)));
 }
 
 // The heading of a one-column form, then its explanatory row.
 std::wstring ListFormHeading(const wchar_t* title, const wchar_t* explanation) {
   std::wstring html = fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\"><h2><font color=\"%s\">%s</font></h2></td> </tr>",
-      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(title));
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, HtmlText(Translate(title)));
   html += fmt::sprintf(L"<tr bgcolor=\"%s\"> <td align=\"center\">%s</td> </tr>",
-                       Palette::SettingsRowPlain, Translate(explanation));
+                       Palette::SettingsRowPlain, HtmlText(Translate(explanation)));
   return html;
 }
 
@@ -58,7 +58,7 @@ std::wstring Choice(const wchar_t* name, const wchar_t* sql, int chosen) {
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == chosen ? L"<option selected value=\"%d\">%s</option>"
                                          : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
+    html += fmt::sprintf(option, id, ColumnHtml(rowset, L"name"));
   });
   html += L"</select>";
   return html;
@@ -70,7 +70,7 @@ std::wstring ChoiceRow(const wchar_t* background, const wchar_t* name, const wch
   std::wstring html = RowStartAligned(background, AlignLeft, AlignMiddle);
   html += CellStart();
   html += fmt::sprintf(L"<label for=\"%s\">", name);
-  html += Translate(label);
+  html += HtmlText(Translate(label));
   html += L"</label>";
   html += CellEnd();
   html += CellStart();
@@ -170,7 +170,7 @@ void CSettingsPage::ShowSettingsMenu() {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><h2><font "
       L"color=\"%s\">%s</font></h2></td> </tr>",
-      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(L"Settings"));
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, HtmlText(Translate(L"Settings")));
   html += MenuRow(Palette::SettingsRowTint, L"general", L"General");
   html += MenuRow(Palette::SettingsRowPlain, L"language", L"Language");
   // Without this row the league selection, which decides what an update fetches, could not be
@@ -188,7 +188,7 @@ void CSettingsPage::ShowGeneralSettings() {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><h2><font "
       L"color=\"%s\">%s</font></h2></td> </tr>",
-      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, Translate(L"General"));
+      Palette::SettingsHeaderRow, Palette::SettingsHeaderText, HtmlText(Translate(L"General")));
   html += ChoiceRow(Palette::RowPlain, L"favleague", L"Favorite League",
                     L"SELECT id, name FROM leagues ORDER BY name ASC", FavouriteLeague());
   html += ChoiceRow(Palette::RowShaded, L"favteam", L"Favorite Team",
@@ -209,7 +209,7 @@ void CSettingsPage::ShowLanguageSelection() {
       html += fmt::sprintf(
           L"<tr bgcolor=\"%s\"><td><input type=\"radio\" name=\"language\" value=\"%s\" /> "
           L"%s</td></tr>",
-          ListColour(index), ColumnText(rowset, L"keyword"), ColumnText(rowset, L"name"));
+          ListColour(index), ColumnHtml(rowset, L"keyword"), ColumnHtml(rowset, L"name"));
     });
   }
   html += kListFormEnd;
@@ -232,7 +232,7 @@ void CSettingsPage::ShowLeagueSelection() {
                          L"value=\"sel\" /> %s</td></tr>"
                        : L"<tr bgcolor=\"%s\"><td><input type=\"checkbox\" name=\"%i\" "
                          L"value=\"sel\" /> %s</td></tr>";
-      html += fmt::sprintf(row, ListColour(index), id, ColumnText(rowset, L"name"));
+      html += fmt::sprintf(row, ListColour(index), id, ColumnHtml(rowset, L"name"));
     });
   }
   html += kListFormEnd;

@@ -17,13 +17,13 @@ namespace {
 
 std::wstring TextRow(int index, const wchar_t* label, const std::wstring& value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", StripeColour(index),
-                      Translate(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 // Numbers as plain decimal digits, without separators.
 std::wstring NumberRow(int index, const wchar_t* label, int value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%d</td> </tr>", StripeColour(index),
-                      Translate(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 }  // namespace
@@ -60,12 +60,12 @@ void CStadiumPage::ShowStadium(int stadium) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
         L"</tr>",
-        Palette::HeaderRow, Palette::HeaderText, ColumnText(rowset, L"name"));
-    html += TextRow(0, L"Country", ColumnText(rowset, L"countryname"));
-    html += TextRow(1, L"City", ColumnText(rowset, L"city"));
+        Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
+    html += TextRow(0, L"Country", ColumnHtml(rowset, L"countryname"));
+    html += TextRow(1, L"City", ColumnHtml(rowset, L"city"));
     html += NumberRow(2, L"Capacity", capacity);
     html += NumberRow(3, L"Built in", build);
-    html += TextRow(4, L"Homepage", ColumnText(rowset, L"website"));
+    html += TextRow(4, L"Homepage", ColumnHtml(rowset, L"website"));
     html += L"</table>";
   }
   html += PageEnd();

@@ -19,14 +19,14 @@ namespace {
 std::wstring CountryChoice(int country) {
   CRowset rowset;
   if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
-  std::wstring html = L"<td>" + Translate(L"Country") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"Country")) + L"</td>";
   html += L"<td><select name=\"country\" size=\"1\">";
   rowset.ForEachRow([&] {
     int id = 0;
     rowset.IntOf(L"id", id);
     const wchar_t* option = id == country ? L"<option selected value=\"%d\">%s</option>"
                                           : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, ColumnText(rowset, L"name"));
+    html += fmt::sprintf(option, id, ColumnHtml(rowset, L"name"));
   });
   html += L"</select></td>";
   return html;
@@ -45,14 +45,14 @@ std::wstring StadiumList(int country) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font "
       L"color=\"%s\">%s</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
-      Translate(L"City"));
+      Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
+      HtmlText(Translate(L"City")));
   rowset.ForEachRow([&](int index) {
     int id = 0;
     rowset.IntOf(L"id", id);
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"stadium?id=%d\">%s</a></td> <td>%s</td> </tr>",
-        StripeColour(index), id, ColumnText(rowset, L"name"), ColumnText(rowset, L"city"));
+        StripeColour(index), id, ColumnHtml(rowset, L"name"), ColumnHtml(rowset, L"city"));
   });
   html += L"</table>";
   return html;

@@ -26,13 +26,13 @@ std::wstring StandingsRow(const CRowset& rowset, int index) {
   const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
   std::wstring row = RowStart(colour);
   row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnText(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
   row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"games")));
   row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"wins")));
   row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"draws")));
   row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"looses")));
-  row += DataCell(ColumnText(rowset, L"goals"));
-  row += DataCell(ColumnText(rowset, L"points"));
+  row += DataCell(ColumnHtml(rowset, L"goals"));
+  row += DataCell(ColumnHtml(rowset, L"points"));
   row += RowEnd();
   return row;
 }
@@ -72,7 +72,7 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
     });
   }
   // The line is written also when the matchdays cannot be read: its label stands alone.
-  return LinkLine(Translate(L"Days"), entries);
+  return LinkLine(HtmlText(Translate(L"Days")), entries);
 }
 
 int CTablePage::DefaultDay(int /*league*/, int /*season*/) const {

@@ -18,7 +18,7 @@ namespace {
 // One label row of the profile: the translated label and the value as stored.
 std::wstring LabelRow(const wchar_t* background, const wchar_t* label, const std::wstring& value) {
   return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", background,
-                      Translate(label), value);
+                      HtmlText(Translate(label)), value);
 }
 
 }  // namespace
@@ -54,25 +54,26 @@ void CTeamPage::ShowTeam(int team) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font> </td> "
         L"</tr>",
-        Palette::HeaderRow, Palette::HeaderText, ColumnText(rowset, L"name"));
-    html += LabelRow(Palette::RowPlain, L"Country", ColumnText(rowset, L"countryname"));
-    html += LabelRow(Palette::RowShaded, L"Full Name", ColumnText(rowset, L"fname"));
-    html += LabelRow(Palette::RowPlain, L"Nick Name", ColumnText(rowset, L"nname"));
-    html += LabelRow(Palette::RowShaded, L"Colors", ColumnText(rowset, L"colors"));
+        Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
+    html += LabelRow(Palette::RowPlain, L"Country", ColumnHtml(rowset, L"countryname"));
+    html += LabelRow(Palette::RowShaded, L"Full Name", ColumnHtml(rowset, L"fname"));
+    html += LabelRow(Palette::RowPlain, L"Nick Name", ColumnHtml(rowset, L"nname"));
+    html += LabelRow(Palette::RowShaded, L"Colors", ColumnHtml(rowset, L"colors"));
     // The blank after the number is part of the target; the stadium page reads the number as
     // a leading integer.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td>%s</td> <td><a href=\"stadium?id=%d \">%s</a></td> </tr>",
-        Palette::RowPlain, Translate(L"Stadium"), stadiumId, ColumnText(rowset, L"stadiumname"));
-    html += LabelRow(Palette::RowShaded, L"Phone", ColumnText(rowset, L"phone"));
-    html += LabelRow(Palette::RowPlain, L"Fax", ColumnText(rowset, L"fax"));
-    html += LabelRow(Palette::RowShaded, L"Homepage", ColumnText(rowset, L"homepage"));
-    html += LabelRow(Palette::RowPlain, L"Mail", ColumnText(rowset, L"mail"));
+        Palette::RowPlain, HtmlText(Translate(L"Stadium")), stadiumId,
+        ColumnHtml(rowset, L"stadiumname"));
+    html += LabelRow(Palette::RowShaded, L"Phone", ColumnHtml(rowset, L"phone"));
+    html += LabelRow(Palette::RowPlain, L"Fax", ColumnHtml(rowset, L"fax"));
+    html += LabelRow(Palette::RowShaded, L"Homepage", ColumnHtml(rowset, L"homepage"));
+    html += LabelRow(Palette::RowPlain, L"Mail", ColumnHtml(rowset, L"mail"));
     // The graph is linked with the identifier the page was opened with.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"
         L"</td> </tr>",
-        Palette::RowShaded, team, Translate(L"Graph"));
+        Palette::RowShaded, team, HtmlText(Translate(L"Graph")));
     html += L"</table>";
   }
   html += PageEnd();

@@ -26,11 +26,11 @@ std::wstring LeagueSelect() {
   if (!rowset.Execute(L"SELECT leagues.id, leagues.name FROM leagues ORDER BY leagues.name ASC")) {
     return {};
   }
-  std::wstring html = L"<td>" + Translate(L"League") + L"</td>";
+  std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
     html += fmt::sprintf(L"<option value=\"%d\">%s</option>", ColumnInt(rowset, L"id"),
-                         ColumnText(rowset, L"name"));
+                         ColumnHtml(rowset, L"name"));
   });
   return html + L"</select></td>";
 }
@@ -64,14 +64,14 @@ std::wstring TeamsTable(int league) {
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font color=\"%s\">%s"
       L"</font></td></tr>",
-      Palette::HeaderRow, Palette::HeaderText, Translate(L"Name"), Palette::HeaderText,
-      Translate(L"Stadium"));
+      Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
+      HtmlText(Translate(L"Stadium")));
   rowset.ForEachRow([&](int index) {
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
         L"href=\"stadium?id=%d\">%s</a></td> </tr>",
-        StripeColour(index), ColumnInt(rowset, L"id"), ColumnText(rowset, L"name"),
-        ColumnInt(rowset, L"stadium"), ColumnText(rowset, L"stadiumname"));
+        StripeColour(index), ColumnInt(rowset, L"id"), ColumnHtml(rowset, L"name"),
+        ColumnInt(rowset, L"stadium"), ColumnHtml(rowset, L"stadiumname"));
   });
   return html + L"</table>";
 }

@@ -105,6 +105,25 @@ WebKitWebContext* ViewerContext() {
   return context;
 }
 
+// What the engine would do on its own ahead of any load, each of which reaches a host: a name
+// lookup for the host of every link in a document, a connection opened to a link's host as it
+// is clicked (also when the click is then refused), and the same for hints a document names.
+constexpr const char* kNetworkHints[] = {"LinkDNSPrefetch", "LinkPreconnect",
+                                         "LinkPreconnectEarlyHints", "LinkPrefetch"};
+
+void SwitchOffNetworkHints(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    for (const char* hint : kNetworkHints) {
+      if (g_strcmp0(webkit_feature_get_identifier(feature), hint) == 0) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
 WebKitSettings* CreateSettings() {
   WebKitSettings* settings = webkit_settings_new();
   // Scripts in the documents never run; the API still evaluates our own measuring script.
@@ -132,6 +151,7 @@ WebKitSettings* CreateSettings() {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  SwitchOffNetworkHints(settings);
   // Plug-ins and Java are gone from this WebKit altogether; their settings no longer exist.
   // The default font sizes are kept: the documents' small and normal sizes read well on a
   // 480-pixel-wide screen at the desktop's resolution.

@@ -1,9 +1,11 @@
 // The native peer of a "DISPLAYCLASS" viewer on the desktop: a WebKit view that shows one
 // document at a time and is inert. It runs none of a document's scripts, loads nothing (no
-// network, no files, no plug-ins, no images from anywhere), and never navigates: a followed link
-// or a submitted form is handed to the owner as its target text, as written in the document
-// (a form: its action, "?" and name=value pairs joined by "&"), later from the main loop, never
-// from inside a WebKit signal, and never after the peer has been destroyed.
+// network, no files, no plug-ins, no images from anywhere), makes no contact with any host (no
+// name lookup, no connection opened ahead, neither for a link pointed at or clicked nor for a
+// hint a document names), and never navigates: a followed link or a submitted form is handed
+// to the owner as its target text, as written in the document (a form: its action, "?" and
+// name=value pairs joined by "&"), later from the main loop, never from inside a WebKit signal,
+// and never after the peer has been destroyed.
 //
 // Used on the GTK thread only.
 #pragma once

@@ -148,7 +148,7 @@ const std::wstring kStadiumRow =
 const std::wstring kSpectatorsRow = InfoRow(kPlain, L"Spectators", L"25000");
 const std::wstring kRefereeRow = InfoRow(kShaded, L"Referee", L"R. Whistle");
 const std::vector<Goal> kGameOneGoals = {
-    {10, L"Ada Striker", L"1:0"}, {55, L"Bo <Winger>", L"1:1"}, {80, L"Ada Striker", L"2:1"}};
+    {10, L"Ada Striker", L"1:0"}, {55, L"Bo &lt;Winger&gt;", L"1:1"}, {80, L"Ada Striker", L"2:1"}};
 
 class GamePageTest : public PageTest {
  protected:
@@ -200,7 +200,7 @@ class GamePageTest : public PageTest {
 };
 
 Match GameMatch(int day, std::wstring resultCell, bool form, bool swapped = false) {
-  return Match{L"Premier & <Co>",
+  return Match{L"Premier &amp; &lt;Co&gt;",
                2007,
                day,
                swapped ? 2 : 1,

@@ -59,7 +59,7 @@ std::wstring GamesTable(const std::vector<GameLine>& games) {
 // Matchday 10 of league 1 in date order: a game without a result (NULL), one with, and one
 // with an empty result against a team that has no row.
 std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
-  return {{L"4.27.", 3, L"Rovers & <Co>", 12, L"?", 4, L"Eastham", colours[0]},
+  return {{L"4.27.", 3, L"Rovers &amp; &lt;Co&gt;", 12, L"?", 4, L"Eastham", colours[0]},
           {L"4.28.", 1, L"Northtown", 11, L"2:1", 2, L"Southby", colours[1]},
           {L"4.29.", 5, L"Westfield", 13, L"?", 9, L"", colours[2]}};
 }

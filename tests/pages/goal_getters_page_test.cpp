@@ -93,9 +93,9 @@ class GoalGettersPageTest : public PageTest {
 
 TEST_F(GoalGettersPageTest, ListsTheScorersOfTheLeagueUnderTheLeagueForm) {
   const std::vector<Option> chosen = {
-      {2, L"Championship"}, {3, L"Cup & <Shield>"}, {1, L"Premier"}};
+      {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};
   const std::wstring leagueOne =
-      Scorers({{L"Bo <Winger>", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}});
+      Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}});
   const std::vector<AddressCase> cases = {
       {"no parameter shows league 1", L"goalgetters", kStart + Form(&chosen, 1) + leagueOne + kEnd},
       {"league 0 shows league 1", L"goalgetters?league=0",
@@ -119,14 +119,14 @@ TEST_F(GoalGettersPageTest, EqualCountsFollowEachOtherInEitherOrder) {
        L"INSERT INTO players (id, name) VALUES (4, 'Di Libero')", GoalRows(5, 4, 5, id)});
   ASSERT_TRUE(Open(L"goalgetters?league=5"));
   const std::vector<Option> chosen = {
-      {2, L"Championship"}, {3, L"Cup & <Shield>"}, {1, L"Premier"}};
+      {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};
   const std::wstring adaFirst =
       kStart + Form(&chosen, 5) +
-      Scorers({{L"Bo <Winger>", 7}, {L"Ada Striker", 5}, {L"Di Libero", 5}, {L"Cy Keeper", 3}}) +
+      Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 5}, {L"Di Libero", 5}, {L"Cy Keeper", 3}}) +
       kEnd;
   const std::wstring diFirst =
       kStart + Form(&chosen, 5) +
-      Scorers({{L"Bo <Winger>", 7}, {L"Di Libero", 5}, {L"Ada Striker", 5}, {L"Cy Keeper", 3}}) +
+      Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Di Libero", 5}, {L"Ada Striker", 5}, {L"Cy Keeper", 3}}) +
       kEnd;
   const std::wstring document = Document();
   EXPECT_TRUE(document == adaFirst || document == diFirst) << platform::ToUtf8(document);
@@ -139,15 +139,15 @@ TEST_F(GoalGettersPageTest, MissingTablesLeaveTheFormItsButton) {
     std::wstring expected;
   };
   const std::vector<Option> chosen = {
-      {2, L"Championship"}, {3, L"Cup & <Shield>"}, {1, L"Premier"}};
+      {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};
   const std::vector<Option> none;
   const std::vector<Case> cases = {
       {"no leagues chosen: a select without options", L"DELETE FROM selectedleagues",
        kStart + Form(&none, 1) +
-           Scorers({{L"Bo <Winger>", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}}) + kEnd},
+           Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}}) + kEnd},
       {"chosen leagues unreadable: the Go button alone", L"DROP TABLE selectedleagues",
        kStart + Form(nullptr, 1) +
-           Scorers({{L"Bo <Winger>", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}}) + kEnd},
+           Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 3}, {L"Cy Keeper", 2}}) + kEnd},
       {"goals unreadable: the page ends after the form", L"DROP TABLE goals",
        kStart + Form(nullptr, 1) + kEnd},
   };
@@ -166,7 +166,7 @@ TEST_F(GoalGettersPageTest, LabelsAreTranslatedAndTheCaptionIsNot) {
   ASSERT_TRUE(LoadLanguage());
   ASSERT_TRUE(Open(L"goalgetters?league=2"));
   const std::vector<Option> chosen = {
-      {2, L"Championship"}, {3, L"Cup & <Shield>"}, {1, L"Premier"}};
+      {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};
   EXPECT_EQ(platform::ToUtf8(Document()),
             platform::ToUtf8(kStart + Form(&chosen, 2, L"Liga") + Scorers({}, L"Spieler", L"Tore") +
                              kEnd));

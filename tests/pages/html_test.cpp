@@ -43,6 +43,21 @@ TEST(HtmlWriters, WriteTheirMarkupExactly) {
   }
 }
 
+TEST(HtmlText, WritesTheFourMarkupCharactersAsEntitiesAndNothingElseChanges) {
+  const std::vector<WriterCase> cases = {
+      {"empty", HtmlText(L""), L""},
+      {"plain, non-ASCII and apostrophe unchanged", HtmlText(L"M\u00f6nchengladbach's 1. FC"),
+       L"M\u00f6nchengladbach's 1. FC"},
+      {"each character", HtmlText(L"&<>\""), L"&amp;&lt;&gt;&quot;"},
+      {"an entity is shown, not read", HtmlText(L"&nbsp;&amp;"), L"&amp;nbsp;&amp;amp;"},
+      {"a link", HtmlText(L"<a href=\"update\">x</a>"),
+       L"&lt;a href=&quot;update&quot;&gt;x&lt;/a&gt;"},
+  };
+  for (const WriterCase& c : cases) {
+    EXPECT_EQ(platform::ToUtf8(c.written), platform::ToUtf8(c.expected)) << c.what;
+  }
+}
+
 TEST(HtmlWriters, StripesAlternateFromPlain) {
   EXPECT_STREQ(StripeColour(0), Palette::RowPlain);
   EXPECT_STREQ(StripeColour(1), Palette::RowShaded);

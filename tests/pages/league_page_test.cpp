@@ -114,7 +114,7 @@ std::wstring LeagueDocument(int league, int season, int day, const std::vector<G
 
 // Matchday 10 of league 1 (today, 2007-05-01, it is the current one) in date order.
 std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
-  return {{L"4.27.", 3, L"Rovers & <Co>", 4, L"Eastham", 12, L"", colours[0]},
+  return {{L"4.27.", 3, L"Rovers &amp; &lt;Co&gt;", 4, L"Eastham", 12, L"", colours[0]},
           {L"4.28.", 1, L"Northtown", 2, L"Southby", 11, L"2:1", colours[1]},
           {L"4.29.", 5, L"Westfield", 9, L"", 13, L"", colours[2]}};
 }
@@ -123,7 +123,7 @@ std::vector<GameLine> MatchdayTen(std::vector<const wchar_t*> colours) {
 std::vector<Place> TopFive(std::vector<const wchar_t*> colours) {
   return {{1, 1, L"Northtown", L"23", colours[0]},
           {2, 4, L"Eastham", L"20", colours[1]},
-          {3, 3, L"Rovers & <Co>", L"16", colours[2]},
+          {3, 3, L"Rovers &amp; &lt;Co&gt;", L"16", colours[2]},
           {4, 2, L"Southby", L"", colours[3]},
           {5, 5, L"Westfield", L"9", colours[4]}};
 }

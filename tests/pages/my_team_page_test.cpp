@@ -79,10 +79,10 @@ std::wstring Games(const std::vector<Game>& games, const Labels& l = {}) {
 
 // Northtown's games within a month of 2007-05-01, oldest first.
 const std::vector<Game> kNorthtownGames = {
-    {L"4.1.", 1, L"Northtown", 10, L"2:0", 2, L"Southby & <Co>"},
+    {L"4.1.", 1, L"Northtown", 10, L"2:0", 2, L"Southby &amp; &lt;Co&gt;"},
     {L"4.28.", 3, L"Eastham", 12, L"1:1", 1, L"Northtown"},
     {L"5.5.", 1, L"Northtown", 13, L"?", 3, L"Eastham"},
-    {L"6.1.", 2, L"Southby & <Co>", 14, L"?", 1, L"Northtown"},
+    {L"6.1.", 2, L"Southby &amp; &lt;Co&gt;", 14, L"?", 1, L"Northtown"},
 };
 
 class MyTeamPageTest : public PageTest {
@@ -130,9 +130,9 @@ TEST_F(MyTeamPageTest, ShowsTheFavouriteTeamsStandingAndGames) {
        kStart + Summary(1, 3, 5, L"+2") + Games(kNorthtownGames) + kEnd},
       {"dropped from third to fourth", 2, L"Southby & <Co>",
        kStart + Summary(2, 4, 3, L"-1") +
-           Games({{L"4.1.", 1, L"Northtown", 10, L"2:0", 2, L"Southby & <Co>"},
-                  {L"4.20.", 2, L"Southby & <Co>", 16, L"3:3", 3, L"Eastham"},
-                  {L"6.1.", 2, L"Southby & <Co>", 14, L"?", 1, L"Northtown"}}) +
+           Games({{L"4.1.", 1, L"Northtown", 10, L"2:0", 2, L"Southby &amp; &lt;Co&gt;"},
+                  {L"4.20.", 2, L"Southby &amp; &lt;Co&gt;", 16, L"3:3", 3, L"Eastham"},
+                  {L"6.1.", 2, L"Southby &amp; &lt;Co&gt;", 14, L"?", 1, L"Northtown"}}) +
            kEnd},
       {"no home game in the season: league 0, no standings", 5, L"Lonely",
        kStart + Summary(5, 0, 0, L"+0") + Games({}) + kEnd},

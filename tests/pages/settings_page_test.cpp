@@ -40,7 +40,8 @@ std::wstring Menu(const MenuLabels& labels = {}) {
 }
 
 using Options = std::vector<std::pair<int, std::wstring>>;
-const Options kLeagues = {{3, L"Bundesliga & <Co>"}, {2, L"Championship"}, {1, L"Premier"}};
+const Options kLeagues = {
+    {3, L"Bundesliga &amp; &lt;Co&gt;"}, {2, L"Championship"}, {1, L"Premier"}};
 const Options kTeams = {{2, L"Eastham"}, {1, L"Northtown"}};
 
 std::wstring Select(const wchar_t* name, const Options& options, int chosen) {
@@ -404,6 +405,21 @@ TEST_F(SettingsPageTest, BackAfterASaveShowsTheEarlierMenu) {
   Hotspot(L"general");
   EXPECT_EQ(Utf8(Document()),
             Utf8(General(Select(L"favleague", kLeagues, 3), Select(L"favteam", kTeams, 2))));
+}
+
+// A language's keyword and name come from the update server: both are text, the keyword in its
+// attribute too, so a quote in it ends no attribute and adds no other.
+TEST_F(SettingsPageTest, ALanguagesKeywordAndNameAreText) {
+  Run(
+      {L"INSERT INTO languages (id, keyword, name) VALUES "
+       L"(4, 'x\" checked name=\"y', '<b>Evil</b>');"});
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"language");
+  EXPECT_EQ(Utf8(Document()),
+            Utf8(Languages({{L"x&quot; checked name=&quot;y", L"&lt;b&gt;Evil&lt;/b&gt;"},
+                            {L"german", L"Deutsch"},
+                            {L"english", L"English"},
+                            {L"french", L"Français"}})));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(StadiumPageTest, ShowsTheAddressedStadium) {
       {"blank after the identifier", L"stadium?id=1 ", park},
       {"full stop after the identifier", L"stadium?id=1.", park},
       {"NULL values and an unescaped name", L"stadium?id=2",
-       StadiumDocument({L"Wald & <Stadion>", L"Germany", L"", L"0", L"0", L""})},
+       StadiumDocument({L"Wald &amp; &lt;Stadion&gt;", L"Germany", L"", L"0", L"0", L""})},
       {"digits without separators", L"stadium?id=4",
        StadiumDocument({L"Mega Bowl", L"England", L"Bigtown", L"1234567", L"2006", L""})},
       {"country row missing", L"stadium?id=3", kStart + kEnd},

@@ -71,7 +71,7 @@ class StadiumsPageTest : public PageTest {
 };
 
 TEST_F(StadiumsPageTest, ListsTheStadiumsOfTheChosenCountry) {
-  const Stadium abbey{3, L"Abbey & <Field>", L""};
+  const Stadium abbey{3, L"Abbey &amp; &lt;Field&gt;", L""};
   const Stadium north{1, L"North Park", L"Northtown"};
   const Stadium south{4, L"South Ground", L"Southby"};
   const Stadium wald{2, L"Waldstadion", L"Waldheim"};

@@ -23,7 +23,7 @@ const std::wstring kStart =
 std::vector<Standing> MatchdayTen(std::vector<const wchar_t*> colours) {
   return {{1, 1, L"Northtown", 10, 7, 2, 1, L"20:8", L"23", colours[0]},
           {2, 4, L"Eastham", 10, 6, 2, 2, L"15:9", L"20", colours[1]},
-          {3, 3, L"Rovers & <Co>", 10, 5, 1, 4, L"12:12", L"16", colours[2]},
+          {3, 3, L"Rovers &amp; &lt;Co&gt;", 10, 5, 1, 4, L"12:12", L"16", colours[2]},
           {4, 2, L"Southby", 10, 2, 1, 7, L"", L"", colours[3]}};
 }
 

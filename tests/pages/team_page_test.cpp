@@ -80,8 +80,8 @@ class TeamPageTest : public PageTest {
 };
 
 TEST_F(TeamPageTest, ShowsTheProfileOfTheAddressedTeam) {
-  const Profile rovers{L"Rovers & <Co>",    L"Germany", L"", L"", L"", 2,
-                       L"South & <Ground>", L"",        L"", L"", L""};
+  const Profile rovers{L"Rovers &amp; &lt;Co&gt;",    L"Germany", L"", L"", L"", 2,
+                       L"South &amp; &lt;Ground&gt;", L"",        L"", L"", L""};
   const std::vector<AddressCase> cases = {
       {"plain identifier", L"team?id=1", TeamDocument(1, kNorthtown)},
       {"identifier with a full stop", L"team?id=1.", TeamDocument(1, kNorthtown)},

@@ -26,8 +26,8 @@ const std::wstring kFormEnd = L"<td><input type=\"submit\" value=\"Go\"/></td></
 // The form with all three leagues by name; none is ever marked.
 std::wstring Form(const std::wstring& label = L"League") {
   return kFormStart + L"<td>" + label + L"</td><td><select name=\"league\" size=\"1\">" +
-         L"<option value=\"2\">Championship</option><option value=\"3\">Cup &amp; "
-         L"<b>Shield</b></option><option value=\"1\">Premier</option>" +
+         L"<option value=\"2\">Championship</option><option value=\"3\">Cup &amp;amp; "
+         L"&lt;b&gt;Shield&lt;/b&gt;</option><option value=\"1\">Premier</option>" +
          L"</select></td>" + kFormEnd;
 }
 
@@ -53,7 +53,7 @@ std::wstring List(const std::vector<Team>& teams, const std::wstring& name = L"N
   return html + L"</table>";
 }
 
-const Team kAthletic{4, L"Athletic & <A>", 1, L"North Park"};
+const Team kAthletic{4, L"Athletic &amp; &lt;A&gt;", 1, L"North Park"};
 const Team kNorthtown{1, L"Northtown", 1, L"North Park"};
 const Team kSouthby{2, L"Southby", 2, L"South Ground"};
 

@@ -1,28 +1,147 @@
 #include "platform/gtk/html_viewer_widget.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/gtk/viewer_target.h"
 #include "platform/text.h"
 #include "testing/http_test_server.h"
+#include "testing/temp_folder.h"
+#include "testing/x_screen.h"
 #include "testing/xvfb.h"
 
 namespace {
 
 using platform::gtk::HtmlViewerWidget;
 
+// A socket closed with its owner.
+class OwnedSocket {
+ public:
+  explicit OwnedSocket(int fd = -1) : fd_(fd) {}
+  ~OwnedSocket() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OwnedSocket(const OwnedSocket&) = delete;
+  OwnedSocket& operator=(const OwnedSocket&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+sockaddr_in LoopbackAddress(const char* address, int port) {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<std::uint16_t>(port));
+  inet_pton(AF_INET, address, &where.sin_addr);
+  return where;
+}
+
+bool Bind(int fd, const sockaddr_in& where) {
+  return bind(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+}
+
+// A listening TCP socket that counts the connections made to it. The kernel completes a
+// connection in the backlog whether or not it is accepted, so a count taken later sees every
+// attempt, also one that sends nothing.
+class ConnectionCounter {
+ public:
+  ConnectionCounter() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+    sockaddr_in where = LoopbackAddress("127.0.0.1", 0);
+    if (!Bind(socket_.Get(), where) || listen(socket_.Get(), 16) != 0) return;
+    socklen_t length = sizeof where;
+    getsockname(socket_.Get(), reinterpret_cast<sockaddr*>(&where), &length);
+    port_ = ntohs(where.sin_port);
+  }
+  int Port() const { return port_; }
+  int Connections() {
+    for (int fd; (fd = accept(socket_.Get(), nullptr, nullptr)) >= 0;) {
+      close(fd);
+      ++connections_;
+    }
+    return connections_;
+  }
+
+ private:
+  OwnedSocket socket_;
+  int port_ = 0;
+  int connections_ = 0;
+};
+
+// The names listed in the process's own hosts file, and the resolver's address.
+constexpr char kListedHost[] = "listed.scorelane.test";
+constexpr char kUnlistedHost[] = "unlisted.scorelane.test";
+constexpr char kResolverAddress[] = "127.53.0.1";
+
+// Every name this process and its children (the web engine's network process) look up reaches
+// a UDP socket of the test, which counts the queries and answers none: the process gets a mount
+// namespace of its own, in which /etc/resolv.conf names that socket and /etc/hosts lists one
+// more name, kListedHost, for 127.0.0.1. It takes the right to make namespaces and to bind port
+// 53; without it Active() is false and the reason says why. Set up while the process has one
+// thread only, before the display and GTK start.
+class RecordingResolver {
+ public:
+  RecordingResolver() { reason_ = Start(); }
+  bool Active() const { return reason_.empty(); }
+  const std::string& Reason() const { return reason_; }
+  int Queries() {
+    char datagram[512];
+    while (recv(socket_->Get(), datagram, sizeof datagram, MSG_DONTWAIT) >= 0)
+      ++queries_;
+    return queries_;
+  }
+
+ private:
+  std::string Start() {
+    if (unshare(CLONE_NEWNS) != 0) return "no mount namespace of its own";
+    // Nothing mounted here may show outside this process.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "no private /";
+    std::ifstream hosts("/etc/hosts");
+    const std::string listed((std::istreambuf_iterator<char>(hosts)), {});
+    std::ofstream(folder_ / "hosts") << listed << "\n127.0.0.1 " << kListedHost << "\n";
+    std::ofstream(folder_ / "resolv.conf")
+        << "nameserver " << kResolverAddress << "\noptions timeout:1 attempts:1\n";
+    for (const char* name : {"hosts", "resolv.conf"}) {
+      const std::string file = (folder_ / name).string();
+      const std::string target = std::string("/etc/") + name;
+      if (mount(file.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        return "cannot mount over " + target;
+      }
+    }
+    socket_ = std::make_unique<OwnedSocket>(::socket(AF_INET, SOCK_DGRAM, 0));
+    if (!Bind(socket_->Get(), LoopbackAddress(kResolverAddress, 53))) return "cannot bind port 53";
+    return {};
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<OwnedSocket> socket_;
+  std::string reason_;
+  int queries_ = 0;
+};
+
+RecordingResolver* gResolver = nullptr;
+
 // The display comes up when the tests run, not when they are listed. It stays up until the
 // process ends: GTK keeps its connection open to the last.
 class DisplayEnvironment : public testing::Environment {
  public:
   void SetUp() override {
+    resolver_ = std::make_unique<RecordingResolver>();
+    gResolver = resolver_.get();
     setenv("NO_AT_BRIDGE", "1", 1);
     server_ = std::make_unique<sltest::XvfbServer>(1024, 768);
     ASSERT_TRUE(server_->Running());
@@ -30,6 +149,7 @@ class DisplayEnvironment : public testing::Environment {
   }
 
  private:
+  std::unique_ptr<RecordingResolver> resolver_;
   std::unique_ptr<sltest::XvfbServer> server_;
 };
 
@@ -265,6 +385,128 @@ TEST_F(HtmlViewerWidgetTest, DocumentRunsNoScriptAndLoadsNothing) {
 
   EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
   EXPECT_TRUE(server.RequestLines().empty()) << server.RequestLines().front();
+}
+
+// A text from the data, written with its markup characters as entities, shows as written in
+// the content of a cell and in the value of an attribute, and adds no element: the table keeps
+// its rows, and there is no link to click.
+TEST_F(HtmlViewerWidgetTest, EscapedTextShowsAsWrittenAndAddsNoElement) {
+  struct Case {
+    const char* what;
+    std::wstring escaped;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a link", L"&lt;a href=&quot;update&quot;&gt;Rovers&lt;/a&gt;",
+       "<a href=\"update\">Rovers</a>"},
+      {"the end of the table",
+       L"R&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;table style=&quot;display:none&quot;&gt;",
+       "R</td></tr></table><table style=\"display:none\">"},
+      {"a quote that would end the attribute", L"x&quot; checked name=&quot;y",
+       "x\" checked name=\"y"},
+      {"an entity", L"&amp;nbsp;", "&nbsp;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show(L"<html><body><form><table><tr><td>" + c.escaped +
+         L"</td></tr><tr><td>after</td></tr></table><input type=\"radio\" name=\"n\" value=\"" +
+         c.escaped + L"\"/></form></body></html>");
+    EXPECT_EQ(Run("document.querySelector('td').textContent"), c.shown);
+    EXPECT_EQ(Run("document.querySelector('input').value"), c.shown);
+    EXPECT_EQ(Run("['a', 'table', 'tr', 'form', 'input'].map(function(name) {"
+                  "  return document.querySelectorAll(name).length; }).join(' ')"),
+              "0 1 2 1 1");
+    Click("td");
+    EXPECT_TRUE(targets_.empty());
+  }
+}
+
+// Runs the main loop for a while: long enough for anything a pointer or a click set off to
+// reach the network.
+void PumpFor(int milliseconds) {
+  const gint64 end = g_get_monotonic_time() + milliseconds * G_TIME_SPAN_MILLISECOND;
+  PumpUntil([&] { return g_get_monotonic_time() >= end; });
+}
+
+// Hints, a link with a ping and a form, all naming the host; the link is big enough to point
+// at.
+std::wstring AbsoluteAddressDocument(const std::wstring& origin) {
+  return L"<html><head><link rel=\"dns-prefetch\" href=\"" + origin +
+         L"\"><link rel=\"preconnect\" href=\"" + origin +
+         L"\"></head><body bgcolor=\"#FFFFFF\"><a href=\"" + origin + L"/away\" ping=\"" + origin +
+         L"/ping\" style=\"display:block; width:300px; height:80px\">Away</a><form method=\"get\" "
+         L"action=\"" +
+         origin + L"/form\"><input type=\"submit\" value=\"Go\"/></form></body></html>";
+}
+
+class HtmlViewerNetworkTest : public HtmlViewerWidgetTest {
+ protected:
+  // The middle of the document's first link on the screen.
+  void LinkOnScreen(int& x, int& y) {
+    int left = 0;
+    int top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window_), &left, &top);
+    std::istringstream in(
+        Run("var r = document.links[0].getBoundingClientRect();"
+            "Math.round(r.left + r.width / 2) + ' ' + Math.round(r.top + r.height / 2)"));
+    in >> x >> y;
+    x += left;
+    y += top;
+  }
+
+  // Points at the link, clicks it and submits the form, as a user would, each time giving the
+  // network time to be reached; the link and the form must still come out as targets.
+  void PointClickAndSubmit(const std::string& origin) {
+    sltest::XScreen screen(getenv("DISPLAY"));
+    ASSERT_TRUE(screen.Connected());
+    targets_.clear();
+    Show(AbsoluteAddressDocument(platform::FromUtf8(origin)));
+    PumpFor(300);
+    int x = 0;
+    int y = 0;
+    LinkOnScreen(x, y);
+    screen.MovePointer(1000, 700);
+    PumpFor(100);
+    screen.MovePointer(x, y);
+    PumpFor(500);
+    screen.Click(x, y);
+    ASSERT_TRUE(PumpUntil([&] { return !targets_.empty(); }));
+    EXPECT_EQ(targets_.front(), platform::FromUtf8(origin + "/away"));
+    EXPECT_EQ(Run("document.forms[0].submit(); 'sent'"), "sent");
+    ASSERT_TRUE(PumpUntil([&] { return targets_.size() == 2; }));
+    PumpFor(500);
+    screen.MovePointer(1000, 700);
+    EXPECT_EQ(Uri(), platform::gtk::kViewerBaseUri);
+  }
+};
+
+// A host by its address: the listener sees no connection, not even one that sends nothing.
+TEST_F(HtmlViewerNetworkTest, AnAbsoluteAddressIsNeitherConnectedNorLookedUp) {
+  ConnectionCounter listener;
+  ASSERT_NE(listener.Port(), 0);
+  PointClickAndSubmit("http://127.0.0.1:" + std::to_string(listener.Port()));
+  EXPECT_EQ(listener.Connections(), 0);
+  if (gResolver->Active()) {
+    EXPECT_EQ(gResolver->Queries(), 0);
+  }
+}
+
+// A host by its name: a name the hosts file gives the listener's address is not connected to,
+// and a name only a name server could answer is never asked for.
+TEST_F(HtmlViewerNetworkTest, AHostNameIsNeitherResolvedNorConnected) {
+  if (!gResolver->Active())
+    GTEST_SKIP() << "no resolver of the test's own: " << gResolver->Reason();
+  struct Case {
+    const char* host;
+  };
+  for (const Case& c : {Case{kListedHost}, Case{kUnlistedHost}}) {
+    SCOPED_TRACE(c.host);
+    ConnectionCounter listener;
+    ASSERT_NE(listener.Port(), 0);
+    PointClickAndSubmit(std::string("http://") + c.host + ":" + std::to_string(listener.Port()));
+    EXPECT_EQ(listener.Connections(), 0);
+    EXPECT_EQ(gResolver->Queries(), 0);
+  }
 }
 
 TEST_F(HtmlViewerWidgetTest, TargetComesLaterFromTheMainLoopAndNeverAfterThePeerHasGone) {
