@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <optional>
 
-namespace {
+#include "tools/serve/socket_wait.h"
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr std::size_t kChunk = 4096;
 
@@ -63,27 +63,15 @@ class HeadScan {
   std::size_t scanned_ = 0;
 };
 
-// Waits for bytes until the deadline: false when none come.
-bool AwaitBytes(int socket, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd wanted{socket, POLLIN, 0};
-    const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
-  }
-}
-
 }  // namespace
 
 RequestHead ReadRequestHead(int socket, const RequestHeadLimits& limits, std::string& bytes) {
   bytes.clear();
-  const Clock::time_point deadline = Clock::now() + limits.time;
+  const SocketClock::time_point deadline = SocketClock::now() + limits.time;
   HeadScan scan(limits, bytes);
   char chunk[kChunk];
   for (;;) {
-    if (!AwaitBytes(socket, deadline)) return RequestHead::kTimedOut;
+    if (!AwaitSocket(socket, POLLIN, deadline)) return RequestHead::kTimedOut;
     const ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) return RequestHead::kClosed;

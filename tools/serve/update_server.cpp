@@ -8,15 +8,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "tools/serve/request_head.h"
+#include "tools/serve/socket_wait.h"
 #include "tools/serve/update_index.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The library reads a request line and header fields of any length before it judges them, and
 // gives each connection a worker for as long as its client trickles bytes. So every connection
@@ -34,16 +36,9 @@ constexpr std::size_t kBodyLimit = 64 * 1024;
 constexpr std::chrono::seconds kDrainTime{1};
 constexpr std::size_t kDrainLimit = 1024 * 1024;
 
-// Waits until the socket is ready for events; false when the time passes first.
-bool AwaitSocket(int socket, short events, std::chrono::milliseconds time) {
-  const Clock::time_point deadline = Clock::now() + time;
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd wanted{socket, events, 0};
-    const int ready = ::poll(&wanted, 1, static_cast<int>(std::max<long>(left.count(), 0)));
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
-  }
+// Waits kProgressTime at most.
+bool AwaitProgress(int socket, short events) {
+  return AwaitSocket(socket, events, SocketClock::now() + kProgressTime);
 }
 
 void NumericAddress(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
@@ -64,9 +59,9 @@ class HeadFirstStream : public httplib::Stream {
   HeadFirstStream(int socket, std::string head) : socket_(socket), head_(std::move(head)) {}
 
   bool is_readable() const override {
-    return taken_ < head_.size() || AwaitSocket(socket_, POLLIN, kProgressTime);
+    return taken_ < head_.size() || AwaitProgress(socket_, POLLIN);
   }
-  bool is_writable() const override { return AwaitSocket(socket_, POLLOUT, kProgressTime); }
+  bool is_writable() const override { return AwaitProgress(socket_, POLLOUT); }
 
   ssize_t read(char* ptr, size_t size) override {
     if (taken_ < head_.size()) {
@@ -116,11 +111,10 @@ class HeadFirstStream : public httplib::Stream {
 // Ends a connection once its answer is written (see kDrainTime).
 void CloseAfterAnswer(int socket) {
   ::shutdown(socket, SHUT_WR);
-  const Clock::time_point deadline = Clock::now() + kDrainTime;
+  const SocketClock::time_point deadline = SocketClock::now() + kDrainTime;
   char chunk[16384];
   for (std::size_t dropped = 0; dropped < kDrainLimit;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || !AwaitSocket(socket, POLLIN, left)) break;
+    if (!AwaitSocket(socket, POLLIN, deadline)) break;
     const ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
     if (got <= 0) break;
     dropped += static_cast<std::size_t>(got);
@@ -129,7 +123,7 @@ void CloseAfterAnswer(int socket) {
 }
 
 void SendAll(int socket, std::string_view bytes) {
-  while (!bytes.empty() && AwaitSocket(socket, POLLOUT, kProgressTime)) {
+  while (!bytes.empty() && AwaitProgress(socket, POLLOUT)) {
     const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) return;
