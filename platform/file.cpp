@@ -1,11 +1,13 @@
 #include "platform/file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +43,50 @@ std::string TemporaryName(const std::string& name) {
   temporary.append(name, 0, kLongestNamePart);
   temporary.append(".").append(std::to_string(draw % 1000000000)).append(".new");
   return temporary;
+}
+
+// Whether candidate is a name TemporaryName gives for name.
+bool IsTemporaryName(std::string_view candidate, const std::string& name) {
+  const std::string_view prefix = std::string_view(name).substr(0, kLongestNamePart);
+  constexpr std::string_view kSuffix = ".new";
+  if (!candidate.starts_with('.')) return false;
+  candidate.remove_prefix(1);
+  if (!candidate.starts_with(prefix) || !candidate.ends_with(kSuffix)) return false;
+  candidate.remove_prefix(prefix.size());
+  candidate.remove_suffix(kSuffix.size());
+  if (!candidate.starts_with('.')) return false;
+  const std::string_view digits = candidate.substr(1);
+  return !digits.empty() && digits.size() <= 9 &&
+         digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+struct FilePath {
+  std::string folder;
+  std::string name;
+};
+
+// The folder and the name of path: "a/b" gives "a" and "b", "b" gives "." and "b".
+FilePath SplitFilePath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(1, '.'), path};
+  return {slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The names in an open folder; error says why they could not be listed.
+std::vector<std::string> FolderNames(int folder, int& error) {
+  std::vector<std::string> names;
+  // The listing takes a descriptor of its own, so that the caller's stays open.
+  const int listed = gCalls.openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (listing == nullptr) {
+    error = errno;
+    if (listed >= 0) gCalls.close(listed);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing))
+    names.emplace_back(entry->d_name);
+  ::closedir(listing);
+  return names;
 }
 
 FileDescriptor CreateTemporary(int folder, const std::string& name, mode_t mode,
@@ -179,15 +225,12 @@ int ReadToEnd(int descriptor, std::string& bytes) {
 }
 
 WriteResult ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return {EISDIR, WriteStep::kCreate};
-  std::string folderPath = ".";
-  if (slash != std::string::npos) folderPath = slash == 0 ? "/" : path.substr(0, slash);
+  const FilePath split = SplitFilePath(path);
+  if (split.name.empty()) return {EISDIR, WriteStep::kCreate};
   int error = 0;
-  const FileDescriptor folder = OpenFolder(folderPath, error);
+  const FileDescriptor folder = OpenFolder(split.folder, error);
   if (!folder.IsOpen()) return {error, WriteStep::kOpenFolder};
-  return ReplaceFileAt(folder.Get(), name, bytes, mode);
+  return ReplaceFileAt(folder.Get(), split.name, bytes, mode);
 }
 
 WriteResult ReplaceFileAt(int folder, const std::string& name, std::string_view bytes,
@@ -206,6 +249,19 @@ WriteResult ReplaceFileAt(int folder, const std::string& name, std::string_view 
   }
   if (gCalls.fsync(folder) != 0) return {errno, WriteStep::kSyncFolder};
   return {};
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+  const FilePath split = SplitFilePath(path);
+  if (split.name.empty()) return EISDIR;
+  int error = 0;
+  const FileDescriptor folder = OpenFolder(split.folder, error);
+  if (!folder.IsOpen()) return error;
+  for (const std::string& entry : FolderNames(folder.Get(), error)) {
+    if (!IsTemporaryName(entry, split.name)) continue;
+    if (gCalls.unlinkat(folder.Get(), entry.c_str(), 0) != 0 && error == 0) error = errno;
+  }
+  return error;
 }
 
 }  // namespace platform

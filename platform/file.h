@@ -129,4 +129,10 @@ WriteResult ReplaceFile(const std::string& path, std::string_view bytes, mode_t 
 WriteResult ReplaceFileAt(int folder, const std::string& name, std::string_view bytes,
                           mode_t mode = 0666);
 
+// Removes the temporary files that a ReplaceFile of path stopped mid-way (a kill, a crash) left
+// beside it, and nothing else. A replace at work has such a file too: call this only where no
+// other writer of path can be at work (under the lock its writers share). 0, or the errno of
+// the first call that failed; the others are still removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace platform

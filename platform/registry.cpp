@@ -121,12 +121,37 @@ LSTATUS FromErrno(int error) {
   }
 }
 
-Key LoadStore(const StorePaths& paths) {
-  if (paths.file.empty()) return {};
+// The store as it was read, and whether a change may replace its file. Only a plain file is
+// opened, without waiting (a pipe or a device at its place could block for ever). A file that
+// is there but cannot be read (not a plain file, no permission, an I/O error) holds data this
+// process cannot see: it reads as empty and is never replaced. A missing or damaged file reads
+// as empty and is replaced at the next change.
+struct LoadedStore {
+  Key root;
+  LSTATUS refusal = ERROR_SUCCESS;  // why no change may replace the file
+};
+
+LoadedStore LoadStore(const StorePaths& paths) {
+  LoadedStore store;
+  if (paths.file.empty()) return store;
   std::string bytes;
-  if (!platform::ReadWholeFile(paths.file, bytes).Read()) return {};
-  auto root = platform::registry::ParseStore(bytes);
-  return root ? std::move(*root) : Key{};
+  const platform::ReadResult read =
+      platform::ReadWholeFile(paths.file, bytes, {.plainFileOnly = true});
+  switch (read.status) {
+    case platform::ReadStatus::kRead:
+      if (auto root = platform::registry::ParseStore(bytes)) store.root = std::move(*root);
+      break;
+    case platform::ReadStatus::kMissing:
+      break;
+    case platform::ReadStatus::kNotAFile:
+      store.refusal = ERROR_ACCESS_DENIED;
+      break;
+    case platform::ReadStatus::kFailed:
+      // A folder on the way that is not one: there is no store, and no folder for one either.
+      if (read.error != ENOTDIR) store.refusal = FromErrno(read.error);
+      break;
+  }
+  return store;
 }
 
 // The store's folder, created when missing (private to the user, as XDG folders are) and
@@ -159,8 +184,10 @@ class FolderLock {
 
 // Replaces the file whole (see platform/file.h): on any failure before the new file is in
 // place, the old file stays as it was. Once the new file is in place the change has been made,
-// even when the folder's fsync then fails. Call with the folder locked.
+// even when the folder's fsync then fails. The temporary files of writes that were killed are
+// removed first: with the folder locked, no other writer's can be among them.
 LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
+  platform::RemoveStaleTemporaries(paths.file);
   const platform::WriteResult written =
       platform::ReplaceFile(paths.file, platform::registry::SerializeStore(root), 0600);
   return written.Replaced() ? ERROR_SUCCESS : FromErrno(written.error);
@@ -236,14 +263,15 @@ LSTATUS ChangeStore(HKEY key, Change change) {
   const StorePaths paths = CurrentPaths();
   const FolderLock lock(paths);
   if (lock.status() != ERROR_SUCCESS) return lock.status();
-  Key root = LoadStore(paths);
+  LoadedStore store = LoadStore(paths);
   LSTATUS status = ERROR_SUCCESS;
-  Key* node = Resolve(root, key, status);
+  Key* node = Resolve(store.root, key, status);
   if (node == nullptr) return status;
   bool changed = false;
   status = change(*node, changed);
   if (status != ERROR_SUCCESS || !changed) return status;
-  return SaveStore(paths, root);
+  if (store.refusal != ERROR_SUCCESS) return store.refusal;
+  return SaveStore(paths, store.root);
 }
 
 }  // namespace
@@ -283,7 +311,7 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD /*options*/, REGSAM
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
   std::lock_guard lock(gMutex);
-  Key root = LoadStore(CurrentPaths());
+  Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
   if (node == nullptr) return status;
@@ -306,7 +334,7 @@ LSTATUS RegCloseKey(HKEY key) {
 LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* /*reserved*/, DWORD* type,
                          BYTE* data, DWORD* size) {
   std::lock_guard lock(gMutex);
-  Key root = LoadStore(CurrentPaths());
+  Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
   if (node == nullptr) return status;
@@ -363,7 +391,7 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       wchar_t* keyClass, DWORD* classSize, FILETIME* lastWriteTime) {
   std::lock_guard lock(gMutex);
-  Key root = LoadStore(CurrentPaths());
+  Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
   if (node == nullptr) return status;
@@ -379,7 +407,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       DWORD* type, BYTE* data, DWORD* size) {
   std::lock_guard lock(gMutex);
-  Key root = LoadStore(CurrentPaths());
+  Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
   if (node == nullptr) return status;

@@ -5,8 +5,12 @@
 // defaults to ~/.config and is read at every call). There is no cache: each call reads the
 // file, and each change rewrites it atomically (temporary file in the same folder, fsync,
 // rename), so another process, or a crash at any moment, sees either the old or the new
-// whole file. A file that cannot be read or parsed counts as empty and is replaced whole at
-// the next change; a change that cannot be written fails and leaves the old file as it was.
+// whole file. Only a plain file is read, and opening it never waits. A file that cannot be
+// parsed counts as empty and is replaced whole at the next change; one that is there but cannot
+// be read (a pipe, a device, no permission, an I/O error) counts as empty and is left as it is:
+// changes fail (ERROR_ACCESS_DENIED, or the error's own status) and write nothing. A change that
+// cannot be written fails and leaves the old file as it was. The temporary files of changes that
+// were killed while writing are removed at the next change that writes.
 //
 // Key paths are backslash-separated relative to the given key. Key and value names compare
 // case-insensitively and keep the case they were created with. Sizes are in bytes; texts are

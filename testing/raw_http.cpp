@@ -2,11 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -17,35 +20,21 @@ namespace {
 
 constexpr int kSilenceBoundSeconds = 30;
 
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool Connect(const Socket& socket, int port) {
-  if (socket.Fd() < 0) return false;
+bool Connect(int fd, int port) {
+  if (fd < 0) return false;
   const timeval bound{kSilenceBoundSeconds, 0};
-  ::setsockopt(socket.Fd(), SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
-  ::setsockopt(socket.Fd(), SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof(bound));
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  return ::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
 }
 
-bool SendAll(const Socket& socket, std::string_view bytes) {
+bool SendAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(socket.Fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -87,18 +76,52 @@ int StatusOf(std::string_view head) {
 
 }  // namespace
 
-RawResponse RawRequest(int port, const std::string& request) {
-  RawResponse response;
-  const Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!Connect(socket, port) || !SendAll(socket, request)) return response;
+RawConnection::RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  connected_ = Connect(fd_, port);
+}
 
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::Send(std::string_view bytes) {
+  return connected_ && SendAll(fd_, bytes);
+}
+
+bool RawConnection::Waiting() const {
+  if (!connected_) return false;
+  pollfd ready{fd_, POLLIN, 0};
+  return ::poll(&ready, 1, 0) == 0;
+}
+
+std::size_t RawConnection::SendUntilAnswered(std::string_view filler, std::size_t count) {
+  std::size_t sent = 0;
+  std::size_t at = 0;  // in filler
+  while (connected_ && sent < count && !filler.empty()) {
+    pollfd ready{fd_, POLLIN | POLLOUT, 0};
+    if (::poll(&ready, 1, kSilenceBoundSeconds * 1000) <= 0) break;
+    if ((ready.revents & POLLOUT) == 0) break;  // an answer, a close or an error
+    if ((ready.revents & POLLIN) != 0) break;
+    const std::size_t size = std::min(filler.size() - at, count - sent);
+    const ssize_t got = ::send(fd_, filler.data() + at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) break;
+    sent += static_cast<std::size_t>(got);
+    at = (at + static_cast<std::size_t>(got)) % filler.size();
+  }
+  return sent;
+}
+
+RawResponse RawConnection::Receive() {
+  RawResponse response;
+  if (!connected_) return response;
   std::string received;
   std::size_t bodyStart = std::string::npos;
   std::optional<std::size_t> length;
   char chunk[8192];
   for (;;) {
     if (bodyStart != std::string::npos && length && received.size() - bodyStart >= *length) break;
-    const ssize_t got = ::recv(socket.Fd(), chunk, sizeof(chunk), 0);
+    const ssize_t got = ::recv(fd_, chunk, sizeof(chunk), 0);
     if (got <= 0) break;  // closed, or silent past the bound
     received.append(chunk, static_cast<std::size_t>(got));
     if (bodyStart == std::string::npos) {
@@ -114,6 +137,23 @@ RawResponse RawRequest(int port, const std::string& request) {
   if (length && response.body.size() > *length) response.body.resize(*length);
   response.status = StatusOf(response.head);
   return response;
+}
+
+StreamedRequest StreamRequest(int port, const std::string& start, const std::string& filler,
+                              std::size_t total) {
+  StreamedRequest streamed;
+  RawConnection connection(port);
+  if (!connection.Send(start)) return streamed;
+  streamed.sent =
+      start.size() + connection.SendUntilAnswered(filler, total - std::min(total, start.size()));
+  streamed.response = connection.Receive();
+  return streamed;
+}
+
+RawResponse RawRequest(int port, const std::string& request) {
+  RawConnection connection(port);
+  if (!connection.Send(request)) return {};
+  return connection.Receive();
 }
 
 RawResponse RawGet(int port, const std::string& target, const std::string& host) {

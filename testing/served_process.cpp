@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -177,6 +179,18 @@ int ServedProcess::WaitForListening() {
 int ServedProcess::Port() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return port_;
+}
+
+std::optional<std::size_t> ServedProcess::PeakMemory() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!Started() || exitCode_) return std::nullopt;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("VmHWM:")) continue;
+    std::size_t kilobytes = 0;
+    if (std::istringstream(line.substr(6)) >> kilobytes) return kilobytes * 1024;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> ServedProcess::Lines() const {

@@ -48,6 +48,10 @@ class ServedProcess {
   int WaitForListening();
   int Port() const;
 
+  // The most memory the program has held at once (its VmHWM), in bytes; nullopt once it has
+  // ended.
+  std::optional<std::size_t> PeakMemory() const;
+
   std::vector<std::string> Lines() const;
   std::string Errors() const;
 

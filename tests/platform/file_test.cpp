@@ -270,6 +270,37 @@ TEST_F(FileTest, ReplaceAtWritesInTheOpenFolderWhereverItHasMoved) {
   EXPECT_EQ(Entries(), std::set<std::string>{"moved"});
 }
 
+TEST_F(FileTest, RemoveStaleTemporariesTakesOnlyWhatAKilledReplaceLeft) {
+  // A replace stopped before its rename, and before it could tidy up, as a kill stops it.
+  platform::FileCalls stopped = platform::CurrentFileCalls();
+  stopped.renameat = [](int, const char*, int, const char*) {
+    errno = EIO;
+    return -1;
+  };
+  stopped.unlinkat = [](int, const char*, int) {
+    errno = EIO;
+    return -1;
+  };
+  const std::string longName(250, 'n');
+  for (const std::string& name : {std::string("target"), longName}) {
+    const platform::ScopedFileCalls scope(stopped);
+    ASSERT_EQ(platform::ReplaceFile(Path(name).string(), "half").failed,
+              platform::WriteStep::kRename);
+  }
+  ASSERT_EQ(Entries().size(), 2u);
+  const std::set<std::string> kept = {
+      "target",          ".target.new",  ".target.x1.new",         "target.5.new",
+      ".target.5.new.1", ".other.5.new", ".target.1234567890.new", ".targets.5.new"};
+  for (const std::string& name : kept)
+    Put(name, "someone's");
+  Put(".target.5.new", "stale");
+
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("target").string()), 0);
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path(longName).string()), 0);
+  EXPECT_EQ(Entries(), kept);
+  EXPECT_EQ(platform::RemoveStaleTemporaries(Path("missing/target").string()), ENOENT);
+}
+
 // ---- Reading a file ----
 
 TEST_F(FileTest, ReadGivesTheWholeFile) {

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -500,18 +505,117 @@ TEST_F(RegistryTest, CorruptFileReadsAsEmptyAndIsReplacedCleanly) {
   }
 }
 
-TEST_F(RegistryTest, UnreadableFileReadsAsEmptyAndIsReplaced) {
-  const OwnerPermissions asUser;  // so that the bits bind when the suite runs as root too
-  {
-    OpenKey key;
-    ASSERT_EQ(Create(key, L"Old"), ERROR_SUCCESS);
+// Runs call on a thread of its own and waits a while for it: false when it is still waiting
+// then. A call stuck opening the pipe at fifo is let go by opening the pipe's other end, as
+// often as it takes.
+template <typename Call>
+bool EndsWithoutWaiting(Call call, const fs::path& fifo) {
+  std::packaged_task<void()> task(call);
+  std::future<void> done = task.get_future();
+  std::thread runner(std::move(task));
+  const bool ended = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
   }
-  ASSERT_EQ(chmod(File().c_str(), 0), 0);
-  OpenKey old;
-  EXPECT_EQ(Open(old, L"Old"), ERROR_FILE_NOT_FOUND);
-  OpenKey key;
-  ASSERT_EQ(Create(key, L"New"), ERROR_SUCCESS);
-  EXPECT_EQ(ReadFile(), "scorelane-registry 1\nkey \"New\"\nend\n");
+  runner.join();
+  return ended;
+}
+
+// A store the program cannot read holds the user's data all the same: it reads as empty, the
+// program goes on with its defaults, and no change writes over it. (Replacing it with the
+// defaults, as a damaged store is, would lose the favourites and the update server for good.)
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsLeftAsItIs) {
+  const fs::path fifo = root_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // turns the store's file into one that fails
+    bool readsFail;                             // every read of a file fails with EIO
+    LSTATUS status;                             // of a change
+  };
+  const std::vector<Case> cases = {
+      {"unreadable", [](const fs::path& file) { chmod(file.c_str(), 0200); }, false,
+       ERROR_ACCESS_DENIED},
+      {"a read that fails", [](const fs::path&) {}, true, ERROR_WRITE_FAULT},
+      {"a pipe",
+       [&fifo](const fs::path& file) {
+         fs::remove(file);
+         fs::rename(fifo, file);
+       },
+       false, ERROR_ACCESS_DENIED},
+      {"a folder",
+       [](const fs::path& file) {
+         fs::remove(file);
+         fs::create_directory(file);
+       },
+       false, ERROR_ACCESS_DENIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    {
+      OpenKey key;
+      ASSERT_EQ(Create(key, L"Software\\Ordwyn\\Scorelane"), ERROR_SUCCESS);
+      ASSERT_EQ(Set(key.key, L"favleague", REG_DWORD, DwordBytes(7)), ERROR_SUCCESS);
+    }
+    const std::string before = ReadFile();
+    c.make(File());
+    const fs::file_status made = fs::symlink_status(File());
+    {
+      const OwnerPermissions asUser;  // so that the bits bind when the suite runs as root too
+      platform::FileCalls calls = platform::CurrentFileCalls();
+      if (c.readsFail) {
+        calls.read = [](int, void*, size_t) -> ssize_t {
+          errno = EIO;
+          return -1;
+        };
+      }
+      const platform::ScopedFileCalls failing(calls);
+      const auto useTheStore = [&] {
+        OpenKey old;
+        EXPECT_EQ(Open(old, L"Software"), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(SubkeyNames(HKEY_CURRENT_USER), std::vector<std::wstring>{});
+        OpenKey key;
+        EXPECT_EQ(Create(key, L"Software\\Ordwyn\\Scorelane"), c.status);
+        EXPECT_EQ(Set(HKEY_CURRENT_USER, L"v", REG_DWORD, DwordBytes(1)), c.status);
+      };
+      EXPECT_TRUE(EndsWithoutWaiting(useTheStore, File())) << "waited for the store";
+    }
+    EXPECT_EQ(fs::symlink_status(File()).type(), made.type());
+    EXPECT_EQ(fs::symlink_status(File()).permissions(), made.permissions());
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry"});
+    if (!fs::is_regular_file(File())) continue;
+    chmod(File().c_str(), 0600);
+    EXPECT_EQ(ReadFile(), before);
+    OpenKey key;
+    ASSERT_EQ(Open(key, L"Software\\Ordwyn\\Scorelane"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key.key, L"favleague"), (Stored{REG_DWORD, DwordBytes(7)}));
+  }
+}
+
+// A write killed before its rename leaves its temporary file behind; the next write removes it,
+// and every other name in the folder stays.
+TEST_F(RegistryTest, TheNextWriteRemovesTheTemporaryFilesOfKilledWrites) {
+  ASSERT_EQ(Set(HKEY_CURRENT_USER, L"v", REG_DWORD, DwordBytes(1)), ERROR_SUCCESS);
+  const std::set<std::string> stale = {".registry.123456789.new", ".registry.7.new"};
+  const std::set<std::string> others = {".registry.new", ".registry.12x.new", "registry.5.new",
+                                        ".registry.5.new.kept", ".other.5.new"};
+  for (const std::set<std::string>* names : {&stale, &others}) {
+    for (const std::string& name : *names)
+      std::ofstream(Folder() / name) << "scorelane-registry 1\nkey \"Half";
+  }
+  std::set<std::string> all = others;
+  all.insert(stale.begin(), stale.end());
+  all.insert("registry");
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, L"v"), (Stored{REG_DWORD, DwordBytes(1)}));
+  EXPECT_EQ(FolderEntries(), all) << "a read removes nothing";
+
+  ASSERT_EQ(Set(HKEY_CURRENT_USER, L"v", REG_DWORD, DwordBytes(2)), ERROR_SUCCESS);
+  std::set<std::string> left = others;
+  left.insert("registry");
+  EXPECT_EQ(FolderEntries(), left);
+  EXPECT_EQ(Query(HKEY_CURRENT_USER, L"v"), (Stored{REG_DWORD, DwordBytes(2)}));
 }
 
 // Makes the next write of the store fail in one way, for as long as it lives.

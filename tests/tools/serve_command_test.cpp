@@ -2,19 +2,23 @@
 // clients reach it: by scorelane-tool update (an empty database brought to the sample data, then
 // kept up to date one changed document at a time) and by raw requests (which documents an index
 // names for which leagues and marks, which paths are refused). Also the start-up errors, the
-// stop at a signal, and that the published sample documents are all the build writes.
+// stop at a signal, that slow and oversized requests hold up nobody and cost little, and that the
+// published sample documents are all the build writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/raw_http.h"
@@ -26,9 +30,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sltest::RawConnection;
 using sltest::RawGet;
+using sltest::RawRequest;
 using sltest::RawResponse;
 using sltest::ServedProcess;
+using sltest::StreamRequest;
 
 const std::string kIndexPath = "/admin/scorelane/update.php";
 const std::string kIndexHead = "$update;type,string,10;server,string,255;file,string,255;$";
@@ -459,6 +466,105 @@ TEST_F(ServeCommandTest, EndsWithSuccessAtTermOrInt) {
     EXPECT_EQ(RawGet(port, "/teams.txt").status, 200);  // answering before it is stopped
     EXPECT_EQ(server.Stop(signal), 0);
   }
+}
+
+TEST_F(ServeCommandTest, SlowClientsHoldUpNobodyAndAreCutOff) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string request = "GET /teams.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  constexpr std::size_t kSlowClients = 200;
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (std::size_t i = 0; i < kSlowClients; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(slow.back()->Connected()) << i;
+  }
+  // Each sends its request a byte a second and never gets to its end.
+  std::size_t trickled = 0;
+  const auto trickle = [&] {
+    for (const auto& client : slow)
+      client->Send(request.substr(trickled, 1));
+    ++trickled;
+  };
+  const auto waiting = [&] {
+    return std::count_if(slow.begin(), slow.end(),
+                         [](const auto& client) { return client->Waiting(); });
+  };
+  trickle();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  trickle();
+
+  const auto asked = std::chrono::steady_clock::now();
+  const RawResponse answer = RawGet(port_, "/teams.txt");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(answer.body == ReadFile(served_ / "teams.txt"));
+  EXPECT_EQ(waiting(), static_cast<std::ptrdiff_t>(kSlowClients))
+      << "answered only once slow clients were cut off";
+
+  // Trickling on does not keep a connection: the time for a head is for the whole of it.
+  for (int second = 0; second < 15 && waiting() > 0; ++second) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    trickle();
+  }
+  ASSERT_LT(trickled, request.size() - 2);
+  for (const auto& client : slow)
+    EXPECT_EQ(client->Receive().status, 408);
+  EXPECT_EQ(RawGet(port_, "/teams.txt").status, 200);
+}
+
+TEST_F(ServeCommandTest, OversizedHeadsAreRefusedWithoutBeingRead) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string start = "GET /teams.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::string field = "X-Filler: " + std::string(1000, 'f') + "\r\n";
+  const auto fields = [&](std::size_t bytes) {
+    std::string all;
+    while (all.size() + field.size() <= bytes)
+      all += field;
+    return all;
+  };
+  const std::string end = "Connection: close\r\n\r\n";
+
+  // Requests whole, around the limits of 8 KB for the request line and 64 KB for the fields.
+  struct Whole {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::vector<Whole> wholes = {
+      {"a long target", "GET /" + std::string(8000, 'a') + " HTTP/1.1\r\n" + end, 404},
+      {"a target too long", "GET /" + std::string(8200, 'a') + " HTTP/1.1\r\n" + end, 414},
+      {"many fields", start + fields(60 * 1024) + end, 200},
+      {"fields too large", start + fields(66 * 1024) + end, 431},
+  };
+  for (const Whole& c : wholes) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RawRequest(port_, c.request).status, c.status);
+  }
+
+  // Requests too large to send whole: the answer comes while they are still on their way, and
+  // the server holds no more than a little of them.
+  struct Streamed {
+    const char* what;
+    std::string start;
+    std::string filler;
+    std::size_t total;
+    int status;
+  };
+  const std::vector<Streamed> streams = {
+      {"a request line of 1 GB", "GET /", std::string(64 * 1024, 'a'), std::size_t{1} << 30, 414},
+      {"header fields of 100 MB", start, fields(64 * 1024), std::size_t{100} << 20, 431},
+  };
+  constexpr std::size_t kSentBound = 32 << 20;  // the sockets' buffers and a little more
+  for (const Streamed& c : streams) {
+    SCOPED_TRACE(c.what);
+    const sltest::StreamedRequest streamed = StreamRequest(port_, c.start, c.filler, c.total);
+    EXPECT_EQ(streamed.response.status, c.status);
+    EXPECT_NE(streamed.response.head.find("Connection: close"), std::string::npos);
+    EXPECT_LT(streamed.sent, kSentBound);
+  }
+  const std::optional<std::size_t> peak = server_->PeakMemory();
+  ASSERT_TRUE(peak);
+  EXPECT_LT(*peak, std::size_t{64} << 20);
+  EXPECT_EQ(RawGet(port_, "/teams.txt").status, 200);
 }
 
 // The sample database is made from every document the build writes; the server publishes the

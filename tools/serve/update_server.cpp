@@ -1,15 +1,165 @@
 #include "tools/serve/update_server.h"
 
 #include <httplib.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
+#include "tools/serve/request_head.h"
+#include "tools/serve/socket_wait.h"
 #include "tools/serve/update_index.h"
 
 namespace {
+
+// The library reads a request line and header fields of any length before it judges them, and
+// gives each connection a worker for as long as its client trickles bytes. So every connection
+// first passes ReadRequestHead (see request_head.h), and only a complete head reaches the
+// library's parser: a slow client holds its worker for kHead.time at most, and there are enough
+// workers that a few hundred of them leave room for everyone else.
+const RequestHeadLimits kHead{};
+// Once the head is in, each read and each write must make progress within this time.
+constexpr std::chrono::seconds kProgressTime{5};
+constexpr std::size_t kWorkers = 256;
+// The server answers GET only; a body, if one comes, is never needed whole.
+constexpr std::size_t kBodyLimit = 64 * 1024;
+// After the answer, what the client still sends is read and dropped for a moment, so that its
+// unread bytes do not turn the close into a reset that can destroy the answer on its way.
+constexpr std::chrono::seconds kDrainTime{1};
+constexpr std::size_t kDrainLimit = 1024 * 1024;
+
+// Waits kProgressTime at most.
+bool AwaitProgress(int socket, short events) {
+  return AwaitSocket(socket, events, SocketClock::now() + kProgressTime);
+}
+
+void NumericAddress(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
+  char host[NI_MAXHOST] = "";
+  char service[NI_MAXSERV] = "";
+  if (::getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
+                    sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    return;
+  }
+  ip = host;
+  port = std::atoi(service);
+}
+
+// A connection whose head has been read already: the library reads it from here, then the rest
+// from the socket, with kProgressTime for each step.
+class HeadFirstStream : public httplib::Stream {
+ public:
+  HeadFirstStream(int socket, std::string head) : socket_(socket), head_(std::move(head)) {}
+
+  bool is_readable() const override {
+    return taken_ < head_.size() || AwaitProgress(socket_, POLLIN);
+  }
+  bool is_writable() const override { return AwaitProgress(socket_, POLLOUT); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (taken_ < head_.size()) {
+      const std::size_t count = std::min(size, head_.size() - taken_);
+      std::copy_n(head_.data() + taken_, count, ptr);
+      taken_ += count;
+      return static_cast<ssize_t>(count);
+    }
+    if (!is_readable()) return -1;
+    return Retried([&] { return ::recv(socket_, ptr, size, 0); });
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!is_writable()) return -1;
+    return Retried([&] { return ::send(socket_, ptr, size, MSG_NOSIGNAL); });
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      NumericAddress(address, length, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      NumericAddress(address, length, ip, port);
+  }
+  socket_t socket() const override { return socket_; }
+
+ private:
+  template <typename Call>
+  static ssize_t Retried(Call call) {
+    ssize_t result = -1;
+    do {
+      result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+  }
+
+  int socket_;
+  std::string head_;
+  std::size_t taken_ = 0;
+};
+
+// Ends a connection once its answer is written (see kDrainTime).
+void CloseAfterAnswer(int socket) {
+  ::shutdown(socket, SHUT_WR);
+  const SocketClock::time_point deadline = SocketClock::now() + kDrainTime;
+  char chunk[16384];
+  for (std::size_t dropped = 0; dropped < kDrainLimit;) {
+    if (!AwaitSocket(socket, POLLIN, deadline)) break;
+    const ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
+    if (got <= 0) break;
+    dropped += static_cast<std::size_t>(got);
+  }
+  ::close(socket);
+}
+
+void SendAll(int socket, std::string_view bytes) {
+  while (!bytes.empty() && AwaitProgress(socket, POLLOUT)) {
+    const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+// The library's server with each connection taken through ReadRequestHead first, one request
+// per connection.
+class LimitedServer : public httplib::Server {
+ public:
+  LimitedServer() {
+    new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    set_payload_max_length(kBodyLimit);
+  }
+
+  // Lets connections that arrive at once wait for the accepting thread; the library listens
+  // with a queue of only a few.
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    std::string head;
+    const RequestHead read = ReadRequestHead(socket, kHead, head);
+    bool answered = false;
+    if (read == RequestHead::kComplete) {
+      HeadFirstStream stream(socket, std::move(head));
+      bool closed = false;
+      answered = process_request(stream, true, closed, nullptr);
+    } else {
+      SendAll(socket, RefusalFor(read));
+    }
+    CloseAfterAnswer(socket);
+    return answered;
+  }
+};
 
 // kIndexPath as the pattern the routes are matched with.
 constexpr char kIndexPattern[] = R"(/admin/scorelane/update\.php)";
@@ -39,7 +189,7 @@ struct UpdateServer::Impl {
   DocumentCatalog& catalog;
   std::string publicHost;
   RequestLog log;
-  httplib::Server server;
+  LimitedServer server;
   std::atomic<bool> stopping{false};
   std::atomic<bool> ended{false};
 
@@ -95,8 +245,10 @@ UpdateServer::UpdateServer(DocumentCatalog& catalog, std::string publicHost, Req
 UpdateServer::~UpdateServer() = default;
 
 int UpdateServer::Bind(const std::string& address, int port) {
-  if (port == 0) return impl_->server.bind_to_any_port(address);
-  return impl_->server.bind_to_port(address, port) ? port : -1;
+  const int bound = port == 0 ? impl_->server.bind_to_any_port(address)
+                              : (impl_->server.bind_to_port(address, port) ? port : -1);
+  if (bound > 0) impl_->server.WidenBacklog();
+  return bound;
 }
 
 bool UpdateServer::Run() {
