@@ -91,7 +91,6 @@ struct Transfer {
   const HttpResponseHandler* handler = nullptr;
   bool answered = false;
   std::size_t received = 0;
-  bool tooLong = false;
 
   void Answered() {
     if (answered) return;
@@ -112,10 +111,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   transfer->Answered();
   const std::size_t bound = transfer->handler->maxBodySize;
   transfer->received += length;
-  if (bound > 0 && transfer->received > bound) {
-    transfer->tooLong = true;
-    return 0;
-  }
+  if (bound > 0 && transfer->received > bound) return 0;  // ends as a refused piece does
   if (transfer->handler->body && !transfer->handler->body(std::string_view(data, length))) {
     return 0;  // anything but length stops the transfer
   }
@@ -172,10 +168,11 @@ HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
   }
   // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
   // piece), what arrived has been handed over; only an answer that never began is no answer.
-  // The library reports a body shorter than its announced length as an error of its own.
+  // The library reports every other end as an error of its own: a body shorter than its
+  // announced length, a stall, a bound reached, a refused piece.
   const CURLcode code = curl_easy_perform(curl.get());
   if (!transfer.answered) return HttpOutcome::kNoAnswer;
-  return code == CURLE_OK && !transfer.tooLong ? HttpOutcome::kWhole : HttpOutcome::kCut;
+  return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
 }
 
 void SetHttpLimits(const HttpLimits& limits) {

@@ -15,6 +15,7 @@
 #include "platform/http.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "tests/update/trickling_server.h"
 #include "update/download_buffer.h"
 
 namespace {
@@ -183,24 +184,16 @@ TEST_F(HttpGetTest, BodyOverTheBoundIsCutWhateverItsAnnouncedLength) {
 }
 
 TEST_F(HttpGetTest, TricklingServerIsCutAtTheLowSpeedLimit) {
-  // Two bytes every half second: 40 s for the whole body, were it not for the short window.
-  HttpTestResponse response = Response(200, std::string(160, 't'));
-  response.pieceSize = 2;
-  response.pause = std::chrono::milliseconds(500);
-  server_.Serve("/slow", response);
-  platform::HttpLimits limits;
-  limits.lowSpeedSeconds = 2;
-  platform::SetHttpLimits(limits);
+  // 40 s for the whole body at the trickle's pace.
+  server_.Serve("/slow", TricklingResponse(std::string(160, 't')));
+  const ShortLowSpeedWindow window;
 
   CDownloadBuffer buffer;
   const auto start = std::chrono::steady_clock::now();
-  const HttpGetResult result = HttpGetDocument(L"updates.test", L"/slow", buffer);
-  const auto took = std::chrono::steady_clock::now() - start;
-  platform::SetHttpLimits({});
-  EXPECT_EQ(result, HttpGetResult::kCut);
+  EXPECT_EQ(HttpGetDocument(L"updates.test", L"/slow", buffer), HttpGetResult::kCut);
   EXPECT_LT(buffer.Size(), 100u);
   // Well above the window, below the trickle's own end.
-  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(HttpGetTest, BodyOfSeveralWritesArrivesWholeInReadsOfAtMost2047Bytes) {

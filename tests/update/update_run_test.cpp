@@ -21,6 +21,7 @@
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
 #include "tests/update/memory_limited_child.h"
+#include "tests/update/trickling_server.h"
 #include "tests/update/update_test_support.h"
 #include "update/http_get.h"
 
@@ -282,23 +283,15 @@ TEST_F(UpdateRunTest, TricklingDataFileEndsTheRunWithinTheLowSpeedWindow) {
   Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
   servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "200", ""}});
-  HttpTestResponse trickle;
-  // About 40 s for the whole document, were it not for the short window.
-  trickle.body = TeamsDocument(std::vector<std::string>(12, "1,Rovers"));
-  trickle.pieceSize = 2;
-  trickle.pause = std::chrono::milliseconds(500);
-  files_.Serve("/teams.txt", trickle);
-  platform::HttpLimits limits;
-  limits.lowSpeedSeconds = 2;
-  platform::SetHttpLimits(limits);
+  // About 36 s for the whole document at the trickle's pace.
+  files_.Serve("/teams.txt",
+               TricklingResponse(TeamsDocument(std::vector<std::string>(12, "1,Rovers"))));
+  const ShortLowSpeedWindow window;
 
   const auto start = std::chrono::steady_clock::now();
-  const std::wstring result = Update();
-  const auto took = std::chrono::steady_clock::now() - start;
-  platform::SetHttpLimits({});
-  EXPECT_EQ(result, kUpdateStatusDataFileFailed);
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(StoredMark(), L"100");
-  EXPECT_LT(took, std::chrono::seconds(30));
 }
 
 TEST_F(UpdateRunTest, DocumentThereIsNoMemoryForFailsTheRunAndNotTheProcess) {
