@@ -4,12 +4,15 @@
 // hands out an index naming one teams document of the argument's megabytes (rows of four
 // columns, about 40 bytes each), and reads the child's peak resident size from the system. The
 // counters: doc_MB, peak_MB (the child's peak), baseline_MB (the same tool on a document of a
-// few bytes) and over_baseline_per_doc_byte, the figure to hold under 4.
+// few bytes) and over_baseline_per_doc_byte, the figure to hold under 4. SCORELANE_BENCH_TOOL
+// names another build's tool to measure in its place.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,17 +31,54 @@ std::string TeamsDocument(std::size_t size) {
   return document + "$";
 }
 
-// Runs the tool with these arguments; its peak resident size in bytes, or -1 when it failed.
+// The peak resident size of a child counts what it had before it started the tool, and a child
+// of this process has this process's documents. So the tool is started from a fresh copy of
+// this program (MeasureTool below), small, which reports the tool's peak on its output.
+constexpr char kMeasureOption[] = "--peak-of-tool";
+
+// Runs the tool with these arguments as the child of a fresh copy of this program; the tool's
+// peak resident size in bytes, or -1 when it failed.
 double PeakOfTool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"/proc/self/exe", kMeasureOption};
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  std::string tool = SCORELANE_TOOL;
-  argv.push_back(tool.data());
-  std::vector<std::string> words = arguments;
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
+  int output[2];
+  if (::pipe(output) != 0) return -1;
   const pid_t child = ::fork();
   if (child < 0) return -1;
+  if (child == 0) {
+    ::dup2(output[1], STDOUT_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(output[1]);
+  std::string report;
+  char chunk[64];
+  for (ssize_t got; (got = ::read(output[0], chunk, sizeof(chunk))) > 0;)
+    report.append(chunk, static_cast<std::size_t>(got));
+  ::close(output[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::strtod(report.c_str(), nullptr);
+}
+
+// In the fresh copy: runs the tool with arguments, its output to /dev/null, and writes its peak
+// resident size in bytes. The exit code is 0 when the tool ended with 0.
+int MeasureTool(char** arguments) {
+  // Another build's tool may stand in, to compare the two.
+  const char* other = std::getenv("SCORELANE_BENCH_TOOL");
+  std::string tool = other != nullptr ? other : SCORELANE_TOOL;
+  std::vector<char*> argv = {tool.data()};
+  for (char** word = arguments; *word != nullptr; ++word)
+    argv.push_back(*word);
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return 1;
   if (child == 0) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
     ::execv(argv[0], argv.data());
@@ -46,9 +86,9 @@ double PeakOfTool(const std::vector<std::string>& arguments) {
   }
   int status = 0;
   rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return -1;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+  if (::wait4(child, &status, 0, &usage) != child) return 1;
+  std::printf("%.0f\n", static_cast<double>(usage.ru_maxrss) * 1024.0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
 class UpdateFixture {
@@ -108,4 +148,10 @@ BENCHMARK(BM_UpdatePeakMemory)->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == kMeasureOption) return MeasureTool(argv + 2);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

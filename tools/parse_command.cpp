@@ -97,18 +97,18 @@ std::wstring JsonDocument(bool result, const CDataTable& table) {
   }
   out += L"], \"rows\": [";
   comma = L"";
-  for (const auto& [number, values] : table.Rows()) {
+  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next()) {
     out += comma;
     out += L"{\"number\": ";
-    AppendNumber(out, number);
+    AppendNumber(out, row.Number());
     out += L", \"values\": {";
     const wchar_t* valueComma = L"";
-    for (const auto& [index, value] : values) {
+    for (std::int32_t index = 0; index < row.ValueCount(); ++index) {
       out += valueComma;
       out += L'"';
       AppendNumber(out, index);
       out += L"\": ";
-      AppendQuoted(out, value);
+      AppendQuoted(out, row.ValueAt(index));
       valueComma = L", ";
     }
     out += L"}}";
@@ -142,15 +142,15 @@ std::wstring ReadableDocument(bool result, const CDataTable& table) {
   out += L"rows: ";
   AppendNumber(out, table.RowCount());
   out += L'\n';
-  for (const auto& [number, values] : table.Rows()) {
+  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next()) {
     out += L"  ";
-    AppendNumber(out, number);
+    AppendNumber(out, row.Number());
     out += L':';
-    for (const auto& [index, value] : values) {
+    for (std::int32_t index = 0; index < row.ValueCount(); ++index) {
       out += L" [";
       AppendNumber(out, index);
       out += L"] ";
-      AppendQuoted(out, value);
+      AppendQuoted(out, row.ValueAt(index));
     }
     out += L'\n';
   }

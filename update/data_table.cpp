@@ -220,6 +220,11 @@ std::int32_t CDataRow::Number() const {
   return AtEnd() ? -1 : table_->store_.rows[position_].number;
 }
 
+std::int32_t CDataRow::ValueCount() const {
+  if (AtEnd()) return 0;
+  return static_cast<std::int32_t>(table_->EndValue(position_) - table_->FirstValue(position_));
+}
+
 void CDataTable::Reset() {
   name_.clear();
   columns_.clear();

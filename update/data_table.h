@@ -44,6 +44,8 @@ class CDataRow {
   std::int32_t NumberOf(const std::wstring& columnName) const;
   // The row's number in its document; -1 at the end.
   std::int32_t Number() const;
+  // How many values the row holds: they sit at the indexes 0 to ValueCount() - 1 (0 at the end).
+  std::int32_t ValueCount() const;
 
  private:
   friend class CDataTable;

@@ -64,6 +64,7 @@ void CheckDocument(const CDataTable& table, bool result, const char* input, std:
     Check(expected != rows.end());
     Check(row.Number() == expected->first && row.Number() >= 0);
     Check(!expected->second.empty());
+    Check(row.ValueCount() == static_cast<std::int32_t>(expected->second.size()));
     for (const auto& [index, value] : expected->second) {
       Check(index >= 0);
       CheckText(value, size);
