@@ -12,11 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 30;
-// A transfer slower than one byte per second for this long has stalled.
-constexpr long kStallBytesPerSecond = 1;
-constexpr long kStallSeconds = 60;
-
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -37,19 +32,20 @@ bool CurlReady() {
   return ready;
 }
 
-struct ConnectToSetting {
+struct HttpSettings {
   std::mutex mutex;
   std::vector<std::string> mappings;
+  HttpLimits limits;
 };
 
-ConnectToSetting& TheConnectTo() {
-  static auto* setting = new ConnectToSetting;
+HttpSettings& TheSettings() {
+  static auto* setting = new HttpSettings;
   return *setting;
 }
 
 // The mappings as of now, as a list of the library's own. False when it cannot be had.
 bool ConnectToList(StringList& list) {
-  ConnectToSetting& setting = TheConnectTo();
+  HttpSettings& setting = TheSettings();
   std::lock_guard<std::mutex> lock(setting.mutex);
   curl_slist* head = nullptr;
   for (const std::string& mapping : setting.mappings) {
@@ -94,6 +90,7 @@ UrlHandle BuildUrl(const std::string& host, int port) {
 struct Transfer {
   const HttpResponseHandler* handler = nullptr;
   bool answered = false;
+  std::size_t received = 0;
 
   void Answered() {
     if (answered) return;
@@ -112,6 +109,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   const size_t length = size * count;
   transfer->Answered();
+  const std::size_t bound = transfer->handler->maxBodySize;
+  transfer->received += length;
+  if (bound > 0 && transfer->received > bound) return 0;  // ends as a refused piece does
   if (transfer->handler->body && !transfer->handler->body(std::string_view(data, length))) {
     return 0;  // anything but length stops the transfer
   }
@@ -119,7 +119,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
 }
 
 bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* connectTo,
-                Transfer& transfer) {
+                const HttpLimits& limits, Transfer& transfer) {
   bool ok = curl_easy_setopt(curl, CURLOPT_CURLU, url) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
@@ -127,9 +127,15 @@ bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* c
   ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
   // Time-outs must not use signals: transfers run on worker threads.
   ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                              static_cast<long>(limits.connectTimeoutSeconds)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
+                              static_cast<long>(limits.lowSpeedBytesPerSecond)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                              static_cast<long>(limits.lowSpeedSeconds)) == CURLE_OK;
+  // An announced length over the bound ends the transfer before any of the body is taken.
+  const auto bound = static_cast<curl_off_t>(transfer.handler->maxBodySize);
+  if (bound > 0) ok = ok && curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, bound) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
@@ -140,29 +146,49 @@ bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* c
 
 }  // namespace
 
-bool HttpGetRequest(const std::wstring& host, const std::wstring& target,
-                    const HttpResponseHandler& handler, int port) {
-  if (!IsBareHost(host) || !IsSendableTarget(target) || port < 1 || port > 65535) return false;
-  if (!CurlReady()) return false;
+HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
+                           const HttpResponseHandler& handler, int port) {
+  if (!IsBareHost(host) || !IsSendableTarget(target) || port < 1 || port > 65535) {
+    return HttpOutcome::kNoAnswer;
+  }
+  if (!CurlReady()) return HttpOutcome::kNoAnswer;
   const UrlHandle url = BuildUrl(ToUtf8(host), port);
-  if (!url) return false;
+  if (!url) return HttpOutcome::kNoAnswer;
   StringList connectTo;
-  if (!ConnectToList(connectTo)) return false;
+  if (!ConnectToList(connectTo)) return HttpOutcome::kNoAnswer;
   const EasyHandle curl(curl_easy_init());
-  if (!curl) return false;
+  if (!curl) return HttpOutcome::kNoAnswer;
 
   Transfer transfer;
   transfer.handler = &handler;
   const std::string requestTarget = target.empty() ? std::string("/") : ToUtf8(target);
-  if (!SetOptions(curl.get(), url.get(), requestTarget, connectTo.get(), transfer)) return false;
+  if (!SetOptions(curl.get(), url.get(), requestTarget, connectTo.get(), CurrentHttpLimits(),
+                  transfer)) {
+    return HttpOutcome::kNoAnswer;
+  }
   // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
-  // piece), what arrived has been handed over; only an answer that never began is a failure.
-  curl_easy_perform(curl.get());
-  return transfer.answered;
+  // piece), what arrived has been handed over; only an answer that never began is no answer.
+  // The library reports every other end as an error of its own: a body shorter than its
+  // announced length, a stall, a bound reached, a refused piece.
+  const CURLcode code = curl_easy_perform(curl.get());
+  if (!transfer.answered) return HttpOutcome::kNoAnswer;
+  return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
+}
+
+void SetHttpLimits(const HttpLimits& limits) {
+  HttpSettings& setting = TheSettings();
+  std::lock_guard<std::mutex> lock(setting.mutex);
+  setting.limits = limits;
+}
+
+HttpLimits CurrentHttpLimits() {
+  HttpSettings& setting = TheSettings();
+  std::lock_guard<std::mutex> lock(setting.mutex);
+  return setting.limits;
 }
 
 void SetHttpConnectTo(std::vector<std::string> mappings) {
-  ConnectToSetting& setting = TheConnectTo();
+  HttpSettings& setting = TheSettings();
   std::lock_guard<std::mutex> lock(setting.mutex);
   setting.mappings = std::move(mappings);
 }

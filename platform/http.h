@@ -7,8 +7,11 @@
 //   never turned into another address: the request is not sent.
 // - The target goes into the request line as UTF-8 bytes, unchanged (no encoding, blanks and
 //   all); an empty one asks for "/". A target holding CR, LF or NUL cannot be sent and is not.
-// - A connection that cannot be made within 30 seconds fails the call; a transfer that moves no
-//   byte for 60 seconds ends there, as a transfer that breaks off does. Redirects are not
+// - A connection that cannot be made within 30 seconds fails the call; a transfer that moves
+//   less than 100 bytes a second over 60 seconds has stalled and ends there, as a transfer that
+//   breaks off does (a server trickling a few bytes a second cannot hold a caller for ever). A
+//   caller may bound the body's size: an answer announcing more, or sending more, ends there.
+//   The limits are process-wide and may be changed (tests shorten them). Redirects are not
 //   followed; nothing is cached or kept from one call to the next. The environment's proxy
 //   settings apply.
 // - Connect-to mappings, process-wide, send a host and port to another address and port
@@ -17,6 +20,8 @@
 // Safe to call from any thread; each call blocks its thread until the transfer has ended.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,15 +34,36 @@ struct HttpResponseHandler {
   std::function<void()> started;
   // Called for every piece of the body; returning false stops the transfer there.
   std::function<bool(std::string_view bytes)> body;
+  // Above 0: a body longer than this many bytes ends the transfer (never whole).
+  std::size_t maxBodySize = 0;
 };
 
-// Sends GET target to host:port and hands the answer to handler. True when the server
-// answered: the whole body, or what arrived of it before the transfer broke off, went to the
-// handler. False when no answer came (no request could be made, the name does not resolve, the
-// connection is refused or times out, the server closed without answering); then started was
-// not called.
-bool HttpGetRequest(const std::wstring& host, const std::wstring& target,
-                    const HttpResponseHandler& handler, int port = 80);
+struct HttpLimits {
+  std::int64_t connectTimeoutSeconds = 30;
+  // A transfer that moves fewer than lowSpeedBytesPerSecond over lowSpeedSeconds has stalled.
+  std::int64_t lowSpeedBytesPerSecond = 100;
+  std::int64_t lowSpeedSeconds = 60;
+
+  bool operator==(const HttpLimits&) const = default;
+};
+
+enum class HttpOutcome {
+  kNoAnswer,  // no request could be made, or the server closed without answering
+  kCut,       // the answer began but did not end cleanly: broken off, stalled, too long, refused
+  kWhole,     // the whole body arrived (as far as the server announced its length)
+};
+
+// Sends GET target to host:port and hands the answer to handler. kWhole or kCut when the
+// server answered: the whole body, or what arrived of it before the transfer broke off, went to
+// the handler. kNoAnswer when no answer came (no request could be made, the name does not
+// resolve, the connection is refused or times out, the server closed without answering); then
+// started was not called.
+HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
+                           const HttpResponseHandler& handler, int port = 80);
+
+// The limits every transfer from now on works with; HttpLimits{} are the program's own.
+void SetHttpLimits(const HttpLimits& limits);
+HttpLimits CurrentHttpLimits();
 
 // Replaces the process's connect-to mappings, each "HOST:PORT:ADDRESS:PORT" as curl's option
 // of that name reads it (an empty part matches any host or port, or keeps the original).

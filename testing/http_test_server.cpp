@@ -191,7 +191,14 @@ void HttpTestServer::Answer(int connection) {
   const std::size_t piece =
       response.pieceSize > 0 ? response.pieceSize : std::max<std::size_t>(length, 1);
   for (std::size_t sent = 0; sent < length; sent += piece) {
+    if (sent > 0 && response.pause.count() > 0) std::this_thread::sleep_for(response.pause);
     if (!SendAll(connection, response.body.data() + sent, std::min(piece, length - sent))) return;
+  }
+  if (length < response.body.size() && response.resetAtCut) {
+    // Closing without lingering makes the system send a reset.
+    const linger abort{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    return;
   }
   ::shutdown(connection, SHUT_WR);
 }

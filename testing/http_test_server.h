@@ -4,8 +4,9 @@
 //
 // - a canned response per request target (exact target first, then the path without its
 //   query), with any status; a target nothing is scripted for gets 404 and a short body;
-// - a body written in several writes, or cut off mid-transfer (the Content-Length names the
-//   whole body, part of it is sent, then the connection closes);
+// - a body written in several writes, with a pause after each (a server trickling its answer),
+//   or cut off mid-transfer (the Content-Length names the whole body, part of it is sent, then
+//   the connection closes, orderly or by a reset);
 // - a held response, answered only once the test releases it, to keep a client waiting at a
 //   known point;
 // - a record of the request lines received, in order.
@@ -13,6 +14,7 @@
 // The destructor releases what is held, stops the loop and joins its thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -27,8 +29,12 @@ struct HttpTestResponse {
   std::string body;
   // Above 0: the body goes out in writes of at most this many bytes.
   std::size_t pieceSize = 0;
+  // After each write but the last, the server waits this long.
+  std::chrono::milliseconds pause{0};
   // Below the body's size: only this many bytes are sent before the connection closes.
   std::size_t cutOffAfter = static_cast<std::size_t>(-1);
+  // The cut closes the connection with a reset rather than in order.
+  bool resetAtCut = false;
   // Answered only after Release().
   bool held = false;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -101,11 +102,11 @@ std::string JsonDocument(bool result, const CDataTable& table) {
                        {"size", column.size}});
   }
   Json rows = Json::array();
-  for (const auto& [number, values] : table.Rows()) {
+  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next()) {
     Json byIndex = Json::object();
-    for (const auto& [index, value] : values)
-      byIndex[std::to_string(index)] = platform::ToUtf8(value);
-    rows.push_back({{"number", number}, {"values", std::move(byIndex)}});
+    for (std::int32_t index = 0; index < row.ValueCount(); ++index)
+      byIndex[std::to_string(index)] = platform::ToUtf8(row.ValueAt(index));
+    rows.push_back({{"number", row.Number()}, {"values", std::move(byIndex)}});
   }
   const Json document = {{"result", result},
                          {"name", platform::ToUtf8(table.Name())},
@@ -126,10 +127,10 @@ std::string ReadableDocument(bool result, const CDataTable& table) {
            ' ' + std::to_string(column.size) + '\n';
   }
   out += "rows: " + std::to_string(table.RowCount()) + '\n';
-  for (const auto& [number, values] : table.Rows()) {
-    out += "  " + std::to_string(number) + ':';
-    for (const auto& [index, value] : values)
-      out += " [" + std::to_string(index) + "] " + Quoted(value);
+  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next()) {
+    out += "  " + std::to_string(row.Number()) + ':';
+    for (std::int32_t index = 0; index < row.ValueCount(); ++index)
+      out += " [" + std::to_string(index) + "] " + Quoted(row.ValueAt(index));
     out += '\n';
   }
   return out;

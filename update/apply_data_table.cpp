@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>  // wide-character format strings
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,7 +155,8 @@ class RowWriter {
 
 }  // namespace
 
-bool ApplyDataTable(const CDataTable& table) {
+// Without the memory to apply it, the document is refused; the process goes on.
+bool ApplyDataTable(const CDataTable& table) try {
   const std::wstring& tableName = table.Name();
   // A download that held no document (a server's error page, say) leaves nothing to apply.
   if (tableName.empty()) return true;
@@ -171,4 +173,6 @@ bool ApplyDataTable(const CDataTable& table) {
     writer.Apply(rowset, row);
   rowset.Close();
   return true;
+} catch (const std::bad_alloc&) {
+  return false;
 }

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <map>
+#include <new>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "platform/text.h"
@@ -23,11 +26,10 @@ class ValueReader {
   // The byte the next value would start with; '\0' at the end of the input.
   char Peek() const { return *at_; }
 
-  // Reads one value into text (emptied first) and returns the byte that ended it, '\0' when
-  // the input ended first. ';' and '$' end a value even inside quotes: the download format has
-  // no way to carry them, and a stray quote must not swallow the rest of the document.
-  char Read(std::wstring& text) {
-    text.clear();
+  // Appends one value's bytes to text and returns the byte that ended it, '\0' when the input
+  // ended first. ';' and '$' end a value even inside quotes: the download format has no way to
+  // carry them, and a stray quote must not swallow the rest of the document.
+  char Read(std::string& text) {
     while (*at_ == ' ')
       ++at_;
     if (*at_ == '\0') return '\0';
@@ -37,7 +39,7 @@ class ValueReader {
       const char byte = *at_;
       if (byte == '\0') return '\0';
       if (quoted && byte == '\\' && at_[1] == '"') {
-        text.push_back(L'"');
+        text.push_back('"');
         at_ += 2;
         continue;
       }
@@ -46,8 +48,7 @@ class ValueReader {
         ++at_;
         return byte;
       }
-      // Each byte is one ISO 8859-1 code unit.
-      text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+      text.push_back(byte);
       ++at_;
     }
   }
@@ -64,23 +65,32 @@ class ValueReader {
   const char* at_;
 };
 
+// Each byte is one ISO 8859-1 code unit.
+std::wstring Widened(std::string_view bytes) {
+  std::wstring text(bytes.size(), L'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+  return text;
+}
+
 using ColumnMap = std::map<std::int32_t, CDataColumn>;
-using RowMap = std::map<std::int32_t, std::map<std::int32_t, std::wstring>>;
+using RowStore = CDataTable::RowStore;
 
 void StoreColumnField(ColumnMap& columns, std::int32_t definition, std::int32_t field,
-                      std::wstring& value) {
+                      const std::string& value) {
   if (field >= kIgnoredField) return;
   CDataColumn& column = columns[definition];
-  if (field == kNameField) column.name = std::move(value);
-  if (field == kTypeField) column.type = std::move(value);
-  if (field == kSizeField) column.size = platform::LeadingInteger(value);
+  if (field == kNameField) column.name = Widened(value);
+  if (field == kTypeField) column.type = Widened(value);
+  if (field == kSizeField) column.size = platform::LeadingInteger(Widened(value));
 }
 
 bool ParseColumns(ValueReader& reader, ColumnMap& columns) {
-  std::wstring value;
+  std::string value;
   std::int32_t definition = 0;
   std::int32_t field = kNameField;
   for (;;) {
+    value.clear();
     const char separator = reader.Read(value);
     // The value before the closing '$' is never a field: each definition ends with ';'.
     if (separator == '$') return true;
@@ -95,36 +105,94 @@ bool ParseColumns(ValueReader& reader, ColumnMap& columns) {
   }
 }
 
-bool ParseRows(ValueReader& reader, RowMap& rows) {
+// Room for the whole row section at once, so that no block is copied while it grows: at most
+// one value per ',' or ';', and no more value bytes than input bytes.
+void ReserveFor(const char* bytes, RowStore& store) {
+  std::size_t length = 0;
+  std::size_t separators = 0;
+  for (const char* at = bytes; *at != '\0'; ++at) {
+    ++length;
+    if (*at == ',' || *at == ';') ++separators;
+  }
+  store.text.reserve(store.text.size() + length);
+  store.valueEnds.reserve(store.valueEnds.size() + separators);
+}
+
+bool ParseRows(ValueReader& reader, RowStore& store) {
   if (reader.Peek() == '$' || reader.Peek() == '\0') return false;
-  std::wstring value;
   std::int32_t number = 0;
-  std::int32_t index = 0;
-  // The current row's entry, made when it stores its first value: a row that stores nothing
-  // gets no entry, though its number is used up.
-  std::map<std::int32_t, std::wstring>* row = nullptr;
+  // Whether the current row has its entry, made when it stores its first value: a row that
+  // stores nothing gets no entry, though its number is used up.
+  bool rowStored = false;
   for (;;) {
-    const char separator = reader.Read(value);
-    if (separator == '\0') return true;
+    const std::size_t start = store.text.size();
+    const char separator = reader.Read(store.text);
     if (separator == ',' || separator == ';') {
-      if (row == nullptr) row = &rows.try_emplace(rows.end(), number)->second;
-      row->insert_or_assign(row->end(), index, std::move(value));
+      if (!rowStored) {
+        store.rows.push_back({number, static_cast<std::uint32_t>(store.valueEnds.size())});
+        rowStored = true;
+      }
+      store.valueEnds.push_back(static_cast<std::uint32_t>(store.text.size()));
+    } else {
+      store.text.resize(start);  // the value is not stored
     }
-    if (separator == ',') {
-      ++index;
-      continue;
-    }
+    if (separator == '\0') return true;
+    if (separator == ',') continue;
     if (reader.Peek() == '\0') return true;
     ++number;
-    index = 0;
-    row = nullptr;
+    rowStored = false;
   }
 }
+
+// The rows of a store as maps of values.
+CDataRowMap RowsOf(const RowStore& store) {
+  CDataRowMap rows;
+  for (std::size_t r = 0; r < store.rows.size(); ++r) {
+    const std::size_t end =
+        r + 1 < store.rows.size() ? store.rows[r + 1].firstValue : store.valueEnds.size();
+    auto& values = rows[store.rows[r].number];
+    for (std::size_t v = store.rows[r].firstValue; v < end; ++v) {
+      const std::size_t from = v == 0 ? 0 : store.valueEnds[v - 1];
+      values[static_cast<std::int32_t>(v - store.rows[r].firstValue)] =
+          Widened(std::string_view(store.text).substr(from, store.valueEnds[v] - from));
+    }
+  }
+  return rows;
+}
+
+// The rows back in a store. Each row's values must sit at 0, 1, 2 ...
+RowStore StoreOf(const CDataRowMap& rows) {
+  RowStore store;
+  for (const auto& [number, values] : rows) {
+    store.rows.push_back({number, static_cast<std::uint32_t>(store.valueEnds.size())});
+    for (const auto& [index, value] : values) {
+      for (const wchar_t c : value)
+        store.text.push_back(static_cast<char>(c));
+      store.valueEnds.push_back(static_cast<std::uint32_t>(store.text.size()));
+    }
+  }
+  return store;
+}
+
+// Lays the rows of later over those of earlier, value by value, as a parse into a document
+// that already holds rows stores its values. Both hold their values at 0, 1, 2 ..., and so does
+// the result.
+void Overlay(RowStore& earlier, const RowStore& later) {
+  CDataRowMap rows = RowsOf(earlier);
+  for (const auto& [number, values] : RowsOf(later)) {
+    for (const auto& [index, value] : values)
+      rows[number][index] = value;
+  }
+  earlier = StoreOf(rows);
+}
+
+// Offsets into the row store are 32 bits wide.
+constexpr std::size_t kMaxInput = 0xFFFFFFFFu;
 
 }  // namespace
 
 bool CDataRow::AtEnd() const {
-  return position_ == table_->rows_.end();
+  return position_ >= table_->store_.rows.size();
 }
 
 void CDataRow::Next() {
@@ -132,9 +200,10 @@ void CDataRow::Next() {
 }
 
 std::wstring CDataRow::ValueAt(std::int32_t index) const {
-  if (AtEnd()) return std::wstring();
-  const auto value = position_->second.find(index);
-  return value == position_->second.end() ? std::wstring() : value->second;
+  if (AtEnd() || index < 0) return std::wstring();
+  const std::size_t value = table_->FirstValue(position_) + static_cast<std::size_t>(index);
+  if (value >= table_->EndValue(position_)) return std::wstring();
+  return table_->Value(value);
 }
 
 std::wstring CDataRow::ValueOf(const std::wstring& columnName) const {
@@ -148,13 +217,19 @@ std::int32_t CDataRow::NumberOf(const std::wstring& columnName) const {
 }
 
 std::int32_t CDataRow::Number() const {
-  return AtEnd() ? -1 : position_->first;
+  return AtEnd() ? -1 : table_->store_.rows[position_].number;
+}
+
+std::int32_t CDataRow::ValueCount() const {
+  if (AtEnd()) return 0;
+  return static_cast<std::int32_t>(table_->EndValue(position_) - table_->FirstValue(position_));
 }
 
 void CDataTable::Reset() {
   name_.clear();
   columns_.clear();
-  rows_.clear();
+  // The blocks are given back, not kept: the next document may be much smaller.
+  store_ = RowStore();
 }
 
 std::int32_t CDataTable::ColumnCount() const {
@@ -162,7 +237,7 @@ std::int32_t CDataTable::ColumnCount() const {
 }
 
 std::int32_t CDataTable::RowCount() const {
-  return static_cast<std::int32_t>(rows_.size());
+  return static_cast<std::int32_t>(store_.rows.size());
 }
 
 std::wstring CDataTable::ColumnName(std::int32_t index) const {
@@ -188,18 +263,58 @@ std::int32_t CDataTable::ColumnIndex(const std::wstring& name) const {
 }
 
 CDataRow CDataTable::BeginRows() const {
-  return CDataRow(this, rows_.begin());
+  return CDataRow(this, 0);
+}
+
+CDataRowMap CDataTable::Rows() const {
+  return RowsOf(store_);
+}
+
+std::size_t CDataTable::FirstValue(std::size_t position) const {
+  return store_.rows[position].firstValue;
+}
+
+std::size_t CDataTable::EndValue(std::size_t position) const {
+  return position + 1 < store_.rows.size() ? store_.rows[position + 1].firstValue
+                                           : store_.valueEnds.size();
+}
+
+std::wstring CDataTable::Value(std::size_t value) const {
+  const std::size_t from = value == 0 ? 0 : store_.valueEnds[value - 1];
+  return Widened(std::string_view(store_.text).substr(from, store_.valueEnds[value] - from));
 }
 
 bool CDataTable::Parse(const char* bytes) {
+  outOfMemory_ = false;
+  try {
+    return ParseInto(bytes);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  // Half a document is no document: nothing of it stays.
+  Reset();
+  outOfMemory_ = true;
+  return false;
+}
+
+bool CDataTable::ParseInto(const char* bytes) {
   // Everything before the first '$' is preamble (a server may put a banner there).
   const char* dollar = std::strchr(bytes, '$');
   if (dollar == nullptr || dollar[1] == '\0') return false;
+  if (std::strlen(dollar) > kMaxInput) throw std::length_error("document too long");
   ValueReader reader(dollar + 1);
-  std::wstring value;
+  std::string value;
   const char separator = reader.Read(value);
   if (separator == '\0') return false;
-  name_ = std::move(value);
+  name_ = Widened(value);
   if (separator != '$' && !ParseColumns(reader, columns_)) return false;
-  return ParseRows(reader, rows_);
+  if (store_.rows.empty()) {
+    ReserveFor(dollar, store_);
+    return ParseRows(reader, store_);
+  }
+  RowStore later;
+  ReserveFor(dollar, later);
+  const bool parsed = ParseRows(reader, later);
+  Overlay(store_, later);
+  return parsed;
 }

@@ -6,12 +6,20 @@
 // and stores what it reads into the existing maps: Parse does not empty the document first, so a
 // caller that reuses a document calls Reset. Names compare exactly (case-sensitive).
 //
+// A parsed document costs little more than its bytes: the value bytes are kept once, in one
+// block, with a 4-byte end per value and 8 bytes per row; texts are widened when asked for.
+// Running out of memory while parsing fails the parse and empties the document (OutOfMemory
+// tells it), it never ends the process.
+//
 // A CDataRow is a cursor on one row; it stays valid while its document is not changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct CDataColumn {
   std::wstring name;
@@ -36,17 +44,18 @@ class CDataRow {
   std::int32_t NumberOf(const std::wstring& columnName) const;
   // The row's number in its document; -1 at the end.
   std::int32_t Number() const;
+  // How many values the row holds: they sit at the indexes 0 to ValueCount() - 1 (0 at the end).
+  std::int32_t ValueCount() const;
 
  private:
   friend class CDataTable;
-  using Values = std::map<std::int32_t, std::wstring>;
-  using Rows = std::map<std::int32_t, Values>;
-  CDataRow(const CDataTable* table, Rows::const_iterator position)
-      : table_(table), position_(position) {}
+  CDataRow(const CDataTable* table, std::size_t position) : table_(table), position_(position) {}
 
   const CDataTable* table_;
-  Rows::const_iterator position_;
+  std::size_t position_;
 };
+
+using CDataRowMap = std::map<std::int32_t, std::map<std::int32_t, std::wstring>>;
 
 class CDataTable {
  public:
@@ -56,7 +65,10 @@ class CDataTable {
   // Reads the bytes up to the first NUL into this document; true when the row section was
   // reached and ended there. A failure before the name is read (no '$', nothing after it, the
   // input ending in the name) leaves the document as it was; a later one keeps what was stored.
+  // Without the memory for it the parse fails and leaves the document empty.
   bool Parse(const char* bytes);
+  // Whether the latest Parse failed for want of memory.
+  bool OutOfMemory() const { return outOfMemory_; }
 
   const std::wstring& Name() const { return name_; }
   std::int32_t ColumnCount() const;
@@ -69,14 +81,35 @@ class CDataTable {
   std::int32_t ColumnIndex(const std::wstring& name) const;
   CDataRow BeginRows() const;
 
-  // The whole content, for callers that list it (the command-line tool).
+  // The whole content, for callers that list it (the command-line tool); the rows are a copy
+  // made on each call.
   const std::map<std::int32_t, CDataColumn>& Columns() const { return columns_; }
-  const std::map<std::int32_t, std::map<std::int32_t, std::wstring>>& Rows() const { return rows_; }
+  CDataRowMap Rows() const;
+
+  // The stored rows: each row's values sit at the indexes 0, 1, 2 ... (the parser stores them
+  // one after another), so a row is its number and the position of its first value, and a value
+  // is where its bytes end in text.
+  struct RowEntry {
+    std::int32_t number;
+    std::uint32_t firstValue;
+  };
+  struct RowStore {
+    std::vector<RowEntry> rows;
+    std::vector<std::uint32_t> valueEnds;
+    std::string text;
+  };
 
  private:
   friend class CDataRow;
 
+  // The values of row position as [first, end) positions in valueEnds.
+  std::size_t FirstValue(std::size_t position) const;
+  std::size_t EndValue(std::size_t position) const;
+  std::wstring Value(std::size_t value) const;
+  bool ParseInto(const char* bytes);
+
   std::wstring name_;
   std::map<std::int32_t, CDataColumn> columns_;
-  CDataRow::Rows rows_;
+  RowStore store_;
+  bool outOfMemory_ = false;
 };

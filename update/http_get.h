@@ -8,7 +8,12 @@
 // could be sent (the host is not a bare host name, does not resolve or refuses the connection)
 // and the buffer is left as it was. The host goes to port 80 and the path into the request line
 // unchanged: the caller is responsible for what it contains. Blocks the calling thread until the
-// transfer has ended; nothing survives from one call to the next but the buffer's contents.
+// transfer has ended (a stalled or trickling transfer ends as the platform's limits say);
+// nothing survives from one call to the next but the buffer's contents.
+//
+// HttpGetDocument is the same GET telling also whether the body arrived whole: a body cut off
+// (the connection dropped, the announced length not reached, the transfer stalled), one longer
+// than kMaxDocumentSize, or one the buffer had no memory for, is kCut.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +24,22 @@
 
 inline constexpr std::size_t kReadChunkSize = 2047;
 
+// No document of the update server comes near this; a longer body is not a document.
+inline constexpr std::size_t kMaxDocumentSize = 64 * 1024 * 1024;
+
+enum class HttpGetResult {
+  kNotSent,  // no answer: the buffer is as it was
+  kCut,      // the buffer holds what arrived of a body that did not arrive whole
+  kWhole,    // the buffer holds the whole body
+};
+
+// The same, with the body bound to maxSize bytes (tests use smaller bounds), telling onRead the
+// size of every read as it is appended, for those who watch a transfer's progress.
+HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path,
+                              CDownloadBuffer& buffer, std::size_t maxSize = kMaxDocumentSize,
+                              const std::function<void(std::size_t)>& onRead = nullptr);
+
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer);
 
-// The same, telling onRead the size of every read as it is appended, for those who watch a
-// transfer's progress.
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer,
              const std::function<void(std::size_t)>& onRead);

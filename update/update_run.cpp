@@ -111,10 +111,15 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
     if (type == L"data") {
       const std::wstring server = entry.ValueOf(L"server");
       if (server.empty()) return kUpdateStatusFinished;
-      if (!HttpGet(server, entry.ValueOf(L"file"), buffer)) return kUpdateStatusDataFileFailed;
+      // A file that did not arrive whole is a file that could not be fetched: applied, its cut
+      // row would lose the fields it never received, and the mark must not move past it.
+      if (HttpGetDocument(server, entry.ValueOf(L"file"), buffer) != HttpGetResult::kWhole) {
+        return kUpdateStatusDataFileFailed;
+      }
       data.Reset();
-      // A file without rows still creates its table, so the parse result does not matter.
-      data.Parse(buffer.Data());
+      // A file without rows still creates its table, so the parse result does not matter; one
+      // there is no memory for could not be read, as a cut one.
+      if (!data.Parse(buffer.Data()) && data.OutOfMemory()) return kUpdateStatusDataFileFailed;
       if (!ApplyDataTable(data)) return kUpdateStatusDataFileRefused;
     } else if (type == L"lastchange") {
       SetLastChange(entry.ValueOf(L"server"));

@@ -58,11 +58,13 @@ void CheckDocument(const CDataTable& table, bool result, const char* input, std:
   // A row section is only stored by a successful parse, and every row entry holds a value.
   if (!result) Check(table.Rows().empty());
 
-  auto expected = table.Rows().begin();
+  const CDataRowMap rows = table.Rows();
+  auto expected = rows.begin();
   for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next(), ++expected) {
-    Check(expected != table.Rows().end());
+    Check(expected != rows.end());
     Check(row.Number() == expected->first && row.Number() >= 0);
     Check(!expected->second.empty());
+    Check(row.ValueCount() == static_cast<std::int32_t>(expected->second.size()));
     for (const auto& [index, value] : expected->second) {
       Check(index >= 0);
       CheckText(value, size);
@@ -73,7 +75,7 @@ void CheckDocument(const CDataTable& table, bool result, const char* input, std:
       row.NumberOf(column.name);
     }
   }
-  Check(expected == table.Rows().end());
+  Check(expected == rows.end());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "platform/text.h"
 #include "tests/data/scratch_database.h"
+#include "tests/update/memory_limited_child.h"
 #include "update/data_table.h"
 
 namespace {
@@ -295,6 +296,25 @@ TEST_F(ApplyDataTableTest, TableDefinitionsAndRowWalks) {
       Run({sql});
     EXPECT_EQ(Apply(c.document), c.statements);
   }
+}
+
+TEST_F(ApplyDataTableTest, DocumentThereIsNoMemoryToApplyIsRefusedAndTheProcessGoesOn) {
+  if (!kCanLimitMemory) GTEST_SKIP() << "no memory limit under a sanitizer";
+  // One name of 16 MB: as wide text and in its statement it needs far more than the room.
+  CDataTable huge;
+  ASSERT_TRUE(huge.Parse(
+      ("$crowds;id,integer,0;name,string,40;$1," + std::string(16 << 20, 'n') + ";$").c_str()));
+  CDataTable small;
+  ASSERT_TRUE(small.Parse(kWorkedExample));
+  const int code = ExitCodeWithMemoryRoom(8 << 20, [&huge, &small] {
+    ProcessDatabase().SetStatementObserver(nullptr);
+    if (ApplyDataTable(huge)) return 1;
+    if (!ApplyDataTable(small)) return 2;
+    CRowset rowset;
+    if (!rowset.Execute(L"SELECT id FROM teams")) return 3;
+    return rowset.RowCount() == 1 ? 0 : 4;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "tests/update/memory_limited_child.h"
 
 using namespace std::string_literals;
 
@@ -331,6 +332,31 @@ TEST(DataTableTest, NumberOfReadsTheLeadingInteger) {
     row.Next();
   }
   EXPECT_TRUE(row.AtEnd());
+}
+
+// A teams document of about size bytes.
+std::string TeamsOfSize(std::size_t size) {
+  std::string document = "$teams;id,integer,0;name,string,40;$";
+  for (int id = 1; document.size() < size; ++id)
+    document += std::to_string(id) + ",Rovers United of the North;";
+  return document + "$";
+}
+
+TEST(DataTableMemoryTest, DocumentThereIsNoMemoryForFailsAloneAndEmptiesTheDocument) {
+  if (!kCanLimitMemory) GTEST_SKIP() << "no memory limit under a sanitizer";
+  const std::string huge = TeamsOfSize(64 << 20);
+  // Room for a few megabytes, not for the document's rows.
+  const int code = ExitCodeWithMemoryRoom(8 << 20, [&huge] {
+    CDataTable table;
+    if (!table.Parse(kTeamsDocument.c_str()) || table.OutOfMemory()) return 1;
+    if (table.Parse(huge.c_str())) return 2;
+    if (!table.OutOfMemory()) return 3;
+    if (!table.Name().empty() || table.ColumnCount() != 0 || table.RowCount() != 0) return 4;
+    // The next document, one that fits, parses as if nothing had happened.
+    if (!table.Parse(kTeamsDocument.c_str()) || table.OutOfMemory()) return 5;
+    return table.Rows() == kTeamsRows ? 0 : 6;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/http.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "tests/update/trickling_server.h"
 #include "update/download_buffer.h"
 
 namespace {
@@ -126,6 +128,72 @@ TEST_F(HttpGetTest, FailureTable) {
   }
   // Only the hosts that are bare host names of a reachable server were asked.
   EXPECT_EQ(server_.Targets(), std::vector<std::string>(5, "/doc"));
+}
+
+struct WholeOrCutCase {
+  const char* name;
+  HttpTestResponse response;
+  std::size_t maxSize;
+  HttpGetResult result;
+  std::string buffer;
+};
+
+HttpTestResponse ResetAfter(std::string body, std::size_t sent) {
+  HttpTestResponse response = CutOff(std::move(body), sent);
+  response.resetAtCut = true;
+  return response;
+}
+
+TEST_F(HttpGetTest, TellsWhetherTheBodyArrivedWhole) {
+  const std::string body = "$teams;id,integer,0;name,string,40;$1,Rovers;2,United;$";
+  const std::vector<WholeOrCutCase> cases = {
+      {"whole", Response(200, body), kMaxDocumentSize, HttpGetResult::kWhole, body},
+      {"error page", Response(404, "missing"), kMaxDocumentSize, HttpGetResult::kWhole, "missing"},
+      {"empty", Response(200, ""), kMaxDocumentSize, HttpGetResult::kWhole, ""},
+      {"closed before the announced length", CutOff(body, 44), kMaxDocumentSize,
+       HttpGetResult::kCut, body.substr(0, 44)},
+      {"reset mid-row", ResetAfter(body, 44), kMaxDocumentSize, HttpGetResult::kCut,
+       body.substr(0, 44)},
+      {"exactly the bound", Response(200, body), body.size(), HttpGetResult::kWhole, body},
+      {"one byte over the bound", Response(200, body), body.size() - 1, HttpGetResult::kCut, ""},
+  };
+  for (const WholeOrCutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.Serve("/doc", c.response);
+    CDownloadBuffer buffer;
+    ASSERT_TRUE(buffer.Append("earlier"));
+    EXPECT_EQ(HttpGetDocument(L"updates.test", L"/doc", buffer, c.maxSize), c.result);
+    // What a reset leaves depends on what had been read before it; never more than was sent.
+    if (!c.response.resetAtCut) {
+      EXPECT_EQ(BufferText(buffer), c.buffer);
+    }
+    EXPECT_LE(buffer.Size(), std::min(c.response.body.size(), c.response.cutOffAfter));
+  }
+  CDownloadBuffer buffer;
+  EXPECT_EQ(HttpGetDocument(L"refused.test", L"/doc", buffer), HttpGetResult::kNotSent);
+}
+
+TEST_F(HttpGetTest, BodyOverTheBoundIsCutWhateverItsAnnouncedLength) {
+  // Announced within the bound but sent beyond it: the server's length is a lie either way.
+  HttpTestResponse response = Response(200, std::string(5000, 'x'));
+  response.pieceSize = 1000;
+  server_.Serve("/doc", response);
+  CDownloadBuffer buffer;
+  EXPECT_EQ(HttpGetDocument(L"updates.test", L"/doc", buffer, 2500), HttpGetResult::kCut);
+  EXPECT_LE(buffer.Size(), 2500u);
+}
+
+TEST_F(HttpGetTest, TricklingServerIsCutAtTheLowSpeedLimit) {
+  // 40 s for the whole body at the trickle's pace.
+  server_.Serve("/slow", TricklingResponse(std::string(160, 't')));
+  const ShortLowSpeedWindow window;
+
+  CDownloadBuffer buffer;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpGetDocument(L"updates.test", L"/slow", buffer), HttpGetResult::kCut);
+  EXPECT_LT(buffer.Size(), 100u);
+  // Well above the window, below the trickle's own end.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(HttpGetTest, BodyOfSeveralWritesArrivesWholeInReadsOfAtMost2047Bytes) {

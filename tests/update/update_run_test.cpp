@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,7 +20,10 @@
 #include "platform/window.h"
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
+#include "tests/update/memory_limited_child.h"
+#include "tests/update/trickling_server.h"
 #include "tests/update/update_test_support.h"
+#include "update/http_get.h"
 
 namespace {
 
@@ -227,6 +231,90 @@ TEST_F(UpdateRunTest, SecondDataFileUnreachableKeepsTheFirstAndTheOldMark) {
   EXPECT_EQ(StoredMark(), L"100");
   EXPECT_EQ(Progress(), "1/0-3");
   EXPECT_EQ(StatusTexts().back(), L"Start Update");  // the final text is UpdateThread's to show
+}
+
+struct CutDocumentCase {
+  const char* name;
+  HttpTestResponse response;
+};
+
+// A later version of the teams that renames United, cut off or bloated as a server may send it.
+std::vector<CutDocumentCase> CutDocuments() {
+  const std::string renamed = TeamsDocument({"1,Rovers", "2,City Rangers", "3,Athletic"});
+  const std::size_t midRow = renamed.find("City") + 2;  // "...;2,Ci" then the cut
+  HttpTestResponse closed;
+  closed.body = renamed;
+  closed.cutOffAfter = midRow;
+  HttpTestResponse reset = closed;
+  reset.resetAtCut = true;
+  HttpTestResponse oversized;
+  oversized.body = renamed + std::string(kMaxDocumentSize, ' ');
+  return {{"closed before the announced length", closed},
+          {"reset mid-row", reset},
+          {"over the size bound", oversized}};
+}
+
+TEST_F(UpdateRunTest, DataFileThatDidNotArriveWholeIsNotAppliedAndIsFetchedAgain) {
+  Run({program_tables::kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "100", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,United"}));
+  ASSERT_EQ(Update(), kUpdateStatusFinished);
+  const std::vector<std::wstring> before = {L"1|Rovers", L"2|United"};
+  ASSERT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"), before);
+
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "200", ""}});
+  for (const CutDocumentCase& c : CutDocuments()) {
+    SCOPED_TRACE(c.name);
+    files_.Serve("/teams.txt", c.response);
+    EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+    EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"), before);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  // The next run asks from the old mark and gets the whole document.
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers", "2,City Rangers", "3,Athletic"}));
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(index_.Targets().back(), kIndexPathText + "?lastchange=100&leagues=");
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"),
+            (std::vector<std::wstring>{L"1|Rovers", L"2|City Rangers", L"3|Athletic"}));
+  EXPECT_EQ(StoredMark(), L"200");
+}
+
+TEST_F(UpdateRunTest, TricklingDataFileEndsTheRunWithinTheLowSpeedWindow) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "200", ""}});
+  // About 36 s for the whole document at the trickle's pace.
+  files_.Serve("/teams.txt",
+               TricklingResponse(TeamsDocument(std::vector<std::string>(12, "1,Rovers"))));
+  const ShortLowSpeedWindow window;
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(StoredMark(), L"100");
+}
+
+TEST_F(UpdateRunTest, DocumentThereIsNoMemoryForFailsTheRunAndNotTheProcess) {
+  if (!kCanLimitMemory) GTEST_SKIP() << "no memory limit under a sanitizer";
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "files.test", "/huge.txt"},
+                       {"lastchange", "200", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  std::string huge = "$stadiums;id,integer,0;name,string,60;$";
+  for (int id = 1; huge.size() < (40 << 20); ++id)
+    huge += std::to_string(id) + ",Park Lane Stadium;";
+  files_.Serve("/huge.txt", 200, huge + "$");
+
+  // The run goes on in a child of this process; the servers stay here.
+  const int code = ExitCodeWithMemoryRoom(24 << 20, [] {
+    if (RunUpdate(L"updates.test", kUpdateIndexPath) != kUpdateStatusDataFileFailed) return 1;
+    if (Lines(L"SELECT id, name FROM teams") != std::vector<std::wstring>{L"1|Rovers"}) return 2;
+    return StoredMark() == L"100" ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(files_.Received("/huge.txt"));
 }
 
 TEST_F(UpdateRunTest, DataEntryWithEmptyServerEndsTheWalkThere) {
