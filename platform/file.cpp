@@ -193,7 +193,8 @@ ReadResult ReadWholeFileAt(int folder, const std::string& name, std::string& byt
   bytes.clear();
   int flags = O_RDONLY | O_CLOEXEC;
   // Non-blocking, so that a pipe put in a file's place cannot hold the reader up.
-  if (options.plainFileOnly) flags |= O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  if (options.plainFileOnly) flags |= O_NONBLOCK | O_NOCTTY;
+  if (options.plainFileOnly && !options.followLinks) flags |= O_NOFOLLOW;
   const FileDescriptor file(gCalls.openat(folder, name.c_str(), flags, 0));
   if (!file.IsOpen()) {
     const int error = errno;

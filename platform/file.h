@@ -100,6 +100,8 @@ struct ReadOptions {
   // Reads only a plain file: a symbolic link (wherever it points), a folder, a device or a
   // pipe is kNotAFile, and opening one never waits.
   bool plainFileOnly = false;
+  // With plainFileOnly: a symbolic link is followed, and read when it leads to a plain file.
+  bool followLinks = false;
 };
 
 // Reads the whole file at path (name relative to the open folder, for the At form) into bytes,

@@ -136,7 +136,7 @@ LoadedStore LoadStore(const StorePaths& paths) {
   if (paths.file.empty()) return store;
   std::string bytes;
   const platform::ReadResult read =
-      platform::ReadWholeFile(paths.file, bytes, {.plainFileOnly = true});
+      platform::ReadWholeFile(paths.file, bytes, {.plainFileOnly = true, .followLinks = true});
   switch (read.status) {
     case platform::ReadStatus::kRead:
       if (auto root = platform::registry::ParseStore(bytes)) store.root = std::move(*root);

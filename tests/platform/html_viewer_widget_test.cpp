@@ -19,6 +19,7 @@
 
 #include "platform/gtk/viewer_target.h"
 #include "platform/text.h"
+#include "testing/file_bytes.h"
 #include "testing/http_test_server.h"
 #include "testing/temp_folder.h"
 #include "testing/x_screen.h"
@@ -110,8 +111,7 @@ class RecordingResolver {
     if (unshare(CLONE_NEWNS) != 0) return "no mount namespace of its own";
     // Nothing mounted here may show outside this process.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "no private /";
-    std::ifstream hosts("/etc/hosts");
-    const std::string listed((std::istreambuf_iterator<char>(hosts)), {});
+    const std::string listed = ReadFile("/etc/hosts");
     std::ofstream(folder_ / "hosts") << listed << "\n127.0.0.1 " << kListedHost << "\n";
     std::ofstream(folder_ / "resolv.conf")
         << "nameserver " << kResolverAddress << "\noptions timeout:1 attempts:1\n";

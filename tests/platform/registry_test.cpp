@@ -285,6 +285,23 @@ TEST_F(RegistryTest, FileIsTextThatCanBeWrittenByHand) {
   EXPECT_EQ(Query(key.key, L"raw"), (Stored{11, Bytes({0x0a, 0x0b})}));
 }
 
+// A store kept as a link (into a folder of dotfiles, say) is read through it; a write then puts
+// a file of its own in the link's place, as it always has.
+TEST_F(RegistryTest, AStoreKeptAsALinkIsReadThroughIt) {
+  const fs::path kept = root_ / "kept-registry";
+  {
+    std::ofstream file(kept, std::ios::binary);
+    file << "scorelane-registry 1\nkey \"Software\"\nvalue \"favleague\" dword 3\nend\n";
+  }
+  fs::create_directories(Folder());
+  fs::create_symlink(kept, File());
+  OpenKey key;
+  ASSERT_EQ(Open(key, L"Software"), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key.key, L"favleague"), (Stored{REG_DWORD, DwordBytes(3)}));
+  EXPECT_EQ(Set(key.key, L"favleague", REG_DWORD, DwordBytes(4)), ERROR_SUCCESS);
+  EXPECT_EQ(Query(key.key, L"favleague"), (Stored{REG_DWORD, DwordBytes(4)}));
+}
+
 TEST_F(RegistryTest, QueryReportsSizeAndAsksForMoreRoom) {
   OpenKey key;
   ASSERT_EQ(Create(key, L"Sizes"), ERROR_SUCCESS);
