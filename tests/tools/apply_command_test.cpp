@@ -54,6 +54,13 @@ class ApplyCommandTest : public ToolTest {
     return std::to_string(rows) + " rows, " + std::to_string(ids) + " ids";
   }
 
+  // A database made anew, without what a killed run may have left beside the old one.
+  void RecreateDb() {
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(db_ + suffix);
+    CreateDb();
+  }
+
   // Whether the started program is still running after the pause.
   static bool StillRunningAfter(const Running& running, std::chrono::milliseconds pause) {
     std::this_thread::sleep_for(pause);
@@ -163,8 +170,7 @@ TEST_F(ApplyCommandTest, TwoRunsAtOnceNeverStoreARowTwice) {
   const std::string doc = WriteTeams("teams.txt", 400);
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
-    std::filesystem::remove(db_);
-    CreateDb();
+    RecreateDb();
     const Running first = StartTool({"apply", "--db", db_, doc});
     const Running second = StartTool({"apply", "--db", db_, doc});
     const Outcome one = Finish(first);
@@ -206,8 +212,7 @@ TEST_F(ApplyCommandTest, AKillAtAnyMomentLeavesTheDocumentWholeOrAbsent) {
   const std::string whole = std::to_string(rows) + " rows, " + std::to_string(rows) + " ids";
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
-    std::filesystem::remove(db_);
-    CreateDb();
+    RecreateDb();
     const Running run = StartTool({"apply", "--db", db_, doc});
     std::this_thread::sleep_for(std::chrono::milliseconds(100 * round));
     kill(run.pid, SIGKILL);
