@@ -343,6 +343,29 @@ TEST_F(ApplyDataTableTest, ALockNotGivenUpInTimeAppliesNothing) {
             (std::vector<std::wstring>{L"1|11", L"2|20"}));
 }
 
+// Inside a caller's transaction that has not taken the write lock, a statement of the document
+// can meet another writer's lock: that is no failing row but the end of the document, and
+// nothing of it stays.
+TEST_F(ApplyDataTableTest, AStatementThatFailsForALockEndsTheDocument) {
+  const ShortBusyWait shortWait;
+  Run({L"CREATE TABLE t ( id integer, n integer);", L"INSERT INTO t (id, n) VALUES (1, 10)"});
+  CRowset caller;
+  ASSERT_TRUE(caller.Execute(L"BEGIN"));  // deferred: it takes no lock before its first write
+  LockHolder holder(folder_.Wide("maindb.sdf"));
+  ASSERT_TRUE(holder.Hold());
+  CDataTable table;
+  table.Parse("$t;id,integer,0;n,integer,0;$1,11;2,20;$");
+  log_.clear();
+  ApplyFailure failure = ApplyFailure::kRefused;
+  EXPECT_FALSE(ApplyDataTable(table, &failure));
+  EXPECT_EQ(failure, ApplyFailure::kDatabaseUnavailable);
+  EXPECT_EQ(log_, (Statements{L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+                              L"failed DELETE FROM t WHERE id=1"}));
+  EXPECT_TRUE(caller.Execute(L"COMMIT"));
+  holder.Release();
+  EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"), std::vector<std::wstring>{L"1|10"});
+}
+
 // A statement another thread runs on the connection while a document is being applied (a
 // result the user saves on the game page, say) waits for the document's end: it sees all of
 // the document, and its own change stays.
