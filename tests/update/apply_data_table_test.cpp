@@ -321,49 +321,52 @@ TEST_F(ApplyDataTableTest, ARowWhoseInsertFailsKeepsItsStoredRow) {
             (std::vector<std::wstring>{L"1|10", L"2|21", L"3|30"}));
 }
 
-// A lock that is not given up within the busy wait is no refused row: nothing of the document
-// runs or stays, and the caller learns that the database did not take it.
-TEST_F(ApplyDataTableTest, ALockNotGivenUpInTimeAppliesNothing) {
+// A lock that is not given up within the busy wait is no refused row: the document ends there,
+// nothing of it stays, and the caller learns that the database did not take it. The lock is
+// met when the document's transaction begins, or, inside a caller's transaction that has not
+// taken the write lock yet, at the document's first write.
+TEST_F(ApplyDataTableTest, ALockNotGivenUpInTimeEndsTheDocumentWithNothingKept) {
+  struct Case {
+    const char* name;
+    bool insideDeferredTransaction;
+    Statements statements;
+  };
+  const std::vector<Case> cases = {
+      {"at the beginning", false, {}},
+      {"at the first write",
+       true,
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+        L"failed DELETE FROM t WHERE id=1"}},
+  };
   const ShortBusyWait shortWait;
-  Run({L"CREATE TABLE t ( id integer, n integer);", L"INSERT INTO t (id, n) VALUES (1, 10)"});
-  LockHolder holder(folder_.Wide("maindb.sdf"));
-  ASSERT_TRUE(holder.Hold());
   CDataTable table;
   table.Parse("$t;id,integer,0;n,integer,0;$1,11;2,20;$");
-  log_.clear();
-  ApplyFailure failure = ApplyFailure::kRefused;
-  EXPECT_FALSE(ApplyDataTable(table, &failure));
-  EXPECT_EQ(failure, ApplyFailure::kDatabaseUnavailable);
-  EXPECT_EQ(log_, Statements{});
-  EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"), std::vector<std::wstring>{L"1|10"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS t", L"CREATE TABLE t ( id integer, n integer);",
+         L"INSERT INTO t (id, n) VALUES (1, 10)"});
+    CRowset caller;
+    // A deferred transaction takes no lock before its first write.
+    if (c.insideDeferredTransaction) {
+      ASSERT_TRUE(caller.Execute(L"BEGIN"));
+    }
+    LockHolder holder(folder_.Wide("maindb.sdf"));
+    ASSERT_TRUE(holder.Hold());
+    log_.clear();
+    ApplyFailure failure = ApplyFailure::kRefused;
+    EXPECT_FALSE(ApplyDataTable(table, &failure));
+    EXPECT_EQ(failure, ApplyFailure::kDatabaseUnavailable);
+    EXPECT_EQ(log_, c.statements);
+    if (c.insideDeferredTransaction) {
+      EXPECT_TRUE(caller.Execute(L"COMMIT"));
+    }
+    holder.Release();
+    EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"), std::vector<std::wstring>{L"1|10"});
 
-  holder.Release();
-  EXPECT_TRUE(ApplyDataTable(table));
-  EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"),
-            (std::vector<std::wstring>{L"1|11", L"2|20"}));
-}
-
-// Inside a caller's transaction that has not taken the write lock, a statement of the document
-// can meet another writer's lock: that is no failing row but the end of the document, and
-// nothing of it stays.
-TEST_F(ApplyDataTableTest, AStatementThatFailsForALockEndsTheDocument) {
-  const ShortBusyWait shortWait;
-  Run({L"CREATE TABLE t ( id integer, n integer);", L"INSERT INTO t (id, n) VALUES (1, 10)"});
-  CRowset caller;
-  ASSERT_TRUE(caller.Execute(L"BEGIN"));  // deferred: it takes no lock before its first write
-  LockHolder holder(folder_.Wide("maindb.sdf"));
-  ASSERT_TRUE(holder.Hold());
-  CDataTable table;
-  table.Parse("$t;id,integer,0;n,integer,0;$1,11;2,20;$");
-  log_.clear();
-  ApplyFailure failure = ApplyFailure::kRefused;
-  EXPECT_FALSE(ApplyDataTable(table, &failure));
-  EXPECT_EQ(failure, ApplyFailure::kDatabaseUnavailable);
-  EXPECT_EQ(log_, (Statements{L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
-                              L"failed DELETE FROM t WHERE id=1"}));
-  EXPECT_TRUE(caller.Execute(L"COMMIT"));
-  holder.Release();
-  EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"), std::vector<std::wstring>{L"1|10"});
+    EXPECT_TRUE(ApplyDataTable(table)) << "once the lock is given up";
+    EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"),
+              (std::vector<std::wstring>{L"1|11", L"2|20"}));
+  }
 }
 
 // A statement another thread runs on the connection while a document is being applied (a
