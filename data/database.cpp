@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "data/sql_dialect.h"
@@ -47,6 +49,16 @@ class Statement {
 
 bool RunPlain(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Busy: another connection holds the lock; locked: a table of this connection is in use.
+bool IsLockCode(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+int BusyTimeoutOf(std::chrono::milliseconds wait) {
+  return static_cast<int>(std::clamp<long long>(wait.count(), 0, INT_MAX));
 }
 
 // The statement's tail may hold only blanks, comments and semicolons: one Execute runs one
@@ -161,9 +173,9 @@ bool IsRegularNonEmptyFile(const std::string& path) {
 
 // Settings every connection gets: our dialect, write-ahead logging, and no double-quoted
 // texts taken for string literals (a misspelt column must fail, not read as its own name).
-bool Configure(sqlite3* db) {
+bool Configure(sqlite3* db, std::chrono::milliseconds busyWait) {
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, BusyTimeoutOf(busyWait));
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (!sqldialect::InstallDialect(db)) return false;
@@ -188,7 +200,8 @@ bool CDatabase::Open(const std::wstring& path) {
   if (!IsRegularNonEmptyFile(file)) return false;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK || !Configure(db)) {
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK ||
+      !Configure(db, busyWait_)) {
     sqlite3_close_v2(db);
     return false;
   }
@@ -223,6 +236,11 @@ void CDatabase::Close() {
   if (db_ == nullptr) return;
   sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+void CDatabase::SetBusyWait(std::chrono::milliseconds wait) {
+  busyWait_ = wait;
+  if (db_ != nullptr) sqlite3_busy_timeout(db_, BusyTimeoutOf(wait));
 }
 
 void CDatabase::SetStatementObserver(StatementObserver observer) {
@@ -269,6 +287,11 @@ bool CRowset::Fail(std::string_view why) {
   return false;
 }
 
+bool CRowset::FailFromEngine(sqlite3* db) {
+  lockFailure_ = IsLockCode(sqlite3_extended_errcode(db));
+  return Fail(sqlite3_errmsg(db));
+}
+
 bool CRowset::Run(const std::wstring& sql) {
   sqlite3* db = database_.Handle();
   if (db == nullptr) return Fail("the database is not open");
@@ -281,14 +304,14 @@ bool CRowset::Run(const std::wstring& sql) {
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()),
                          stmt.Out(), &tail) != SQLITE_OK) {
-    return Fail(sqlite3_errmsg(db));
+    return FailFromEngine(db);
   }
   if (stmt.Get() == nullptr) return Fail("the statement is empty");
   if (!TailIsEmpty(tail)) return Fail("more than one statement");
 
   const bool withIndex = !translation.indexSql.empty();
   // A table and the index on its id come into being together or not at all.
-  if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return Fail(sqlite3_errmsg(db));
+  if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return FailFromEngine(db);
 
   std::vector<Column> columns;
   const int count = sqlite3_column_count(stmt.Get());
@@ -308,11 +331,15 @@ bool CRowset::Run(const std::wstring& sql) {
   }
   bool ok = status == SQLITE_DONE && (!withIndex || RunPlain(db, translation.indexSql.c_str()));
   const std::string why = ok ? std::string() : sqlite3_errmsg(db);
+  const bool lockFailure = !ok && IsLockCode(sqlite3_extended_errcode(db));
   if (withIndex) {
     if (!ok) RunPlain(db, "ROLLBACK TO sl_create");
     RunPlain(db, "RELEASE sl_create");
   }
-  if (!ok) return Fail(why);
+  if (!ok) {
+    lockFailure_ = lockFailure;
+    return Fail(why);
+  }
 
   // Expression results have no declared type; their values tell what they are.
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -399,6 +426,7 @@ bool CRowset::TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const {
 
 void CRowset::Close() {
   error_.clear();
+  lockFailure_ = false;
   columns_.clear();
   rows_.clear();
   current_ = -1;
@@ -438,30 +466,81 @@ bool CRowset::TimestampAt(int index, DBTIMESTAMP& out) const {
 
 // ---------------------------------------------------------------------------------------------
 
-CTransaction::CTransaction(CDatabase& database) {
-  sqlite3* db = database.Handle();
-  if (db == nullptr) return;
-  // The connection's mutex is recursive: the statements this thread runs meanwhile take it
-  // again, those of other threads wait for it.
-  sqlite3_mutex_enter(sqlite3_db_mutex(db));
-  // Autocommit off means another transaction of this connection is active already.
-  if (sqlite3_get_autocommit(db) == 0 || !RunPlain(db, "BEGIN IMMEDIATE")) {
-    sqlite3_mutex_leave(sqlite3_db_mutex(db));
-    return;
-  }
-  db_ = db;
+namespace {
+
+// Between two tries for the write lock the connection is free for other threads.
+constexpr std::chrono::milliseconds kLockRetryPause{10};
+
+// One try at BEGIN IMMEDIATE that does not wait: the wait happens between tries, with the
+// connection's mutex given up, so the window thread is not kept from the connection while
+// another process holds the database.
+int TryBeginImmediate(sqlite3* db, std::chrono::milliseconds busyWait) {
+  sqlite3_busy_timeout(db, 0);
+  const int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, BusyTimeoutOf(busyWait));
+  return code;
+}
+
+}  // namespace
+
+CTransaction::CTransaction(CDatabase& database, Nesting nesting) {
+  Begin(database, nesting);
 }
 
 CTransaction::~CTransaction() {
-  End("ROLLBACK");
+  End(false);
+}
+
+void CTransaction::Begin(CDatabase& database, Nesting nesting) {
+  sqlite3* db = database.Handle();
+  if (db == nullptr) return;
+  sqlite3_mutex* mutex = sqlite3_db_mutex(db);
+  const auto deadline = std::chrono::steady_clock::now() + database.BusyWait();
+  for (;;) {
+    // The connection's mutex is recursive: the statements this thread runs meanwhile take it
+    // again, those of other threads wait for it.
+    sqlite3_mutex_enter(mutex);
+    // Autocommit off means another transaction of this connection is active already.
+    if (sqlite3_get_autocommit(db) == 0) {
+      if (nesting == Nesting::kSavepoint && RunPlain(db, "SAVEPOINT sl_nested")) {
+        db_ = db;
+        nested_ = true;
+        return;
+      }
+      sqlite3_mutex_leave(mutex);
+      return;
+    }
+    const int code = TryBeginImmediate(db, database.BusyWait());
+    if (code == SQLITE_OK) {
+      db_ = db;
+      return;
+    }
+    sqlite3_mutex_leave(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (!IsLockCode(code) || now >= deadline) {
+      lockFailure_ = IsLockCode(code);
+      return;
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kLockRetryPause, deadline - now));
+  }
+}
+
+bool CTransaction::Intact() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }
 
 bool CTransaction::Commit() {
-  if (db_ == nullptr) return false;
+  if (!Intact()) {
+    End(false);
+    return false;
+  }
   if (marked_) RunPlain(db_, "RELEASE sl_mark");
-  const bool committed = RunPlain(db_, "COMMIT");
-  End("ROLLBACK");
-  return committed;
+  const char* statement = nested_ ? "RELEASE sl_nested" : "COMMIT";
+  const int code = sqlite3_exec(db_, statement, nullptr, nullptr, nullptr);
+  lockFailure_ = IsLockCode(code);
+  End(code == SQLITE_OK);
+  return code == SQLITE_OK;
 }
 
 bool CTransaction::Mark() {
@@ -475,11 +554,19 @@ bool CTransaction::RollBackToMark() {
   return db_ != nullptr && marked_ && RunPlain(db_, "ROLLBACK TO sl_mark");
 }
 
-void CTransaction::End(const char* statement) {
+void CTransaction::End(bool committed) {
   if (db_ == nullptr) return;
   // After a failed COMMIT the engine may have ended the transaction itself already.
-  if (sqlite3_get_autocommit(db_) == 0) RunPlain(db_, statement);
+  if (!committed && sqlite3_get_autocommit(db_) == 0) {
+    if (nested_) {
+      RunPlain(db_, "ROLLBACK TO sl_nested");
+      RunPlain(db_, "RELEASE sl_nested");
+    } else {
+      RunPlain(db_, "ROLLBACK");
+    }
+  }
   sqlite3_mutex_leave(sqlite3_db_mutex(db_));
   db_ = nullptr;
+  nested_ = false;
   marked_ = false;
 }

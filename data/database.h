@@ -12,6 +12,7 @@
 // negative status.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -65,6 +66,13 @@ class CDatabase {
   // For CRowset: the connection, or null when closed.
   sqlite3* Handle() const { return db_; }
 
+  // How long a statement, or a transaction's beginning, waits for a lock that another
+  // connection holds before it fails. It holds for the connection open now and those opened
+  // later; set it before statements run, from one thread.
+  static constexpr std::chrono::milliseconds kDefaultBusyWait{30000};
+  void SetBusyWait(std::chrono::milliseconds wait);
+  std::chrono::milliseconds BusyWait() const { return busyWait_; }
+
   // Sees every statement a CRowset runs through this object (it stays set across Open and
   // Close): the text as given to Execute, and whether the statement ran. It is called on the
   // thread that ran the statement, once the statement has finished and released the
@@ -81,6 +89,7 @@ class CDatabase {
   void NotifyStatement(std::wstring_view statement, bool ran);
 
   sqlite3* db_ = nullptr;
+  std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
   std::mutex observerMutex_;
   StatementObserver observer_;
 };
@@ -137,6 +146,9 @@ class CRowset {
 
   // Why the last Execute failed, for a person to read; empty after a success.
   const std::wstring& LastError() const { return error_; }
+  // Whether the last Execute failed for a lock: another connection held the database past the
+  // busy wait, or a table was locked. Such a failure says nothing about the statement itself.
+  bool FailedForLock() const { return lockFailure_; }
 
   // The result's shape, for tools that print whole results.
   int ColumnCount() const;
@@ -182,6 +194,8 @@ class CRowset {
 
   bool Run(const std::wstring& sql);
   bool Fail(std::string_view why);
+  // Fails with the engine's account of the connection's last failure.
+  bool FailFromEngine(sqlite3* db);
   int FindColumn(const std::wstring& name) const;
   const Value* CurrentValue(int index) const;
 
@@ -191,24 +205,43 @@ class CRowset {
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;
   bool holding_ = false;
+  bool lockFailure_ = false;
   std::wstring error_;
 };
 
 // A write transaction on one connection, begun at construction and ended by Commit; a
-// transaction not committed is rolled back when it goes. While it is active, the thread that
-// began it holds the connection: statements of other threads wait until it ends, so none of
-// them joins it by accident and none sees half of its changes. Statements run in it through
-// CRowset as usual, on the beginning thread. Transactions do not nest: a second one on the
-// same connection while one is active does not begin.
+// transaction not committed is rolled back when it goes. It takes the database's write lock at
+// once (BEGIN IMMEDIATE), waiting up to the busy wait for another connection to give it up;
+// while it waits, other threads' statements on this connection still run. While it is active,
+// the thread that began it holds the connection: statements of other threads wait until it
+// ends, so none of them joins it by accident and none sees half of its changes. Statements run
+// in it through CRowset as usual, on the beginning thread.
+//
+// Transactions do not nest: a second one on the same connection while one is active does not
+// begin, unless it is made with Nesting::kSavepoint, which makes it a savepoint of the active
+// one: its Commit keeps its changes for the outer transaction to commit, and dropping it undoes
+// only its own changes.
 class CTransaction {
  public:
-  explicit CTransaction(CDatabase& database = ProcessDatabase());
+  enum class Nesting { kRefused, kSavepoint };
+
+  explicit CTransaction(CDatabase& database = ProcessDatabase(),
+                        Nesting nesting = Nesting::kRefused);
   ~CTransaction();
   CTransaction(const CTransaction&) = delete;
   CTransaction& operator=(const CTransaction&) = delete;
 
   // Whether it began and has not ended yet.
   bool Active() const { return db_ != nullptr; }
+
+  // Whether it is active and the engine still holds it open. The engine gives a transaction up
+  // by itself after some failures (a full disk, an I/O error); statements after that would no
+  // longer be part of it.
+  bool Intact() const;
+
+  // Whether it failed to begin, or its Commit failed, because another connection held the
+  // database past the busy wait.
+  bool FailedForLock() const { return lockFailure_; }
 
   // Makes every change durable; false when it was not active or the commit failed, in which
   // case nothing of it stays.
@@ -220,8 +253,11 @@ class CTransaction {
   bool RollBackToMark();
 
  private:
-  void End(const char* statement);
+  void Begin(CDatabase& database, Nesting nesting);
+  void End(bool commit);
 
   sqlite3* db_ = nullptr;
+  bool nested_ = false;
   bool marked_ = false;
+  bool lockFailure_ = false;
 };

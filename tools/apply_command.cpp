@@ -114,7 +114,16 @@ int RunApply(const CommandArgs& args) {
   for (std::size_t i = 0; i < contents.size(); ++i) {
     table.Reset();
     table.Parse(contents[i].c_str());
-    const bool applied = ApplyDataTable(table);
+    ApplyFailure failure = ApplyFailure::kRefused;
+    const bool applied = ApplyDataTable(table, &failure);
+    if (!applied && failure == ApplyFailure::kDatabaseUnavailable) {
+      // The documents after it would wait as long again; like an update run, stop here.
+      std::cout.flush();
+      PrintError("cannot apply " + options.documents[i] +
+                 ": the database stayed locked by another writer or could not be written; "
+                 "nothing of it was applied");
+      return kExitFailure;
+    }
     refused = refused || !applied;
     std::cout << (applied ? "applied " : "refused ") << options.documents[i] << '\n';
   }

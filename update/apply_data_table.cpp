@@ -12,6 +12,7 @@
 
 #include "data/database.h"
 #include "data/sql_text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -109,11 +110,53 @@ std::wstring ValueText(const std::wstring& type, const std::wstring& value) {
   return Quoted(value);
 }
 
+// A document's column indexes that its rows are read by, looked up once: each row then reads
+// them directly rather than finding each name among the columns again.
+struct RowKeys {
+  explicit RowKeys(const CDataTable& table)
+      : id(table.ColumnIndex(L"id")), inactive(table.ColumnIndex(std::wstring(kInactiveColumn))) {}
+
+  // As CDataRow::NumberOf of the column's name.
+  static std::int32_t NumberAt(const CDataRow& row, std::int32_t index) {
+    return index < 0 ? 0 : platform::LeadingInteger(row.ValueAt(index));
+  }
+
+  std::int32_t id;
+  std::int32_t inactive;
+};
+
+// The document's statements, run inside its transaction. A statement that fails on its own
+// merits fails quietly and the walk goes on; one that fails for a lock, or after which the
+// engine no longer holds the transaction, loses the document: nothing run after it would be
+// part of the transaction, so nothing more runs and nothing of it is kept.
+class DocumentWriter {
+ public:
+  DocumentWriter(CTransaction& transaction, CRowset& rowset)
+      : transaction_(transaction), rowset_(rowset) {}
+
+  // Runs the statement; whether it ran.
+  bool Run(const std::wstring& sql) {
+    const bool ran = rowset_.Execute(sql);
+    if (!ran && rowset_.FailedForLock()) lost_ = true;
+    if (!transaction_.Intact()) lost_ = true;
+    return ran;
+  }
+  bool Lost() const { return lost_; }
+
+  CTransaction& Transaction() { return transaction_; }
+  CRowset& Rowset() { return rowset_; }
+
+ private:
+  CTransaction& transaction_;
+  CRowset& rowset_;
+  bool lost_ = false;
+};
+
 class RowWriter {
  public:
-  RowWriter(const std::wstring& tableName, const std::vector<IncludedColumn>& columns)
-      : tableName_(tableName), columns_(columns) {
-    insertHead_ = L"INSERT INTO " + tableName + L" (";
+  RowWriter(const CDataTable& table, const std::vector<IncludedColumn>& columns)
+      : tableName_(table.Name()), columns_(columns), keys_(table) {
+    insertHead_ = L"INSERT INTO " + tableName_ + L" (";
     const wchar_t* separator = L"";
     for (const IncludedColumn& column : columns) {
       insertHead_ += separator;
@@ -123,16 +166,23 @@ class RowWriter {
     insertHead_ += L") VALUES (";
   }
 
-  // Removes the stored row with the row's id, then stores the row unless it is withdrawn.
-  // Each statement stands on its own: a failing one is no reason to skip the next.
-  void Apply(CRowset& rowset, const CDataRow& row) const {
-    const std::int32_t id = row.NumberOf(L"id");
-    if (rowset.Execute(fmt::sprintf(L"SELECT id FROM %s WHERE id=%d", tableName_, id)) &&
-        rowset.RowCount() > 0) {
-      rowset.Execute(fmt::sprintf(L"DELETE FROM %s WHERE id=%d", tableName_, id));
-    }
-    if (row.NumberOf(std::wstring(kInactiveColumn)) != 0) return;
-    rowset.Execute(InsertStatement(row));
+  // Removes the stored row with the row's id, then stores the row unless it is withdrawn. When
+  // the delete or the insert fails, the row's changes are undone and the stored row stays; the
+  // next rows still get their turn.
+  void Apply(DocumentWriter& writer, const CDataRow& row) const {
+    const std::int32_t id = RowKeys::NumberAt(row, keys_.id);
+    const bool found = writer.Run(fmt::sprintf(L"SELECT id FROM %s WHERE id=%d", tableName_, id)) &&
+                       writer.Rowset().RowCount() > 0;
+    if (writer.Lost()) return;
+    const bool withdrawn = RowKeys::NumberAt(row, keys_.inactive) != 0;
+    // Only a replacement has two changes that must stand or fall together.
+    const bool marked = found && !withdrawn && writer.Transaction().Mark();
+    bool changed = true;
+    if (found) changed = writer.Run(fmt::sprintf(L"DELETE FROM %s WHERE id=%d", tableName_, id));
+    if (writer.Lost() || withdrawn) return;
+    changed = writer.Run(InsertStatement(row)) && changed;
+    if (writer.Lost()) return;
+    if (marked && !changed) writer.Transaction().RollBackToMark();
   }
 
  private:
@@ -150,29 +200,44 @@ class RowWriter {
 
   const std::wstring& tableName_;
   const std::vector<IncludedColumn>& columns_;
+  const RowKeys keys_;
   std::wstring insertHead_;
 };
 
+bool Failed(ApplyFailure* failure, ApplyFailure why) {
+  if (failure != nullptr) *failure = why;
+  return false;
+}
+
 }  // namespace
 
-// Without the memory to apply it, the document is refused; the process goes on.
-bool ApplyDataTable(const CDataTable& table) try {
+// Without the memory to apply it, the document is refused (and rolled back with its
+// transaction); the process goes on.
+bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure) try {
   const std::wstring& tableName = table.Name();
   // A download that held no document (a server's error page, say) leaves nothing to apply.
   if (tableName.empty()) return true;
   const std::vector<IncludedColumn> columns = IncludedColumns(table);
-  if (!NamesArePlain(tableName, columns)) return false;
+  if (!NamesArePlain(tableName, columns)) return Failed(failure, ApplyFailure::kRefused);
 
+  // Taken before the first probe, so that no other writer can come between a probe and what
+  // follows from it; a caller's own transaction gets the document as a savepoint.
+  CTransaction transaction(ProcessDatabase(), CTransaction::Nesting::kSavepoint);
+  if (!transaction.Active()) return Failed(failure, ApplyFailure::kDatabaseUnavailable);
   CRowset rowset;
+  DocumentWriter writer(transaction, rowset);
   // A table that exists keeps its definition; only a missing one is made from the document.
-  if (!rowset.Execute(fmt::sprintf(L"SELECT * FROM %s WHERE id=0;", tableName))) {
-    rowset.Execute(CreateStatement(tableName, columns));
+  if (!writer.Run(fmt::sprintf(L"SELECT * FROM %s WHERE id=0;", tableName)) && !writer.Lost()) {
+    writer.Run(CreateStatement(tableName, columns));
   }
-  const RowWriter writer(tableName, columns);
-  for (CDataRow row = table.BeginRows(); !row.AtEnd(); row.Next())
-    writer.Apply(rowset, row);
+  const RowWriter rows(table, columns);
+  for (CDataRow row = table.BeginRows(); !row.AtEnd() && !writer.Lost(); row.Next())
+    rows.Apply(writer, row);
   rowset.Close();
+  if (writer.Lost() || !transaction.Commit()) {
+    return Failed(failure, ApplyFailure::kDatabaseUnavailable);
+  }
   return true;
 } catch (const std::bad_alloc&) {
-  return false;
+  return Failed(failure, ApplyFailure::kRefused);
 }

@@ -1,10 +1,27 @@
 // Applying one update document to the process database: the table is created from the
 // document's column declarations when it is missing, and every row replaces the stored row with
 // the same id (or withdraws it, when the row is marked inactive).
+//
+// A document is applied as one write transaction, taken before its first statement: it lands
+// whole or not at all, and two writers (two runs, two processes, the desktop and the tool)
+// never interleave their probes and inserts. A row whose statements fail (a value its column
+// refuses, a column the stored table lacks) is skipped: the stored row with its id stays as it
+// was, and the other rows are applied. A lock that does not come within the database's busy
+// wait is no such row: the whole document is then not applied.
 #pragma once
 
 #include "update/data_table.h"
 
-// True when the document was applied or held nothing to apply; false when it was refused.
-// Runs on whatever thread calls it, through a rowset of its own on the process database.
-bool ApplyDataTable(const CDataTable& table);
+// Why a document was not applied.
+enum class ApplyFailure {
+  // The table name or a column name is not a plain identifier; nothing ran.
+  kRefused,
+  // The database did not take the document: its write lock did not come within the busy wait,
+  // a statement failed for a lock, or the engine gave the transaction up. Nothing of it stays.
+  kDatabaseUnavailable,
+};
+
+// True when the document was applied or held nothing to apply; false when it was not, and then
+// failure (when given) says why. Runs on whatever thread calls it, through a rowset of its own
+// on the process database; inside a transaction of that thread it applies as a savepoint of it.
+bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure = nullptr);

@@ -101,7 +101,24 @@ bool SelectedLeagues(std::wstring& list) {
   return true;
 }
 
-// Walks the index's entries. Returns the run's final text.
+// Stores the mark in a write transaction of its own, so that two runs storing at once cannot
+// both add it; false when the database's lock did not come.
+bool StoreMark(const std::wstring& mark) {
+  CTransaction transaction;
+  if (!transaction.Active()) return false;
+  SetLastChange(mark);
+  return transaction.Commit();
+}
+
+// The run's text for a document that was not applied.
+std::wstring NotApplied(ApplyFailure failure) {
+  return failure == ApplyFailure::kDatabaseUnavailable ? kUpdateStatusDatabaseFailed
+                                                       : kUpdateStatusDataFileRefused;
+}
+
+// Walks the index's entries. Returns the run's final text. The progress is sent to the window
+// thread only between documents: a document's transaction holds the connection, and a window
+// thread waiting for it could not take the message.
 std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
   CDataTable data;
   int rowsDone = 0;
@@ -120,9 +137,10 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
       // A file without rows still creates its table, so the parse result does not matter; one
       // there is no memory for could not be read, as a cut one.
       if (!data.Parse(buffer.Data()) && data.OutOfMemory()) return kUpdateStatusDataFileFailed;
-      if (!ApplyDataTable(data)) return kUpdateStatusDataFileRefused;
+      ApplyFailure failure = ApplyFailure::kRefused;
+      if (!ApplyDataTable(data, &failure)) return NotApplied(failure);
     } else if (type == L"lastchange") {
-      SetLastChange(entry.ValueOf(L"server"));
+      if (!StoreMark(entry.ValueOf(L"server"))) return kUpdateStatusDatabaseFailed;
     }
     ++rowsDone;
     ShowPosition(rowsDone);

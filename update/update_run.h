@@ -5,6 +5,9 @@
 //
 // RunUpdate performs one run on the calling thread and returns its final status text
 // (untranslated); nothing is retried, and a run that fails keeps what it had applied and stored.
+// Each document is applied whole or not at all, and a mark is stored only once every document
+// before it has been applied: a document the database did not take (its lock did not come)
+// ends the run with the old mark kept, so the next run asks for it again.
 // The texts it shows on the way and the progress reach the attached controls (see
 // AttachUpdateControls) only by SendMessageW, which waits for the controls' thread, so that
 // thread must keep handling messages while a run is in progress. Database access is shared with
@@ -35,6 +38,9 @@ inline constexpr wchar_t kUpdateStatusNoLeagues[] = L"Update failes. (Error #100
 inline constexpr wchar_t kUpdateStatusNoConnection[] = L"No internet conncetion available";
 inline constexpr wchar_t kUpdateStatusDataFileFailed[] = L"Update failes. (Error #1003)";
 inline constexpr wchar_t kUpdateStatusDataFileRefused[] = L"Error #1004";
+// The run's text for a database it cannot use: the league choice cannot be read, or a document
+// or a mark cannot be written because another writer kept the database past the busy wait.
+inline constexpr const wchar_t* kUpdateStatusDatabaseFailed = kUpdateStatusNoLeagues;
 
 // The league list of an index request holds at most this many characters; a league that would
 // not fit whole is left out, with the ones after it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
+#include "tests/data/scratch_database.h"
 
 namespace {
 
@@ -588,4 +590,91 @@ TEST_F(TransactionTest, AnotherThreadWaitsForTheEnd) {
   }
   reader.join();
   EXPECT_EQ(seen, L"4:2");
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kShortWait{200};
+
+}  // namespace
+
+// A lock that another connection keeps past the busy wait is told apart from every other
+// failure, for a statement and for a transaction's beginning; once it is given up, both run.
+TEST_F(TransactionTest, ALockHeldPastTheWaitIsToldApartFromOtherFailures) {
+  db_.SetBusyWait(kShortWait);
+  LockHolder holder(path_);
+  ASSERT_TRUE(holder.Hold());
+
+  CRowset rowset(db_);
+  EXPECT_FALSE(rowset.Execute(L"UPDATE games SET result='1:1' WHERE id=1"));
+  EXPECT_TRUE(rowset.FailedForLock()) << platform::ToUtf8(rowset.LastError());
+  EXPECT_TRUE(rowset.Execute(L"SELECT result FROM games")) << "readers are never kept waiting";
+  EXPECT_FALSE(rowset.FailedForLock());
+  EXPECT_FALSE(rowset.Execute(L"SELECT nothing FROM games"));
+  EXPECT_FALSE(rowset.FailedForLock());
+  {
+    const auto start = std::chrono::steady_clock::now();
+    CTransaction transaction(db_);
+    EXPECT_FALSE(transaction.Active());
+    EXPECT_TRUE(transaction.FailedForLock());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kShortWait);
+  }
+
+  holder.Release();
+  CTransaction transaction(db_);
+  ASSERT_TRUE(transaction.Active());
+  EXPECT_FALSE(transaction.FailedForLock());
+  Run({L"UPDATE games SET result='2:2' WHERE id=1"});
+  EXPECT_TRUE(transaction.Commit());
+  EXPECT_EQ(Results(), std::vector<std::wstring>{L"2:2"});
+}
+
+// While a transaction waits for another connection's lock, the connection is not held: another
+// thread's statement runs at once rather than after the wait.
+TEST_F(TransactionTest, WaitingForTheLockLeavesTheConnectionToOtherThreads) {
+  LockHolder holder(path_);
+  ASSERT_TRUE(holder.Hold());
+  std::atomic<bool> began = false;
+  std::thread writer([&] {
+    CTransaction transaction(db_);
+    began = transaction.Active();
+    CRowset(db_).Execute(L"UPDATE games SET result='5:0' WHERE id=1");
+    transaction.Commit();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Column(L"SELECT result FROM games", L"result"), std::vector<std::wstring>{L"0:0"});
+  EXPECT_FALSE(began);
+  holder.Release();
+  writer.join();
+  EXPECT_TRUE(began);
+  EXPECT_EQ(Results(), std::vector<std::wstring>{L"5:0"});
+}
+
+// Made as a savepoint of the active transaction, a nested one keeps its changes for the outer
+// commit, or undoes only its own.
+TEST_F(TransactionTest, ANestedSavepointCommitsWithTheOuterOrUndoesOnlyItsOwn) {
+  CTransaction outer(db_);
+  ASSERT_TRUE(outer.Active());
+  Run({L"UPDATE games SET result='1:0' WHERE id=1"});
+  {
+    CTransaction dropped(db_, CTransaction::Nesting::kSavepoint);
+    ASSERT_TRUE(dropped.Active());
+    Run({L"INSERT INTO games (id, result) VALUES (2, '9:9')"});
+  }
+  {
+    CTransaction kept(db_, CTransaction::Nesting::kSavepoint);
+    ASSERT_TRUE(kept.Active());
+    ASSERT_TRUE(kept.Mark());
+    Run({L"INSERT INTO games (id, result) VALUES (3, '3:3')"});
+    EXPECT_TRUE(kept.Commit());
+  }
+  EXPECT_TRUE(outer.Active());
+  EXPECT_TRUE(outer.Commit());
+  EXPECT_EQ(Results(), (std::vector<std::wstring>{L"1:0", L"3:3"}));
+
+  CTransaction alone(db_, CTransaction::Nesting::kSavepoint);
+  EXPECT_TRUE(alone.Active()) << "without an outer one it is a transaction of its own";
+  Run({L"UPDATE games SET result='4:4' WHERE id=1"});
+  EXPECT_TRUE(alone.Commit());
+  EXPECT_EQ(Results(), (std::vector<std::wstring>{L"4:4", L"3:3"}));
 }

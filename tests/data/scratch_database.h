@@ -1,9 +1,11 @@
 // Test fixture: a new, empty database in a temporary folder, opened as the process database
-// for each test and closed afterwards.
+// for each test and closed afterwards; and a writer on a connection of its own that keeps the
+// database's write lock, as another process would.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,4 +38,33 @@ class ProcessDatabaseTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+};
+
+// Another connection to a database file, as another process holds it: Hold takes the write
+// lock (and waits for it, as any writer does) and keeps it until Release or the end, which
+// commit what was written meanwhile through Connection(). Either may be called on any thread.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::wstring& path) { database_.Open(path); }
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool Hold() { return CRowset(database_).Execute(L"BEGIN IMMEDIATE"); }
+  void Release() { CRowset(database_).Execute(L"COMMIT"); }
+  CDatabase& Connection() { return database_; }
+
+ private:
+  CDatabase database_;
+};
+
+// The process database's busy wait, shortened for the object's life.
+class ShortBusyWait {
+ public:
+  explicit ShortBusyWait(std::chrono::milliseconds wait = std::chrono::milliseconds(200)) {
+    ProcessDatabase().SetBusyWait(wait);
+  }
+  ~ShortBusyWait() { ProcessDatabase().SetBusyWait(CDatabase::kDefaultBusyWait); }
+  ShortBusyWait(const ShortBusyWait&) = delete;
+  ShortBusyWait& operator=(const ShortBusyWait&) = delete;
 };

@@ -1,11 +1,18 @@
 // scorelane-tool apply, run as a process on document files and a database made by create-db.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/database.h"
+#include "platform/text.h"
 #include "tests/tools/tool_fixture.h"
 
 namespace {
@@ -20,6 +27,45 @@ class ApplyCommandTest : public ToolTest {
     const std::string path = (folder_.Path() / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+  }
+
+  // A document of the table teams with the ids 1 to rows.
+  std::string WriteTeams(const std::string& name, int rows) {
+    std::string bytes = "$teams;id,integer,0;name,string,40;$";
+    for (int id = 1; id <= rows; ++id)
+      bytes += std::to_string(id) + ",Team " + std::to_string(id) + ";";
+    return WriteDocument(name, bytes + "$");
+  }
+
+  // The stored teams as "ROWS rows, IDS ids" (a duplicate makes the two differ), read through
+  // a connection of this process; "no table" before the first apply.
+  std::string Teams() {
+    CDatabase database;
+    if (!database.Open(platform::FromUtf8(db_))) return "cannot open";
+    CRowset rowset(database);
+    if (!rowset.Execute(L"SELECT COUNT(*) AS n, COUNT(DISTINCT id) AS ids FROM teams") ||
+        rowset.FirstRow() != S_OK) {
+      return "no table";
+    }
+    int rows = -1;
+    int ids = -1;
+    rowset.IntOf(L"n", rows);
+    rowset.IntOf(L"ids", ids);
+    return std::to_string(rows) + " rows, " + std::to_string(ids) + " ids";
+  }
+
+  // A database made anew, without what a killed run may have left beside the old one.
+  void RecreateDb() {
+    for (const char* suffix : {"", "-wal", "-shm"})
+      std::filesystem::remove(db_ + suffix);
+    CreateDb();
+  }
+
+  // Whether the started program is still running after the pause.
+  static bool StillRunningAfter(const Running& running, std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+    int status = 0;
+    return waitpid(running.pid, &status, WNOHANG) == 0;
   }
 };
 
@@ -115,6 +161,65 @@ TEST_F(ApplyCommandTest, ArgumentsThatDoNotFitPrintTheUsage) {
     EXPECT_NE(outcome.err.find("usage:"), std::string::npos);
   }
   EXPECT_EQ(Sql("SELECT name FROM sqlite_master WHERE name='teams'").out, "name\n");
+}
+
+// Two processes applying the same document at once: each document is one write transaction
+// taken before its first probe, so neither can insert a row between the other's probe and
+// insert. Every round starts from a database without the table.
+TEST_F(ApplyCommandTest, TwoRunsAtOnceNeverStoreARowTwice) {
+  const std::string doc = WriteTeams("teams.txt", 400);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    RecreateDb();
+    const Running first = StartTool({"apply", "--db", db_, doc});
+    const Running second = StartTool({"apply", "--db", db_, doc});
+    const Outcome one = Finish(first);
+    const Outcome other = Finish(second);
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(Teams(), "400 rows, 400 ids");
+  }
+}
+
+// A writer that keeps the database for 10 s holds the run up, and the run then applies its
+// document whole; what the writer committed stays beside it.
+TEST_F(ApplyCommandTest, AWriteLockHeldForTenSecondsIsWaitedFor) {
+  CreateDb();
+  const std::string doc = WriteTeams("teams.txt", 50);
+  CDatabase holder;
+  ASSERT_TRUE(holder.Open(platform::FromUtf8(db_)));
+  auto transaction = std::make_unique<CTransaction>(holder);
+  ASSERT_TRUE(transaction->Active());
+  CRowset(holder).Execute(L"CREATE TABLE held ( id integer)");
+
+  const Running run = StartTool({"apply", "--db", db_, doc});
+  EXPECT_TRUE(StillRunningAfter(run, std::chrono::seconds(10)));
+  EXPECT_EQ(Teams(), "no table") << "nothing of the document before the lock is given up";
+  EXPECT_TRUE(transaction->Commit());
+  transaction.reset();
+
+  const Outcome outcome = Finish(run);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "applied " + doc + "\n");
+  EXPECT_EQ(Teams(), "50 rows, 50 ids");
+  EXPECT_TRUE(CRowset(holder).Execute(L"SELECT id FROM held"));
+}
+
+// Killed at any moment, the run leaves its document applied whole or not at all.
+TEST_F(ApplyCommandTest, AKillAtAnyMomentLeavesTheDocumentWholeOrAbsent) {
+  const int rows = 20000;
+  const std::string doc = WriteTeams("teams.txt", rows);
+  const std::string whole = std::to_string(rows) + " rows, " + std::to_string(rows) + " ids";
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    RecreateDb();
+    const Running run = StartTool({"apply", "--db", db_, doc});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 * round));
+    kill(run.pid, SIGKILL);
+    Finish(run);
+    const std::string stored = Teams();
+    EXPECT_TRUE(stored == "no table" || stored == whole) << stored;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "testing/file_bytes.h"
@@ -29,43 +30,69 @@ class ToolTest : public ::testing::Test {
   // Runs the tool with the arguments, standard input read from input, and collects its exit
   // code and both outputs.
   Outcome Tool(const std::vector<std::string>& args, const std::string& input = std::string()) {
-    std::vector<std::string> words = {SCORELANE_TOOL};
-    words.insert(words.end(), args.begin(), args.end());
-    return Run(words, input);
+    return Run(ToolWords(args), input);
   }
 
   // Runs the program words[0] (a path) with the other words as its arguments, as Tool does.
   Outcome Run(std::vector<std::string> words, const std::string& input = std::string()) {
+    return Finish(Start(std::move(words), input));
+  }
+
+  // A program started and not yet waited for; its outputs go to files of their own.
+  struct Running {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+  };
+
+  // Starts the tool with the arguments, as Tool does, without waiting for it.
+  Running StartTool(const std::vector<std::string>& args) { return Start(ToolWords(args)); }
+
+  static std::vector<std::string> ToolWords(const std::vector<std::string>& args) {
+    std::vector<std::string> words = {SCORELANE_TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  Running Start(std::vector<std::string> words, const std::string& input = std::string()) {
     std::vector<char*> argv;
     for (std::string& word : words)
       argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    const std::string inPath = (folder_.Path() / "stdin").string();
-    const std::string outPath = (folder_.Path() / "stdout").string();
-    const std::string errPath = (folder_.Path() / "stderr").string();
+    const std::string suffix = std::to_string(++started_);
+    const std::string inPath = (folder_.Path() / ("stdin" + suffix)).string();
+    Running running;
+    running.outPath = (folder_.Path() / ("stdout" + suffix)).string();
+    running.errPath = (folder_.Path() / ("stderr" + suffix)).string();
     std::ofstream(inPath, std::ios::binary) << input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_addopen(&actions, 1, running.outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, running.errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&running.pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    Outcome outcome;
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0];
-      return outcome;
+      running.pid = -1;
     }
+    return running;
+  }
+
+  // Waits for a started program and collects its exit code (-1 when it did not exit, killed
+  // say) and both outputs.
+  Outcome Finish(const Running& running) {
+    Outcome outcome;
+    if (running.pid < 0) return outcome;
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (waitpid(running.pid, &status, 0) == running.pid && WIFEXITED(status)) {
       outcome.exitCode = WEXITSTATUS(status);
     }
-    outcome.out = ReadFile(outPath);
-    outcome.err = ReadFile(errPath);
+    outcome.out = ReadFile(running.outPath);
+    outcome.err = ReadFile(running.errPath);
     return outcome;
   }
 
@@ -96,5 +123,6 @@ class ToolTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  int started_ = 0;
   const std::string db_ = (folder_.Path() / "maindb.sdf").string();
 };

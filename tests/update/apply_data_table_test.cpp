@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/database.h"
@@ -315,6 +318,128 @@ TEST_F(ApplyDataTableTest, DocumentThereIsNoMemoryToApplyIsRefusedAndTheProcessG
     return rowset.RowCount() == 1 ? 0 : 4;
   });
   EXPECT_EQ(code, 0);
+}
+
+// A replacement whose insert fails is skipped whole: the stored row of its id stays as it was,
+// and the rows after it are applied. The statements are the same as ever.
+TEST_F(ApplyDataTableTest, ARowWhoseInsertFailsKeepsItsStoredRow) {
+  Run({L"CREATE TABLE t ( id integer, n integer);", L"INSERT INTO t (id, n) VALUES (1, 10)",
+       L"INSERT INTO t (id, n) VALUES (2, 20)"});
+  EXPECT_EQ(Apply("$t;id,integer,0;n,integer,0;$1,abc;2,21;3,30;"),
+            (Statements{
+                L"ok SELECT * FROM t WHERE id=0;",
+                L"ok SELECT id FROM t WHERE id=1",
+                L"ok DELETE FROM t WHERE id=1",
+                L"failed INSERT INTO t (id, n) VALUES (1, 'abc');",
+                L"ok SELECT id FROM t WHERE id=2",
+                L"ok DELETE FROM t WHERE id=2",
+                L"ok INSERT INTO t (id, n) VALUES (2, 21);",
+                L"ok SELECT id FROM t WHERE id=3",
+                L"ok INSERT INTO t (id, n) VALUES (3, 30);",
+            }));
+  EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"),
+            (std::vector<std::wstring>{L"1|10", L"2|21", L"3|30"}));
+}
+
+// A lock that is not given up within the busy wait is no refused row: the document ends there,
+// nothing of it stays, and the caller learns that the database did not take it. The lock is
+// met when the document's transaction begins, or, inside a caller's transaction that has not
+// taken the write lock yet, at the document's first write.
+TEST_F(ApplyDataTableTest, ALockNotGivenUpInTimeEndsTheDocumentWithNothingKept) {
+  struct Case {
+    const char* name;
+    bool insideDeferredTransaction;
+    Statements statements;
+  };
+  const std::vector<Case> cases = {
+      {"at the beginning", false, {}},
+      {"at the first write",
+       true,
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+        L"failed DELETE FROM t WHERE id=1"}},
+  };
+  const ShortBusyWait shortWait;
+  CDataTable table;
+  table.Parse("$t;id,integer,0;n,integer,0;$1,11;2,20;$");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS t", L"CREATE TABLE t ( id integer, n integer);",
+         L"INSERT INTO t (id, n) VALUES (1, 10)"});
+    CRowset caller;
+    // A deferred transaction takes no lock before its first write.
+    if (c.insideDeferredTransaction) {
+      ASSERT_TRUE(caller.Execute(L"BEGIN"));
+    }
+    LockHolder holder(folder_.Wide("maindb.sdf"));
+    ASSERT_TRUE(holder.Hold());
+    log_.clear();
+    ApplyFailure failure = ApplyFailure::kRefused;
+    EXPECT_FALSE(ApplyDataTable(table, &failure));
+    EXPECT_EQ(failure, ApplyFailure::kDatabaseUnavailable);
+    EXPECT_EQ(log_, c.statements);
+    if (c.insideDeferredTransaction) {
+      EXPECT_TRUE(caller.Execute(L"COMMIT"));
+    }
+    holder.Release();
+    EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"), std::vector<std::wstring>{L"1|10"});
+
+    EXPECT_TRUE(ApplyDataTable(table)) << "once the lock is given up";
+    EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"),
+              (std::vector<std::wstring>{L"1|11", L"2|20"}));
+  }
+}
+
+// A statement another thread runs on the connection while a document is being applied (a
+// result the user saves on the game page, say) waits for the document's end: it sees all of
+// the document, and its own change stays.
+TEST_F(ApplyDataTableTest, AnotherThreadsStatementDuringTheApplyLandsAndStays) {
+  Run({L"CREATE TABLE games ( id integer, result nvarchar(10));",
+       L"INSERT INTO games (id, result) VALUES (1, '0:0')"});
+  std::string bytes = "$teams;id,integer,0;name,string,40;$";
+  const int rows = 3000;
+  for (int id = 1; id <= rows; ++id)
+    bytes += std::to_string(id) + ",Team " + std::to_string(id) + ";";
+  CDataTable table;
+  table.Parse(bytes.c_str());
+
+  std::atomic<bool> inserting = false;
+  ProcessDatabase().SetStatementObserver([&](std::wstring_view statement, bool) {
+    if (statement.starts_with(L"INSERT")) inserting = true;
+  });
+  std::atomic<bool> applied = false;
+  std::thread worker([&] { applied = ApplyDataTable(table); });
+  while (!inserting)
+    std::this_thread::yield();
+  int seen = -1;
+  bool saved = false;
+  {
+    CTransaction transaction;
+    CRowset rowset;
+    saved = rowset.Execute(L"UPDATE games SET result='2:0' WHERE id=1");
+    if (rowset.Execute(L"SELECT COUNT(*) AS n FROM teams") && rowset.FirstRow() == S_OK)
+      rowset.IntOf(L"n", seen);
+    saved = transaction.Commit() && saved;
+  }
+  worker.join();
+  ProcessDatabase().SetStatementObserver(nullptr);
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(seen, rows) << "it ran inside the document's transaction";
+  EXPECT_EQ(Stored(L"SELECT result FROM games"), std::vector<std::wstring>{L"2:0"});
+  EXPECT_EQ(Stored(L"SELECT COUNT(*) FROM teams"), std::vector<std::wstring>{L"3000"});
+}
+
+// Inside a transaction of its caller the document becomes part of it, and goes with it.
+TEST_F(ApplyDataTableTest, InsideTheCallersTransactionTheDocumentGoesWithIt) {
+  CDataTable table;
+  table.Parse("$t;id,integer,0;$1;2;$");
+  {
+    CTransaction caller;
+    ASSERT_TRUE(caller.Active());
+    EXPECT_TRUE(ApplyDataTable(table));
+    EXPECT_EQ(Stored(L"SELECT id FROM t ORDER BY id"), (std::vector<std::wstring>{L"1", L"2"}));
+  }
+  EXPECT_EQ(Rows(L"SELECT id FROM t"), -1) << "rolled back with the caller's transaction";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -94,6 +95,54 @@ TEST_F(UpdateRunTest, AppliesEveryDataFileAndStoresTheNewMark) {
   EXPECT_EQ(StoredMark(), L"200");
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting", L"Start Update"}));
   EXPECT_EQ(Progress(), "3/0-3");
+}
+
+// Another writer takes the database while the second document is on its way and keeps it past
+// the busy wait: that document is not applied, the run fails, and the old mark stays, so the
+// next run asks from it again and brings the document in.
+TEST_F(UpdateRunTest, ALockNotGivenUpInTimeFailsTheRunAndKeepsTheMark) {
+  const ShortBusyWait shortWait;
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "files.test", "/stadiums.txt"},
+                       {"lastchange", "200", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  files_.Serve("/stadiums.txt", 200, "$stadiums;id,integer,0;name,string,60;$5,Park Lane;$");
+  LockHolder holder(folder_.Wide("maindb.sdf"));
+  std::atomic<bool> held = false;
+  files_.OnRequest([&] {
+    if (!held && files_.Received("/stadiums.txt")) held = holder.Hold();
+  });
+
+  EXPECT_EQ(Update(), kUpdateStatusDatabaseFailed);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(Lines(L"SELECT id FROM stadiums"), std::vector<std::wstring>{L"(fails)"});
+  EXPECT_EQ(StoredMark(), L"100");
+  EXPECT_EQ(Progress(), "1/0-3");
+
+  files_.OnRequest(nullptr);
+  holder.Release();
+  index_.Serve(kIndexPathText + "?lastchange=100&leagues=", 200,
+               IndexDocument({{"data", "files.test", "/stadiums.txt"}, {"lastchange", "200", ""}}));
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(Lines(L"SELECT id, name FROM stadiums"), std::vector<std::wstring>{L"5|Park Lane"});
+  EXPECT_EQ(StoredMark(), L"200");
+}
+
+// A mark is stored in a write transaction of its own: one that cannot be had fails the run.
+TEST_F(UpdateRunTest, AMarkThatCannotBeStoredFailsTheRun) {
+  const ShortBusyWait shortWait;
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  LockHolder holder(folder_.Wide("maindb.sdf"));
+  index_.OnRequest([&] { holder.Hold(); });
+  servers_.ServeIndex({{"lastchange", "200", ""}});
+  EXPECT_EQ(Update(), kUpdateStatusDatabaseFailed);
+  index_.OnRequest(nullptr);
+  holder.Release();
+  EXPECT_EQ(StoredMark(), L"100");
 }
 
 TEST_F(UpdateRunTest, LaterRunReplacesRowsById) {
