@@ -67,6 +67,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/page_set.h"
+#include "testing/private_home.h"
 #include "testing/temp_folder.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -421,10 +422,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   TempFolder folder;
-  if (folder.Path().empty()) return Fail("cannot make a temporary folder");
   // Whatever might reach the registry store finds it here, not in the user's folder.
-  std::filesystem::create_directory((folder / "config").string());
-  ::setenv("XDG_CONFIG_HOME", (folder / "config").string().c_str(), 1);
+  if (folder.Path().empty() || !UsePrivateHome(folder.Path()))
+    return Fail("cannot make a temporary folder");
 
   const std::string database = (folder / "maindb.sdf").string();
   const LeagueSeason season;

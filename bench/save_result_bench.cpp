@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "data/table_recompute.h"
 #include "platform/text.h"
+#include "testing/private_home.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -57,11 +58,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   TempFolder folder;
-  if (folder.Path().empty()) return Fail("cannot make a temporary folder");
-  // Whatever might reach the user's folders finds the temporary one.
-  ::setenv("HOME", folder.Path().c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  if (folder.Path().empty() || !UsePrivateHome(folder.Path()))
+    return Fail("cannot make a temporary folder");
   std::error_code error;
   std::filesystem::copy_file(SCORELANE_BUILD_FOLDER "/maindb.sdf", folder / "maindb.sdf", error);
   if (error || !ProcessDatabase().Open(folder.Wide("maindb.sdf")))
