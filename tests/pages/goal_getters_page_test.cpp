@@ -122,11 +122,13 @@ TEST_F(GoalGettersPageTest, EqualCountsFollowEachOtherInEitherOrder) {
       {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};
   const std::wstring adaFirst =
       kStart + Form(&chosen, 5) +
-      Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 5}, {L"Di Libero", 5}, {L"Cy Keeper", 3}}) +
+      Scorers(
+          {{L"Bo &lt;Winger&gt;", 7}, {L"Ada Striker", 5}, {L"Di Libero", 5}, {L"Cy Keeper", 3}}) +
       kEnd;
   const std::wstring diFirst =
       kStart + Form(&chosen, 5) +
-      Scorers({{L"Bo &lt;Winger&gt;", 7}, {L"Di Libero", 5}, {L"Ada Striker", 5}, {L"Cy Keeper", 3}}) +
+      Scorers(
+          {{L"Bo &lt;Winger&gt;", 7}, {L"Di Libero", 5}, {L"Ada Striker", 5}, {L"Cy Keeper", 3}}) +
       kEnd;
   const std::wstring document = Document();
   EXPECT_TRUE(document == adaFirst || document == diFirst) << platform::ToUtf8(document);
