@@ -22,6 +22,12 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
   XDG_CACHE_HOME="$scratch/cache" XDG_STATE_HOME="$scratch/state"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 
+# Cases whose every size would take minutes run at their smallest: one size shows as well that
+# the benchmark still works.
+declare -A smallest=(
+  [update_memory_bench]='--benchmark_filter=/1/'
+)
+
 failed=()
 for program in "${programs[@]}"; do
   name="$(basename "$program")"
@@ -32,8 +38,9 @@ for program in "${programs[@]}"; do
   else
     # Google Benchmark 1.7 takes the minimum time as plain seconds (1.8 adds a unit suffix).
     report="$scratch/$name.json"
+    # shellcheck disable=SC2086
     if ! "$program" --benchmark_min_time=0.01 --benchmark_out="$report" \
-      --benchmark_out_format=json; then
+      --benchmark_out_format=json ${smallest[$name]:-}; then
       failed+=("$name")
     elif grep -q '"error_occurred": true' "$report"; then
       echo "$name: a case reported an error (above)" >&2
