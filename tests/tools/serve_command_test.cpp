@@ -554,6 +554,10 @@ TEST_F(ServeCommandTest, OversizedHeadsAreRefusedWithoutBeingRead) {
       {"header fields of 100 MB", start, fields(64 * 1024), std::size_t{100} << 20, 431},
   };
   constexpr std::size_t kSentBound = 32 << 20;  // the sockets' buffers and a little more
+  // Measured as growth of the server's peak, so that a build whose baseline is large (the
+  // sanitizers') is held to the same bound.
+  const std::optional<std::size_t> peakBefore = server_->PeakMemory();
+  ASSERT_TRUE(peakBefore);
   for (const Streamed& c : streams) {
     SCOPED_TRACE(c.what);
     const sltest::StreamedRequest streamed = StreamRequest(port_, c.start, c.filler, c.total);
@@ -563,7 +567,7 @@ TEST_F(ServeCommandTest, OversizedHeadsAreRefusedWithoutBeingRead) {
   }
   const std::optional<std::size_t> peak = server_->PeakMemory();
   ASSERT_TRUE(peak);
-  EXPECT_LT(*peak, std::size_t{64} << 20);
+  EXPECT_LT(*peak - *peakBefore, kSentBound) << "the server held much of what was sent";
   EXPECT_EQ(RawGet(port_, "/teams.txt").status, 200);
 }
 
