@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "data/column_values.h"
 #include "data/database.h"
 #include "data/standings.h"
 #include "platform/text.h"
@@ -32,17 +33,6 @@ bool PlayedResult(const std::wstring& result, int& home, int& guest) {
   };
   const std::string_view view(text);
   return whole(view.substr(0, colon), home) && whole(view.substr(colon + 1), guest);
-}
-
-std::wstring TextOf(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-int IntOf(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
 }
 
 // One stored row, with the figures the update compares and writes.
@@ -85,11 +75,11 @@ bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
                        league, season)))
     return false;
   rowset.ForEachRow([&] {
-    StandingsGame game{.day = IntOf(rowset, L"day"),
-                       .home = IntOf(rowset, L"teamh"),
-                       .guest = IntOf(rowset, L"teamg")};
+    StandingsGame game{.day = ColumnInt(rowset, L"day"),
+                       .home = ColumnInt(rowset, L"teamh"),
+                       .guest = ColumnInt(rowset, L"teamg")};
     // A game to come still gives its matchday a table.
-    game.played = PlayedResult(TextOf(rowset, L"result"), game.homeGoals, game.guestGoals);
+    game.played = PlayedResult(ColumnText(rowset, L"result"), game.homeGoals, game.guestGoals);
     games.push_back(game);
   });
   return true;
@@ -103,7 +93,9 @@ bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
           L"league=%d AND season=%d",
           league, season)))
     return false;
-  rowset.ForEachRow([&] { teams.push_back({IntOf(rowset, L"team"), TextOf(rowset, L"name")}); });
+  rowset.ForEachRow([&] {
+    teams.push_back({ColumnInt(rowset, L"team"), ColumnText(rowset, L"name")});
+  });
   return true;
 }
 
@@ -117,16 +109,17 @@ bool ReadTables(int league, int season, int fromDay,
           league, season, fromDay)))
     return false;
   rowset.ForEachRow([&] {
-    rows[{IntOf(rowset, L"day"), IntOf(rowset, L"team")}] = {.id = IntOf(rowset, L"id"),
-                                                             .position = IntOf(rowset, L"position"),
-                                                             .dev = IntOf(rowset, L"dev"),
-                                                             .games = IntOf(rowset, L"games"),
-                                                             .wins = IntOf(rowset, L"wins"),
-                                                             .draws = IntOf(rowset, L"draws"),
-                                                             .losses = IntOf(rowset, L"looses"),
-                                                             .goals = TextOf(rowset, L"goals"),
-                                                             .diff = IntOf(rowset, L"diff"),
-                                                             .points = TextOf(rowset, L"points")};
+    rows[{ColumnInt(rowset, L"day"), ColumnInt(rowset, L"team")}] = {
+        .id = ColumnInt(rowset, L"id"),
+        .position = ColumnInt(rowset, L"position"),
+        .dev = ColumnInt(rowset, L"dev"),
+        .games = ColumnInt(rowset, L"games"),
+        .wins = ColumnInt(rowset, L"wins"),
+        .draws = ColumnInt(rowset, L"draws"),
+        .losses = ColumnInt(rowset, L"looses"),
+        .goals = ColumnText(rowset, L"goals"),
+        .diff = ColumnInt(rowset, L"diff"),
+        .points = ColumnText(rowset, L"points")};
   });
   return true;
 }
@@ -195,5 +188,6 @@ bool RecomputeTablesOfGame(int game) {
   if (!rowset.Execute(fmt::sprintf(L"SELECT league, season, day FROM games WHERE id=%d", game)) ||
       rowset.FirstRow() != S_OK)
     return false;
-  return RecomputeTables(IntOf(rowset, L"league"), IntOf(rowset, L"season"), IntOf(rowset, L"day"));
+  return RecomputeTables(ColumnInt(rowset, L"league"), ColumnInt(rowset, L"season"),
+                         ColumnInt(rowset, L"day"));
 }

@@ -1,22 +1,12 @@
-// Reading a column of the current row the way every page does: a missing or NULL value, or one
-// that does not read as wanted, is the empty text or 0.
+// Reading a column of the current row the way every page does (see data/column_values.h), and
+// as it goes into a document.
 #pragma once
 
 #include <string>
 
+#include "data/column_values.h"
 #include "data/database.h"
 #include "pages/html.h"
-
-inline std::wstring ColumnText(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : std::wstring(text);
-}
-
-inline int ColumnInt(const CRowset& rowset, const wchar_t* column) {
-  int value = 0;
-  rowset.IntOf(column, value);
-  return value;
-}
 
 // A text column as it goes into a document (see HtmlText).
 inline std::wstring ColumnHtml(const CRowset& rowset, const wchar_t* column) {
