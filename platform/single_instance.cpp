@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,13 +20,15 @@
 #include <thread>
 
 #include "platform/file.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
 // The name is an abstract-namespace Unix socket: the kernel frees it when the process holding
 // it ends, however it ends, so a crashed program never blocks the next start. The user's id is
 // part of the name, and each side checks the other's credentials, so one user's program neither
-// answers nor obeys another's.
+// answers nor obeys another's. The display and the configuration folder are part of it too: a
+// copy on another display, or with settings of its own, is a separate program to its user.
 
 namespace {
 
@@ -77,9 +81,39 @@ std::string Digest(const std::string& text) {
   return digits;
 }
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The display a window of this process would open on. An X display's screen number is dropped:
+// ":1" and ":1.0" are one desktop.
+std::string DisplayScope() {
+  const std::string wayland = Environment("WAYLAND_DISPLAY");
+  if (!wayland.empty()) return "wayland " + wayland;
+  std::string x = Environment("DISPLAY");
+  const std::size_t colon = x.rfind(':');
+  if (colon != std::string::npos) {
+    const std::size_t dot = x.find('.', colon);
+    if (dot != std::string::npos) x.erase(dot);
+  }
+  return "x " + x;
+}
+
+// The folder of this process's settings, spelled as the file system resolves it, so a link or a
+// trailing slash does not make a second program of the same settings.
+std::string ConfigurationScope() {
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::RegistryFilePath()).parent_path();
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  return error ? folder.lexically_normal().string() : resolved.string();
+}
+
 std::string SocketName(const wchar_t* className, const wchar_t* title) {
-  std::string name = "scorelane-instance/" + std::to_string(::getuid()) + "/" + Lowered(className) +
-                     "/" + Lowered(title);
+  std::string name = "scorelane-instance/" + std::to_string(::getuid()) + "/" +
+                     Digest(DisplayScope() + '\n' + ConfigurationScope()) + "/" +
+                     Lowered(className) + "/" + Lowered(title);
   // The address holds sizeof(sun_path) bytes, the first of them the abstract namespace's NUL.
   constexpr std::size_t kRoom = sizeof(sockaddr_un::sun_path) - 1;
   if (name.size() > kRoom) name = name.substr(0, kRoom - 17) + "#" + Digest(name);

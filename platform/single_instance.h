@@ -1,7 +1,7 @@
-// One running program per user and name, across processes. The first process to ask holds the
-// name until it ends; a later process that asks learns that one is running, and the running one
-// brings its window of that class and title to the foreground (SetForegroundWindow with the
-// lowest bit set) on its own side.
+// One running program per user, display, settings folder and name, across processes. The first
+// process to ask holds the name until it ends; a later process that asks learns that one is
+// running, and the running one brings its window of that class and title to the foreground
+// (SetForegroundWindow with the lowest bit set) on its own side.
 #pragma once
 
 namespace platform {

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cwctype>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -181,6 +185,44 @@ TEST_F(SingleInstanceTest, AWindowOfThisProcessCountsAsRunning) {
   EXPECT_TRUE(platform::ForwardToRunningInstance(L"SINGLE_INSTANCE_TEST", shouted.c_str()));
   EXPECT_EQ(GetForegroundWindow(), window_);
   DestroyWindow(other);
+}
+
+// One copy per user, display and settings folder: a start that differs in either runs on its
+// own, one that names the same display or folder another way counts as the running copy.
+TEST_F(SingleInstanceTest, ACopyOnAnotherDisplayOrWithOtherSettingsRunsOnItsOwn) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "config/scorelane");
+  std::filesystem::create_directories(folder / "other");
+  std::filesystem::create_directory_symlink(folder / "config", folder / "linked");
+  ScopedEnvironment config("XDG_CONFIG_HOME", (folder / "config").string());
+  ScopedEnvironment display("DISPLAY", ":41");
+  ScopedEnvironment wayland("WAYLAND_DISPLAY", "");
+  ASSERT_FALSE(Ask());  // held for display :41 and the folder config
+
+  struct Case {
+    const char* what;
+    const char* variable;
+    std::string value;
+    bool running;
+  };
+  const std::vector<Case> cases = {
+      {"the same display and folder", "DISPLAY", ":41", true},
+      {"the display's screen named", "DISPLAY", ":41.0", true},
+      {"the folder with a trailing slash", "XDG_CONFIG_HOME", (folder / "config/").string(), true},
+      {"the folder through a link", "XDG_CONFIG_HOME", (folder / "linked").string(), true},
+      {"another X display", "DISPLAY", ":42", false},
+      {"a Wayland display", "WAYLAND_DISPLAY", "wayland-0", false},
+      {"another settings folder", "XDG_CONFIG_HOME", (folder / "other").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = Child([&] {
+      ::setenv(c.variable, c.value.c_str(), 1);
+      return Ask();
+    });
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(ExitCode(child), c.running ? 1 : 0);
+  }
 }
 
 }  // namespace
