@@ -26,7 +26,8 @@ class CPreparedStatement {
   CPreparedStatement& operator=(const CPreparedStatement&) = delete;
 
   // Translates and compiles one complete statement, dropping any held before. False when the
-  // engine refuses it; FailedForLock then tells whether a lock was the reason.
+  // engine refuses it (FailedForLock then tells whether a lock was the reason), and for a
+  // CREATE TABLE with an id column, which the dialect makes as two statements.
   bool Prepare(const std::wstring& sql);
   bool Prepared() const { return stmt_ != nullptr; }
 
