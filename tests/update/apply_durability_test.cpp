@@ -158,7 +158,7 @@ TEST(ApplyKillTest, AProcessKilledWhileApplyingLeavesTheDocumentWholeOrNotAtAll)
     // From at once to past the apply's likely end, so that some kills come before, some in
     // the middle and some after the commit.
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 400000)(random)));
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 250000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
