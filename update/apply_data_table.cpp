@@ -78,6 +78,15 @@ void ApplyRow(RowStatements& statements, DocumentState& state, const RowKeys& ke
   if (marked && !changed) statements.RollBackToMark();
 }
 
+// A table that exists keeps its definition; only a missing one is made from the document's
+// declarations, here and nowhere else.
+void MakeTableIfMissing(CRowset& rowset, DocumentState& state, const std::wstring& tableName,
+                        const std::vector<IncludedColumn>& columns) {
+  auto ran = [&](bool outcome) { return state.Took(outcome, rowset.FailedForLock()); };
+  if (ran(rowset.Execute(ExistenceProbe(tableName))) || state.Lost()) return;
+  ran(rowset.Execute(CreateStatement(tableName, columns)));
+}
+
 std::unique_ptr<RowStatements> RowStatementsFor(ApplyPath path, CDatabase& database,
                                                 CTransaction& transaction, CRowset& rowset,
                                                 const RowStatementTexts& texts,
@@ -115,11 +124,7 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
   if (!transaction.Active()) return Failed(failure, ApplyFailure::kDatabaseUnavailable);
   DocumentState state(transaction);
   CRowset rowset(database);
-  auto ran = [&](bool outcome) { return state.Took(outcome, rowset.FailedForLock()); };
-  // A table that exists keeps its definition; only a missing one is made from the document.
-  if (!ran(rowset.Execute(ExistenceProbe(tableName))) && !state.Lost()) {
-    ran(rowset.Execute(CreateStatement(tableName, columns)));
-  }
+  MakeTableIfMissing(rowset, state, tableName, columns);
   if (!state.Lost()) {
     // Made once the table is there, so that the prepared statements are compiled against it.
     const RowStatementTexts texts(tableName, columns);
