@@ -1,6 +1,6 @@
-// Applying one update document to the process database: the table is created from the
-// document's column declarations when it is missing, and every row replaces the stored row with
-// the same id (or withdraws it, when the row is marked inactive).
+// Applying one update document to a database (the process database unless a connection is
+// given): the table is created from the document's column declarations when it is missing, and
+// every row replaces the stored row with the same id (or withdraws it, when marked inactive).
 //
 // A document is applied as one write transaction, taken before its first statement: it lands
 // whole or not at all, and two writers (two runs, two processes, the desktop and the tool)
