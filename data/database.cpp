@@ -232,6 +232,12 @@ bool CDatabase::IsOpen() const {
   return db_ != nullptr;
 }
 
+std::wstring CDatabase::Path() const {
+  if (db_ == nullptr) return {};
+  const char* file = sqlite3_db_filename(db_, "main");
+  return file == nullptr ? std::wstring() : platform::FromUtf8(file);
+}
+
 void CDatabase::Close() {
   if (db_ == nullptr) return;
   sqlite3_close_v2(db_);
@@ -251,6 +257,11 @@ void CDatabase::SetStatementObserver(StatementObserver observer) {
 void CDatabase::NotifyStatement(std::wstring_view statement, bool ran) {
   const std::lock_guard lock(observerMutex_);
   if (observer_) observer_(statement, ran);
+}
+
+bool CDatabase::HasStatementObserver() {
+  const std::lock_guard lock(observerMutex_);
+  return static_cast<bool>(observer_);
 }
 
 CDatabase& ProcessDatabase() {

@@ -63,6 +63,10 @@ class CDatabase {
   bool IsOpen() const;
   void Close();
 
+  // The file the connection is open on; empty when closed. Another CDatabase opened on it is a
+  // connection of its own to the same database.
+  std::wstring Path() const;
+
   // For CRowset: the connection, or null when closed.
   sqlite3* Handle() const { return db_; }
 
@@ -85,8 +89,10 @@ class CDatabase {
 
  private:
   friend class CRowset;
+  friend class CPreparedStatement;
   // Reports one statement to the observer, if there is one.
   void NotifyStatement(std::wstring_view statement, bool ran);
+  bool HasStatementObserver();
 
   sqlite3* db_ = nullptr;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;

@@ -1,6 +1,6 @@
-// Applying one update document to the process database: the table is created from the
-// document's column declarations when it is missing, and every row replaces the stored row with
-// the same id (or withdraws it, when the row is marked inactive).
+// Applying one update document to a database (the process database unless a connection is
+// given): the table is created from the document's column declarations when it is missing, and
+// every row replaces the stored row with the same id (or withdraws it, when marked inactive).
 //
 // A document is applied as one write transaction, taken before its first statement: it lands
 // whole or not at all, and two writers (two runs, two processes, the desktop and the tool)
@@ -8,9 +8,17 @@
 // refuses, a column the stored table lacks) is skipped: the stored row with its id stays as it
 // was, and the other rows are applied. A lock that does not come within the database's busy
 // wait is no such row: the whole document is then not applied.
+//
+// The rows are written with one prepared statement per kind (probe, delete, insert), compiled
+// once per document and run for every row with its values bound. The statements' texts, which
+// ApplyPath::kStatementTexts runs one by one as they are, describe exactly what happens: both
+// ways store the same rows, values and value types, skip the same rows, and report the same
+// texts, in the same order, to the database's statement observer.
 #pragma once
 
 #include "update/data_table.h"
+
+class CDatabase;
 
 // Why a document was not applied.
 enum class ApplyFailure {
@@ -25,3 +33,10 @@ enum class ApplyFailure {
 // failure (when given) says why. Runs on whatever thread calls it, through a rowset of its own
 // on the process database; inside a transaction of that thread it applies as a savepoint of it.
 bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure = nullptr);
+
+// How the rows' statements reach the engine; both give the same database.
+enum class ApplyPath { kPrepared, kStatementTexts };
+
+// The same on a connection of the caller's choice.
+bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* failure = nullptr,
+                    ApplyPath path = ApplyPath::kPrepared);

@@ -116,11 +116,32 @@ std::wstring NotApplied(ApplyFailure failure) {
                                                        : kUpdateStatusDataFileRefused;
 }
 
+// The run's documents are written through a connection of their own to the process database's
+// file. While one is being applied, the window thread's statements run beside it on the process
+// connection, reading what was committed before it; a result the user saves meanwhile waits for
+// the document's write lock and is a transaction of its own, never part of the document's, so
+// it stays whether the document commits or rolls back. Without a file to open (the process
+// database is closed) the documents go to the process connection, which then refuses them.
+class DocumentConnection {
+ public:
+  DocumentConnection() {
+    own_.SetBusyWait(ProcessDatabase().BusyWait());
+    const std::wstring path = ProcessDatabase().Path();
+    opened_ = !path.empty() && own_.Open(path);
+  }
+  CDatabase& Get() { return opened_ ? own_ : ProcessDatabase(); }
+
+ private:
+  CDatabase own_;
+  bool opened_ = false;
+};
+
 // Walks the index's entries. Returns the run's final text. The progress is sent to the window
 // thread only between documents: a document's transaction holds the connection, and a window
 // thread waiting for it could not take the message.
 std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
   CDataTable data;
+  DocumentConnection connection;
   int rowsDone = 0;
   for (CDataRow entry = index.BeginRows(); !entry.AtEnd(); entry.Next()) {
     buffer.Clear();
@@ -138,7 +159,7 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
       // there is no memory for could not be read, as a cut one.
       if (!data.Parse(buffer.Data()) && data.OutOfMemory()) return kUpdateStatusDataFileFailed;
       ApplyFailure failure = ApplyFailure::kRefused;
-      if (!ApplyDataTable(data, &failure)) return NotApplied(failure);
+      if (!ApplyDataTable(connection.Get(), data, &failure)) return NotApplied(failure);
     } else if (type == L"lastchange") {
       if (!StoreMark(entry.ValueOf(L"server"))) return kUpdateStatusDatabaseFailed;
     }
