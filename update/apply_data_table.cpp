@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "data/sql_text.h"
 #include "platform/text.h"
+#include "update/update_stop.h"
 
 namespace {
 
@@ -231,8 +232,10 @@ bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure) try {
     writer.Run(CreateStatement(tableName, columns));
   }
   const RowWriter rows(table, columns);
-  for (CDataRow row = table.BeginRows(); !row.AtEnd() && !writer.Lost(); row.Next())
+  for (CDataRow row = table.BeginRows(); !row.AtEnd() && !writer.Lost(); row.Next()) {
+    if (UpdateStopRequested()) return Failed(failure, ApplyFailure::kStopped);  // rolls back
     rows.Apply(writer, row);
+  }
   rowset.Close();
   if (writer.Lost() || !transaction.Commit()) {
     return Failed(failure, ApplyFailure::kDatabaseUnavailable);

@@ -20,7 +20,7 @@ const std::wstring kStart =
 
 struct MenuLabels {
   std::wstring settings = L"Settings", general = L"General", language = L"Language",
-               leagues = L"Select Leagues";
+               leagues = L"Select Leagues", server = L"Update Server";
 };
 
 std::wstring MenuRow(const wchar_t* colour, const wchar_t* target, const std::wstring& label) {
@@ -36,7 +36,8 @@ std::wstring Menu(const MenuLabels& labels = {}) {
          labels.settings + L"</font></h2></td> </tr>" +
          MenuRow(L"#EDF2FF", L"general", labels.general) +
          MenuRow(L"#FFFFFF", L"language", labels.language) +
-         MenuRow(L"#EDF2FF", L"selectleagues", labels.leagues) + L"</table></body></html>";
+         MenuRow(L"#EDF2FF", L"selectleagues", labels.leagues) +
+         MenuRow(L"#FFFFFF", L"updateserver", labels.server) + L"</table></body></html>";
 }
 
 using Options = std::vector<std::pair<int, std::wstring>>;
@@ -123,7 +124,7 @@ class SettingsPageTest : public PageTest {
          L"(2, 'german', 'Deutsch'), (3, 'french', 'Français');",
          L"INSERT INTO translations (id, english, german) VALUES (1, 'Settings', "
          L"'Einstellungen'), (2, 'General', 'Allgemein'), (3, 'Language', 'Sprache'), "
-         L"(4, 'Select Leagues', 'Ligen wählen');"});
+         L"(4, 'Select Leagues', 'Ligen wählen'), (5, 'Update Server', 'Update-Server');"});
     Register(L"settings", settings_);
   }
 
@@ -275,7 +276,8 @@ TEST_F(SettingsPageTest, GeneralFormStoresTheFavourites) {
 }
 
 TEST_F(SettingsPageTest, LanguageFormStoresTheKeywordAndTheMenuFollowsIt) {
-  const MenuLabels german{L"Einstellungen", L"Allgemein", L"Sprache", L"Ligen wählen"};
+  const MenuLabels german{L"Einstellungen", L"Allgemein", L"Sprache", L"Ligen wählen",
+                          L"Update-Server"};
   struct Case {
     std::wstring target;
     std::wstring stored;
