@@ -309,4 +309,71 @@ TEST_F(DesktopProgramTest, EachDisplayHasACopyOfItsOwn) {
   EXPECT_EQ(program_->WaitForExit(second, 30s), 0);
 }
 
+// The update server form on the real window, driven by keys alone: a value that is no address
+// is refused in the page and not stored, a host name is stored in the registry store.
+TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  const auto settingsShown = [this](const sltest::Screenshot& shot) {
+    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
+                      0x188C8D) > kClientWidth * kClientHeight / 4;
+  };
+
+  // File, then its third item, Settings.
+  ClickMenuButton(0);
+  const sltest::Screenshot overview = last_;
+  ASSERT_TRUE(WaitForScreen([&overview](const auto& shot) {
+    return shot.pixels != overview.pixels;
+  })) << "the popup did not open";
+  screen_->PressKey("Down");
+  screen_->PressKey("Down");
+  screen_->PressKey("Return");
+  ASSERT_TRUE(WaitForScreen(settingsShown)) << "no settings page";
+
+  // The menu's fourth link, then the form's field.
+  screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight - 5);
+  for (int i = 0; i < 4; ++i)
+    screen_->PressKey("Tab");
+  const sltest::Screenshot menu = screen_->Capture();
+  screen_->PressKey("Return");
+  ASSERT_TRUE(WaitForScreen([&menu](const auto& shot) { return shot.pixels != menu.pixels; }))
+      << "the form did not open";
+  screen_->PressKey("Tab");
+  const auto typeValue = [this](const std::vector<std::string>& keys) {
+    screen_->PressKey("End");
+    for (int i = 0; i < 20; ++i)
+      screen_->PressKey("BackSpace");
+    for (const std::string& key : keys)
+      screen_->PressKey(key);
+  };
+
+  typeValue({"a", "period", "period", "b"});
+  std::this_thread::sleep_for(300ms);
+  const sltest::Screenshot typed = screen_->Capture();
+  screen_->PressKey("Return");
+  // The message stands in a shaded row that the form has not shown before.
+  const auto shadedPixels = [this](const sltest::Screenshot& shot) {
+    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
+                      0xF0F0F0);
+  };
+  EXPECT_LT(shadedPixels(typed), 2000);
+  const bool refused =
+      WaitForScreen([&shadedPixels](const auto& shot) { return shadedPixels(shot) > 8000; });
+  KeepScreenshot("desktop_update_server_refused.png");
+  ASSERT_TRUE(refused) << "no message; see desktop_update_server_refused.png";
+  EXPECT_EQ(RegistryStore().find("updateserver"), std::string::npos) << RegistryStore();
+
+  screen_->PressKey("Tab");
+  typeValue({"u", "p", "d", "a", "t", "e", "s", "period", "t", "e", "s", "t"});
+  screen_->PressKey("Return");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (RegistryStore().find("updates.test") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(RegistryStore().find("\"updateserver\" sz \"updates.test\""), std::string::npos)
+      << RegistryStore();
+  EXPECT_EQ(Quit(pid), 0);
+}
+
 }  // namespace
