@@ -4,10 +4,12 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/favourites.h"
 #include "app/page_address.h"
 #include "app/page_manager.h"
+#include "app/update_server_setting.h"
 #include "data/database.h"
 #include "data/settings.h"
 #include "pages/html.h"
@@ -145,6 +147,10 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
     ShowGeneralSettings();
     return;
   }
+  if (target == L"updateserver") {
+    ShowUpdateServer(UpdateServerSetting(), false);
+    return;
+  }
 
   std::wstring name;
   PageParams params;
@@ -157,6 +163,9 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
   } else if (name == L"savegeneral") {
     SetFavouriteLeague(ParamInt(params, L"favleague"));
     SetFavouriteTeam(ParamInt(params, L"favteam"));
+  } else if (name == L"saveupdateserver") {
+    SaveUpdateServer(target);
+    return;
   } else {
     return;
   }
@@ -176,6 +185,7 @@ void CSettingsPage::ShowSettingsMenu() {
   // Without this row the league selection, which decides what an update fetches, could not be
   // reached at all.
   html += MenuRow(Palette::SettingsRowTint, L"selectleagues", L"Select Leagues");
+  html += MenuRow(Palette::SettingsRowPlain, L"updateserver", L"Update Server");
   html += L"</table>";
   html += PageEnd();
   PushHtml(viewer_, html);
@@ -237,4 +247,39 @@ void CSettingsPage::ShowLeagueSelection() {
   }
   html += kListFormEnd;
   PushHtml(viewer_, html);
+}
+
+void CSettingsPage::ShowUpdateServer(const std::wstring& value, bool refused) {
+  std::wstring html = PageStart(Palette::SettingsBackground);
+  html += L"<form name=\"UpdateServer\" method=\"get\" action=\"saveupdateserver\">";
+  html += L"<table width=\"100%\">";
+  html += ListFormHeading(L"Update Server",
+                          L"The host name or address of the update server, with an optional "
+                          L"port after a colon");
+  if (refused) {
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td align=\"center\"><b>%s</b></td> </tr>", Palette::RowShaded,
+        HtmlText(Translate(L"Not stored: this is no host name or address with a port from 1 to "
+                           L"65535")));
+  }
+  // The field holds what was typed, so a refused value can be corrected rather than retyped.
+  html += fmt::sprintf(
+      L"<tr bgcolor=\"%s\"><td align=\"center\"><input type=\"text\" name=\"updateserver\" "
+      L"size=\"30\" value=\"%s\" /></td></tr>",
+      Palette::SettingsRowPlain, HtmlText(value));
+  html += kListFormEnd;
+  PushHtml(viewer_, html);
+}
+
+void CSettingsPage::SaveUpdateServer(const std::wstring& target) {
+  // The form has one field, so all that follows its name is its value, a '&' or '=' typed into
+  // it included: split into parameters, a part of it could pass for the whole.
+  constexpr std::wstring_view kField = L"saveupdateserver?updateserver=";
+  const std::wstring value =
+      target.starts_with(kField) ? target.substr(kField.size()) : std::wstring();
+  if (!StoreUpdateServerSetting(value)) {
+    ShowUpdateServer(value, true);
+    return;
+  }
+  PageManager().Navigate(L"settings");
 }

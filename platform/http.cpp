@@ -18,11 +18,15 @@ struct EasyDeleter {
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 using StringList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // The library's global state is set up once for the process and never torn down: worker threads
@@ -70,6 +74,16 @@ bool IsBareHost(std::wstring_view host) {
   });
 }
 
+// An IPv6 address in the brackets a URL writes it in: only hexadecimal digits, colons and the
+// dots of an embedded IPv4 part; whether it is a well-formed address the library decides.
+bool IsBracketedAddress(std::wstring_view host) {
+  if (host.size() < 3 || host.front() != L'[' || host.back() != L']') return false;
+  return std::ranges::all_of(host.substr(1, host.size() - 2), [](wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F') ||
+           c == L':' || c == L'.';
+  });
+}
+
 bool IsSendableTarget(std::wstring_view target) {
   return target.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring_view::npos;
 }
@@ -112,6 +126,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   const std::size_t bound = transfer->handler->maxBodySize;
   transfer->received += length;
   if (bound > 0 && transfer->received > bound) return 0;  // ends as a refused piece does
+  if (transfer->handler->stopped && transfer->handler->stopped()) return 0;
   if (transfer->handler->body && !transfer->handler->body(std::string_view(data, length))) {
     return 0;  // anything but length stops the transfer
   }
@@ -141,14 +156,52 @@ bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* c
   ok = ok && curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // A transfer let go while its name is still being looked up must not wait for the lookup.
+  ok = ok && curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
+#endif
   return ok;
+}
+
+// How long the transfer waits for the network before it asks the stop question again.
+constexpr int kStopLookMilliseconds = 100;
+
+// Runs the transfer on a multi handle of its own, so that the wait for the network comes back
+// to this loop often enough to honour a stop. The result is the transfer's own, or
+// CURLE_ABORTED_BY_CALLBACK when it was stopped.
+CURLcode Perform(CURL* curl, const HttpResponseHandler& handler) {
+  const MultiHandle multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  for (;;) {
+    if (handler.stopped && handler.stopped()) break;
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+      result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
+                                                                  : CURLE_RECV_ERROR;
+      break;
+    }
+    if (curl_multi_poll(multi.get(), nullptr, 0, kStopLookMilliseconds, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
 }
 
 }  // namespace
 
 HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
                            const HttpResponseHandler& handler, int port) {
-  if (!IsBareHost(host) || !IsSendableTarget(target) || port < 1 || port > 65535) {
+  if (!(IsBareHost(host) || IsBracketedAddress(host)) || !IsSendableTarget(target) || port < 1 ||
+      port > 65535) {
     return HttpOutcome::kNoAnswer;
   }
   if (!CurlReady()) return HttpOutcome::kNoAnswer;
@@ -170,7 +223,7 @@ HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
   // piece), what arrived has been handed over; only an answer that never began is no answer.
   // The library reports every other end as an error of its own: a body shorter than its
   // announced length, a stall, a bound reached, a refused piece.
-  const CURLcode code = curl_easy_perform(curl.get());
+  const CURLcode code = Perform(curl.get(), handler);
   if (!transfer.answered) return HttpOutcome::kNoAnswer;
   return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
 }

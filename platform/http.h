@@ -3,8 +3,9 @@
 // to a callback in chunks, in the order it arrives. The status code is not examined: an error
 // page is a body like any other.
 //
-// - The host is a host name only. A text that is not one (a scheme, a port, a path, blanks) is
-//   never turned into another address: the request is not sent.
+// - The host is a host name (or IPv4 address) only, or an IPv6 address in brackets
+//   ("[::1]"). A text that is neither (a scheme, a port, a path, blanks) is never turned into
+//   another address: the request is not sent.
 // - The target goes into the request line as UTF-8 bytes, unchanged (no encoding, blanks and
 //   all); an empty one asks for "/". A target holding CR, LF or NUL cannot be sent and is not.
 // - A connection that cannot be made within 30 seconds fails the call; a transfer that moves
@@ -14,6 +15,9 @@
 //   The limits are process-wide and may be changed (tests shorten them). Redirects are not
 //   followed; nothing is cached or kept from one call to the next. The environment's proxy
 //   settings apply.
+// - A caller may ask to be let go: the handler's stop question is put at least ten times a
+//   second while the call waits (on a name, a connection or bytes), and a yes ends the
+//   transfer there, as a refused piece does.
 // - Connect-to mappings, process-wide, send a host and port to another address and port
 //   (tests and the command-line tool use them to reach a server on 127.0.0.1).
 //
@@ -36,6 +40,9 @@ struct HttpResponseHandler {
   std::function<bool(std::string_view bytes)> body;
   // Above 0: a body longer than this many bytes ends the transfer (never whole).
   std::size_t maxBodySize = 0;
+  // When set and it answers true, the transfer ends at once (never whole). Called on the
+  // caller's thread.
+  std::function<bool()> stopped;
 };
 
 struct HttpLimits {

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -100,14 +99,17 @@ std::string DisplayScope() {
   return "x " + x;
 }
 
-// The folder of this process's settings, spelled as the file system resolves it, so a link or a
-// trailing slash does not make a second program of the same settings.
+// The folder of this process's settings, spelled as the file system resolves it when it is
+// there, so a link or a doubled slash does not make a second program of the same settings.
 std::string ConfigurationScope() {
-  const std::filesystem::path folder =
-      std::filesystem::path(platform::RegistryFilePath()).parent_path();
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
-  return error ? folder.lexically_normal().string() : resolved.string();
+  std::string folder = platform::RegistryFilePath();
+  const std::size_t slash = folder.rfind('/');
+  if (slash != std::string::npos) folder.erase(slash);
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return folder;
+  std::string scope = resolved;
+  std::free(resolved);
+  return scope;
 }
 
 std::string SocketName(const wchar_t* className, const wchar_t* title) {

@@ -12,6 +12,7 @@
 #include "program/page_set.h"
 #include "resources/program_resources.h"
 #include "update/update_run.h"
+#include "update/update_stop.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ int RunScorelane() {
     DispatchMessageW(&msg);
   }
   SaveFavourites();
+  // The window is gone: a run still waiting on its server is let go rather than waited for, so
+  // the process ends at once and a new start finds no copy without a window.
+  RequestUpdateStop();
   WaitForUpdateRun();
   return static_cast<int>(msg.wParam);
 }

@@ -2,8 +2,9 @@
 // becomes its window thread: resources, the single-instance check, the database and the
 // language, the main window with its menu bar (moved to end where the bar begins), the viewer
 // control, the pages and the first page, "main". RunScorelane then runs the message loop with the
-// keyboard shortcuts until the quit message, saves the favourites and waits for an update run
-// still in progress, so that no worker outlives the database. ScorelaneMain is both.
+// keyboard shortcuts until the quit message, saves the favourites, asks an update run still in
+// progress to stop and waits for it to end (within a fraction of a second), so that no worker
+// outlives the database. ScorelaneMain is both.
 //
 // The pages and the page manager's state live for the rest of the process, as the update worker
 // may still reach its page's controls while the program ends.

@@ -31,10 +31,10 @@ DesktopProgram::DesktopProgram(const fs::path& folder, const fs::path& buildFold
 }
 
 DesktopProgram::~DesktopProgram() {
-  for (const auto& pid : {first_, second_}) {
-    if (!pid || !Running(*pid)) continue;
-    kill(*pid, SIGKILL);
-    waitpid(*pid, nullptr, 0);
+  for (const pid_t pid : started_) {
+    if (!Running(pid)) continue;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
 }
 
@@ -48,7 +48,7 @@ pid_t DesktopProgram::Start() {
     execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (pid > 0) (first_ ? second_ : first_) = pid;
+  if (pid > 0) started_.push_back(pid);
   return pid;
 }
 
@@ -58,8 +58,7 @@ std::optional<int> DesktopProgram::WaitForExit(pid_t pid, std::chrono::milliseco
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
-      if (first_ == pid) first_.reset();
-      if (second_ == pid) second_.reset();
+      std::erase(started_, pid);
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace sltest {
 
@@ -36,8 +37,7 @@ class DesktopProgram {
   std::filesystem::path programFolder_;
   std::filesystem::path configHome_;
   bool prepared_ = false;
-  std::optional<pid_t> first_;
-  std::optional<pid_t> second_;
+  std::vector<pid_t> started_;  // not yet waited for
 };
 
 }  // namespace sltest

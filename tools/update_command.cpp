@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "data/server_address.h"
 #include "data/settings.h"
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
@@ -88,6 +89,11 @@ bool Finished(const CUpdatePage& page) {
 int RunUpdateCommand(const CommandArgs& args) {
   UpdateOptions options;
   if (!ParseOptions(args, options)) return kUsageError;
+  if (!ParseServerAddress(platform::FromUtf8(options.host))) {
+    PrintError("not a host, IPv4 address or [IPv6] address with an optional port 1 to 65535: " +
+               options.host);
+    return kExitFailure;
+  }
   if (!ProcessDatabase().Open(platform::FromUtf8(options.database))) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;

@@ -10,6 +10,7 @@
 #include "update/apply_statements.h"
 #include "update/prepared_row_statements.h"
 #include "update/row_statements.h"
+#include "update/update_stop.h"
 
 namespace {
 
@@ -131,8 +132,10 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
     const std::unique_ptr<RowStatements> statements =
         RowStatementsFor(path, database, transaction, rowset, texts, columns);
     const RowKeys keys(table);
-    for (CDataRow row = table.BeginRows(); !row.AtEnd() && !state.Lost(); row.Next())
+    for (CDataRow row = table.BeginRows(); !row.AtEnd() && !state.Lost(); row.Next()) {
+      if (UpdateStopRequested()) return Failed(failure, ApplyFailure::kStopped);  // rolls back
       ApplyRow(*statements, state, keys, row);
+    }
   }
   rowset.Close();
   if (state.Lost() || !transaction.Commit()) {

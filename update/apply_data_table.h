@@ -27,6 +27,9 @@ enum class ApplyFailure {
   // The database did not take the document: its write lock did not come within the busy wait,
   // a statement failed for a lock, or the engine gave the transaction up. Nothing of it stays.
   kDatabaseUnavailable,
+  // A stop of the update run was requested while it was being applied (UpdateStopRequested):
+  // nothing of it stays.
+  kStopped,
 };
 
 // True when the document was applied or held nothing to apply; false when it was not, and then

@@ -4,12 +4,16 @@
 #include <string_view>
 
 #include "platform/http.h"
+#include "update/update_stop.h"
 
-HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path,
-                              CDownloadBuffer& buffer, std::size_t maxSize,
-                              const std::function<void(std::size_t)>& onRead) {
+namespace {
+
+HttpGetResult Get(const std::wstring& host, int port, const std::wstring& path,
+                  CDownloadBuffer& buffer, std::size_t maxSize,
+                  const std::function<void(std::size_t)>& onRead) {
   platform::HttpResponseHandler handler;
   handler.maxBodySize = maxSize;
+  handler.stopped = UpdateStopRequested;
   handler.started = [&buffer] { buffer.Clear(); };
   handler.body = [&buffer, &onRead](std::string_view bytes) {
     while (!bytes.empty()) {
@@ -22,7 +26,7 @@ HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path
     }
     return true;
   };
-  switch (platform::HttpGetRequest(host, path, handler)) {
+  switch (platform::HttpGetRequest(host, path, handler, port)) {
     case platform::HttpOutcome::kNoAnswer:
       return HttpGetResult::kNotSent;
     case platform::HttpOutcome::kCut:
@@ -33,6 +37,16 @@ HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path
   return HttpGetResult::kCut;
 }
 
+constexpr int kHttpPort = 80;
+
+}  // namespace
+
+HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path,
+                              CDownloadBuffer& buffer, std::size_t maxSize,
+                              const std::function<void(std::size_t)>& onRead) {
+  return Get(host, kHttpPort, path, buffer, maxSize, onRead);
+}
+
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer) {
   return HttpGet(host, path, buffer, nullptr);
 }
@@ -40,4 +54,9 @@ bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer,
              const std::function<void(std::size_t)>& onRead) {
   return HttpGetDocument(host, path, buffer, kMaxDocumentSize, onRead) != HttpGetResult::kNotSent;
+}
+
+bool HttpGet(const std::wstring& host, int port, const std::wstring& path,
+             CDownloadBuffer& buffer) {
+  return Get(host, port, path, buffer, kMaxDocumentSize, nullptr) != HttpGetResult::kNotSent;
 }

@@ -6,10 +6,12 @@
 // the server has answered, then the body is appended in reads of at most kReadChunkSize bytes,
 // in the order received; a transfer that breaks off leaves what had arrived. False: no request
 // could be sent (the host is not a bare host name, does not resolve or refuses the connection)
-// and the buffer is left as it was. The host goes to port 80 and the path into the request line
-// unchanged: the caller is responsible for what it contains. Blocks the calling thread until the
-// transfer has ended (a stalled or trickling transfer ends as the platform's limits say);
-// nothing survives from one call to the next but the buffer's contents.
+// and the buffer is left as it was. The host goes to port 80 unless a port is given, and the
+// path into the request line unchanged: the caller is responsible for what it contains. Blocks
+// the calling thread until the transfer has ended (a stalled or trickling transfer ends as the
+// platform's limits say) or a stop of the update run is requested (UpdateStopRequested), which
+// ends it within a fraction of a second, as a transfer that broke off; nothing survives from one
+// call to the next but the buffer's contents.
 //
 // HttpGetDocument is the same GET telling also whether the body arrived whole: a body cut off
 // (the connection dropped, the announced length not reached, the transfer stalled), one longer
@@ -40,6 +42,9 @@ HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path
                               const std::function<void(std::size_t)>& onRead = nullptr);
 
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer);
+
+// The same GET on another port than 80 (1 to 65535; any other sends nothing).
+bool HttpGet(const std::wstring& host, int port, const std::wstring& path, CDownloadBuffer& buffer);
 
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer,
              const std::function<void(std::size_t)>& onRead);

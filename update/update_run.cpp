@@ -14,6 +14,7 @@
 #include "app/favourites.h"
 #include "app/vo_registry.h"
 #include "data/database.h"
+#include "data/server_address.h"
 #include "data/settings.h"
 #include "platform/common_controls.h"
 #include "platform/window.h"
@@ -21,6 +22,7 @@
 #include "update/data_table.h"
 #include "update/download_buffer.h"
 #include "update/http_get.h"
+#include "update/update_stop.h"
 
 namespace {
 
@@ -112,8 +114,15 @@ bool StoreMark(const std::wstring& mark) {
 
 // The run's text for a document that was not applied.
 std::wstring NotApplied(ApplyFailure failure) {
-  return failure == ApplyFailure::kDatabaseUnavailable ? kUpdateStatusDatabaseFailed
-                                                       : kUpdateStatusDataFileRefused;
+  switch (failure) {
+    case ApplyFailure::kDatabaseUnavailable:
+      return kUpdateStatusDatabaseFailed;
+    case ApplyFailure::kStopped:
+      return kUpdateStatusStopped;
+    case ApplyFailure::kRefused:
+      break;
+  }
+  return kUpdateStatusDataFileRefused;
 }
 
 // The run's documents are written through a connection of their own to the process database's
@@ -144,6 +153,7 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
   DocumentConnection connection;
   int rowsDone = 0;
   for (CDataRow entry = index.BeginRows(); !entry.AtEnd(); entry.Next()) {
+    if (UpdateStopRequested()) return kUpdateStatusStopped;
     buffer.Clear();
     const std::wstring type = entry.ValueOf(L"type");
     if (type == L"data") {
@@ -151,9 +161,9 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
       if (server.empty()) return kUpdateStatusFinished;
       // A file that did not arrive whole is a file that could not be fetched: applied, its cut
       // row would lose the fields it never received, and the mark must not move past it.
-      if (HttpGetDocument(server, entry.ValueOf(L"file"), buffer) != HttpGetResult::kWhole) {
-        return kUpdateStatusDataFileFailed;
-      }
+      const HttpGetResult got = HttpGetDocument(server, entry.ValueOf(L"file"), buffer);
+      if (UpdateStopRequested()) return kUpdateStatusStopped;
+      if (got != HttpGetResult::kWhole) return kUpdateStatusDataFileFailed;
       data.Reset();
       // A file without rows still creates its table, so the parse result does not matter; one
       // there is no memory for could not be read, as a cut one.
@@ -228,20 +238,22 @@ void JoinEndedWorker() {
 }  // namespace
 
 std::wstring UpdateServerHost() {
-  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
-  const std::wstring host = key.ReadString(kUpdateServerValueName, kDefaultUpdateServer);
-  return host.empty() ? std::wstring(kDefaultUpdateServer) : host;
+  return UpdateServerSetting();
 }
 
-std::wstring RunUpdate(const std::wstring& host, const std::wstring& path) {
+std::wstring RunUpdate(const std::wstring& server, const std::wstring& path) {
   const std::wstring mark = GetLastChange();
   std::wstring leagues;
   if (!SelectedLeagues(leagues)) return kUpdateStatusNoLeagues;
   ShowStatus(Translate(kUpdateStatusConnecting));
 
+  const std::optional<ServerAddress> address = ParseServerAddress(server);
+  if (!address) return kUpdateStatusNoConnection;
   CDownloadBuffer buffer;
   const std::wstring request = path + L"?lastchange=" + mark + L"&leagues=" + leagues;
-  if (!HttpGet(host, request, buffer)) return kUpdateStatusNoConnection;
+  const bool sent = HttpGet(address->host, address->port, request, buffer);
+  if (UpdateStopRequested()) return kUpdateStatusStopped;
+  if (!sent) return kUpdateStatusNoConnection;
   ShowStatus(Translate(kUpdateStatusIndexReceived));
 
   CDataTable index;
@@ -251,16 +263,18 @@ std::wstring RunUpdate(const std::wstring& host, const std::wstring& path) {
   return ApplyIndex(index, buffer);
 }
 
-DWORD UpdateThread(const std::wstring& host) {
-  const std::wstring result = RunUpdate(host, kUpdateIndexPath);
+DWORD UpdateThread(const std::wstring& server) {
+  const std::wstring result = RunUpdate(server, kUpdateIndexPath);
   ShowStatus(Translate(result));
   return 1;
 }
 
-bool StartUpdateThread(const std::wstring& host) {
+bool StartUpdateThread(const std::wstring& server) {
   RunState& run = TheRun();
   Lock lock(run.mutex);
   if (run.running) return false;
+  // A stop asked of an earlier run does not reach this one.
+  ResetUpdateStop();
   // The previous worker has passed its end (running is false), so this join is brief, and it
   // needs nothing that this lock guards.
   if (run.worker.joinable()) run.worker.join();
@@ -268,8 +282,8 @@ bool StartUpdateThread(const std::wstring& host) {
   run.range.reset();
   run.position.reset();
   try {
-    run.worker = std::thread([host] {
-      UpdateThread(host);
+    run.worker = std::thread([server] {
+      UpdateThread(server);
       FinishRun();
     });
   } catch (const std::system_error&) {

@@ -21,13 +21,10 @@
 #include <cstddef>
 #include <string>
 
+#include "app/update_server_setting.h"
 #include "platform/win_types.h"
 
 inline constexpr wchar_t kUpdateIndexPath[] = L"/admin/scorelane/update.php";
-
-// The registry value, under the program's key, that names the update server's host.
-inline constexpr wchar_t kUpdateServerValueName[] = L"updateserver";
-inline constexpr wchar_t kDefaultUpdateServer[] = L"localhost";
 
 // Status texts, untranslated; the spellings are the keys of their translations.
 inline constexpr wchar_t kUpdateStatusStart[] = L"Update";
@@ -38,6 +35,8 @@ inline constexpr wchar_t kUpdateStatusNoLeagues[] = L"Update failes. (Error #100
 inline constexpr wchar_t kUpdateStatusNoConnection[] = L"No internet conncetion available";
 inline constexpr wchar_t kUpdateStatusDataFileFailed[] = L"Update failes. (Error #1003)";
 inline constexpr wchar_t kUpdateStatusDataFileRefused[] = L"Error #1004";
+// A stop was requested (RequestUpdateStop) before the run could end of itself.
+inline constexpr wchar_t kUpdateStatusStopped[] = L"Update stopped";
 // The run's text for a database it cannot use: the league choice cannot be read, or a document
 // or a mark cannot be written because another writer kept the database past the busy wait.
 inline constexpr const wchar_t* kUpdateStatusDatabaseFailed = kUpdateStatusNoLeagues;
@@ -46,21 +45,25 @@ inline constexpr const wchar_t* kUpdateStatusDatabaseFailed = kUpdateStatusNoLea
 // not fit whole is left out, with the ones after it.
 inline constexpr std::size_t kMaxLeagueListLength = 511;
 
-// The REG_SZ value "updateserver" of the program's key (FavouritesKeyPath()); "localhost" when
-// it is missing or empty.
+// The update server of the registry setting (UpdateServerSetting): "host" or "host:port".
 std::wstring UpdateServerHost();
 
-// One whole run against host, asking for path with the query "?lastchange=MARK&leagues=LIST"
-// appended unencoded. Returns one of the status texts above.
-std::wstring RunUpdate(const std::wstring& host, const std::wstring& path);
+// One whole run against server ("host" or "host:port", as ParseServerAddress reads it; port 80
+// when none is given), asking for path with the query "?lastchange=MARK&leagues=LIST" appended
+// unencoded. A server text that is no address sends nothing: "No internet conncetion
+// available". The data files go to the hosts the index names, on port 80. A stop requested
+// meanwhile (RequestUpdateStop) ends the run within a fraction of a second with
+// kUpdateStatusStopped: the document being applied is rolled back and no later mark is stored.
+// Returns one of the status texts above.
+std::wstring RunUpdate(const std::wstring& server, const std::wstring& path);
 
-// The worker's procedure: RunUpdate with host and the index path, then the translated result on
-// the status label. Returns 1.
-DWORD UpdateThread(const std::wstring& host);
+// The worker's procedure: RunUpdate with server and the index path, then the translated result
+// on the status label. Returns 1.
+DWORD UpdateThread(const std::wstring& server);
 
-// Starts UpdateThread(host) on a new thread and returns true; false, with nothing started, when
-// a run is already in progress (or no thread can be had).
-bool StartUpdateThread(const std::wstring& host);
+// Lowers the stop flag and starts UpdateThread(server) on a new thread and returns true; false,
+// with nothing started, when a run is already in progress (or no thread can be had).
+bool StartUpdateThread(const std::wstring& server);
 
 // Makes these the controls that runs report to from now on (either may be nullptr). When a run
 // is in progress, they show its latest status text and progress at once. Call on the controls'

@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/update_server_setting.h"
+#include "app/vo_registry.h"
 #include "platform/text.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 
@@ -20,7 +24,7 @@ const std::wstring kStart =
 
 struct MenuLabels {
   std::wstring settings = L"Settings", general = L"General", language = L"Language",
-               leagues = L"Select Leagues";
+               leagues = L"Select Leagues", server = L"Update Server";
 };
 
 std::wstring MenuRow(const wchar_t* colour, const wchar_t* target, const std::wstring& label) {
@@ -36,7 +40,8 @@ std::wstring Menu(const MenuLabels& labels = {}) {
          labels.settings + L"</font></h2></td> </tr>" +
          MenuRow(L"#EDF2FF", L"general", labels.general) +
          MenuRow(L"#FFFFFF", L"language", labels.language) +
-         MenuRow(L"#EDF2FF", L"selectleagues", labels.leagues) + L"</table></body></html>";
+         MenuRow(L"#EDF2FF", L"selectleagues", labels.leagues) +
+         MenuRow(L"#FFFFFF", L"updateserver", labels.server) + L"</table></body></html>";
 }
 
 using Options = std::vector<std::pair<int, std::wstring>>;
@@ -123,7 +128,7 @@ class SettingsPageTest : public PageTest {
          L"(2, 'german', 'Deutsch'), (3, 'french', 'Français');",
          L"INSERT INTO translations (id, english, german) VALUES (1, 'Settings', "
          L"'Einstellungen'), (2, 'General', 'Allgemein'), (3, 'Language', 'Sprache'), "
-         L"(4, 'Select Leagues', 'Ligen wählen');"});
+         L"(4, 'Select Leagues', 'Ligen wählen'), (5, 'Update Server', 'Update-Server');"});
     Register(L"settings", settings_);
   }
 
@@ -275,7 +280,8 @@ TEST_F(SettingsPageTest, GeneralFormStoresTheFavourites) {
 }
 
 TEST_F(SettingsPageTest, LanguageFormStoresTheKeywordAndTheMenuFollowsIt) {
-  const MenuLabels german{L"Einstellungen", L"Allgemein", L"Sprache", L"Ligen wählen"};
+  const MenuLabels german{L"Einstellungen", L"Allgemein", L"Sprache", L"Ligen wählen",
+                          L"Update-Server"};
   struct Case {
     std::wstring target;
     std::wstring stored;
@@ -420,6 +426,104 @@ TEST_F(SettingsPageTest, ALanguagesKeywordAndNameAreText) {
                             {L"german", L"Deutsch"},
                             {L"english", L"English"},
                             {L"french", L"Français"}})));
+}
+
+// The update server form, over a registry store in a fresh configuration folder.
+class UpdateServerFormTest : public SettingsPageTest {
+ protected:
+  void SetUp() override {
+    SettingsPageTest::SetUp();
+    SetApplicationName(kApplicationName);
+  }
+
+  // The form as the page writes it: the field holding value, with the refusal's message when
+  // refused.
+  static std::wstring Form(const std::wstring& value, bool refused) {
+    std::wstring rows;
+    if (refused) {
+      rows +=
+          L"<tr bgcolor=\"#F0F0F0\"> <td align=\"center\"><b>Not stored: this is no host "
+          L"name or address with a port from 1 to 65535</b></td> </tr>";
+    }
+    rows +=
+        L"<tr bgcolor=\"#FFFFFF\"><td align=\"center\"><input type=\"text\" "
+        L"name=\"updateserver\" size=\"30\" value=\"" +
+        value + L"\" /></td></tr>";
+    std::wstring form = ListForm(L"saveupdateserver", L"Update Server",
+                                 L"The host name or address of the update server, with an "
+                                 L"optional port after a colon",
+                                 rows);
+    const std::wstring name = L"name=\"SelectLeagues\"";
+    form.replace(form.find(name), name.size(), L"name=\"UpdateServer\"");
+    return form;
+  }
+
+  // The registry value as stored, or "(none)".
+  static std::wstring StoredValue() {
+    CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
+    return key.ReadString(kUpdateServerValueName, L"(none)");
+  }
+
+  TempFolder folder_;
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", folder_.Path().string()};
+};
+
+TEST_F(UpdateServerFormTest, ShowsTheStoredServerAndStoresAValidOne) {
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"updateserver");
+  EXPECT_EQ(Utf8(Document()), Utf8(Form(L"localhost", false))) << "the default when none";
+  EXPECT_EQ(PageManager().History().size(), 1u);
+
+  for (const std::wstring value : {L"updates.example:8080", L"[::1]:81", L"192.0.2.7"}) {
+    Hotspot(L"saveupdateserver?updateserver=" + value);
+    EXPECT_EQ(StoredValue(), value);
+    EXPECT_EQ(PageManager().History().back().address, L"settings") << Utf8(value);
+    EXPECT_EQ(Utf8(Document()), Utf8(Menu())) << Utf8(value);
+    Hotspot(L"updateserver");
+    EXPECT_EQ(Utf8(Document()), Utf8(Form(value, false))) << "shown next time";
+  }
+}
+
+TEST_F(UpdateServerFormTest, ABadValueIsNotStoredAndThePageSaysSo) {
+  ASSERT_TRUE(StoreUpdateServerSetting(L"updates.example"));
+  struct Case {
+    std::wstring target;
+    std::wstring shown;  // the field's value, as markup
+  };
+  const std::vector<Case> cases = {
+      {L"saveupdateserver?updateserver=updates.example:0", L"updates.example:0"},
+      {L"saveupdateserver?updateserver=http://updates.example", L"http://updates.example"},
+      {L"saveupdateserver?updateserver=", L""},
+      {L"saveupdateserver", L""},
+      // A '&' typed into the field arrives as part of the target: the whole is the value.
+      {L"saveupdateserver?updateserver=good.example&x=1", L"good.example&amp;x=1"},
+      {L"saveupdateserver?updateserver=\"><b>x</b>", L"&quot;&gt;&lt;b&gt;x&lt;/b&gt;"},
+  };
+  ASSERT_TRUE(Open(L"settings"));
+  const HWND viewer = Viewer();
+  for (const Case& c : cases) {
+    Hotspot(c.target);
+    EXPECT_EQ(StoredValue(), L"updates.example") << Utf8(c.target);
+    EXPECT_EQ(Viewer(), viewer) << Utf8(c.target);
+    EXPECT_EQ(PageManager().History().size(), 1u) << Utf8(c.target);
+    EXPECT_EQ(Utf8(Document()), Utf8(Form(c.shown, true))) << Utf8(c.target);
+  }
+}
+
+TEST_F(UpdateServerFormTest, TheFormsWordsAreTranslated) {
+  Run(
+      {L"INSERT INTO translations (id, english, german) VALUES (10, 'Update Server', "
+       L"'Update-Server'), (11, 'Not stored: this is no host name or address with a port from 1 "
+       L"to 65535', 'Nicht gespeichert');",
+       L"INSERT INTO settings (name, value) VALUES ('language', 'german');"});
+  LoadLanguage();
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"saveupdateserver?updateserver=bad value");
+  const std::wstring shown = Document();
+  EXPECT_NE(shown.find(L"<h2><font color=\"#FFFFFF\">Update-Server</font></h2>"),
+            std::wstring::npos)
+      << Utf8(shown);
+  EXPECT_NE(shown.find(L"<b>Nicht gespeichert</b>"), std::wstring::npos) << Utf8(shown);
 }
 
 }  // namespace

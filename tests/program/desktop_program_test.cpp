@@ -14,7 +14,11 @@
 #include <sstream>
 #include <thread>
 
+#include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "data/database.h"
+#include "testing/http_test_server.h"
+#include "testing/scoped_environment.h"
 #include "testing/screen_pictures.h"
 #include "testing/temp_folder.h"
 #include "testing/x_screen.h"
@@ -225,6 +229,151 @@ TEST_F(DesktopProgramTest, ASecondStartLeavesOneProcess) {
   EXPECT_TRUE(program_->Running(first));
   EXPECT_EQ(screen_->WindowsTitled("Scorelane").size(), 1u);
   EXPECT_EQ(Quit(first), 0);
+}
+
+// File > Exit while the update waits on a server that accepts the request and never answers:
+// the window goes and the process with it, at once rather than after the download's stall limit,
+// with nothing of the run applied.
+TEST_F(DesktopProgramTest, ExitDuringAnUpdateOnASilentServerEndsTheProcessAtOnce) {
+  HttpTestServer silent;
+  ASSERT_TRUE(silent.Listening());
+  HttpTestResponse never;
+  never.held = true;
+  never.body = "$update;type,string,20;server,string,100;file,string,200;$lastchange,999,;$";
+  silent.Serve("/admin/scorelane/update.php", never);
+  {
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", program_->ConfigHome().string());
+    SetApplicationName(kApplicationName);
+    ASSERT_TRUE(StoreUpdateServerSetting(L"127.0.0.1:" + std::to_wstring(silent.Port())));
+  }
+  ScopedEnvironment noProxy("no_proxy", "*");
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+
+  // File, then its second item, Update.
+  ClickMenuButton(0);
+  const sltest::Screenshot before = last_;
+  ASSERT_TRUE(WaitForScreen([&before](const auto& shot) { return shot.pixels != before.pixels; }))
+      << "the popup did not open";
+  screen_->PressKey("Down");
+  screen_->PressKey("Return");
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (silent.RequestLines().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_FALSE(silent.RequestLines().empty()) << "the update did not ask the server";
+
+  // Ctrl+Q. Meant to end within a second; 5 s only tells that from the 60-second stall.
+  screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight / 2);
+  screen_->PressKey("q", true);
+  EXPECT_EQ(program_->WaitForExit(pid, 5s), 0);
+  CDatabase db;
+  ASSERT_TRUE(db.Open((program_->ProgramFolder() / "maindb.sdf").wstring()));
+  CRowset mark(db);
+  ASSERT_TRUE(mark.Execute(L"SELECT value FROM settings WHERE name='lastchange'"));
+  if (mark.FirstRow() == 0 && mark.TextOf(L"value") != nullptr) {
+    EXPECT_NE(std::wstring(mark.TextOf(L"value")), L"999");
+  }
+}
+
+// One running copy per display: the same settings folder on two screens gives two copies, and
+// a second start on the first screen brings that one forward and ends.
+TEST_F(DesktopProgramTest, EachDisplayHasACopyOfItsOwn) {
+  sltest::XvfbServer otherXvfb{1024, 768};  // sets DISPLAY to itself
+  ASSERT_TRUE(otherXvfb.Running());
+  sltest::XScreen other(otherXvfb.Display());
+  ASSERT_TRUE(other.Connected());
+  ScopedEnvironment display("DISPLAY", xvfb_.Display());
+
+  const pid_t first = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  display.Set(otherXvfb.Display());
+  const pid_t second = program_->Start();
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (other.WindowsTitled("Scorelane").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(other.WindowsTitled("Scorelane").size(), 1u) << "no window on the other display";
+  EXPECT_TRUE(program_->Running(first));
+  EXPECT_TRUE(program_->Running(second));
+
+  display.Set(xvfb_.Display());
+  const pid_t third = program_->Start();
+  EXPECT_EQ(program_->WaitForExit(third, 30s), 0);
+  EXPECT_TRUE(program_->Running(first));
+  EXPECT_TRUE(program_->Running(second));
+  EXPECT_EQ(screen_->WindowsTitled("Scorelane").size(), 1u);
+  EXPECT_EQ(other.WindowsTitled("Scorelane").size(), 1u);
+
+  EXPECT_EQ(Quit(first), 0);
+  other.AskToClose(other.WindowsTitled("Scorelane").front());
+  EXPECT_EQ(program_->WaitForExit(second, 30s), 0);
+}
+
+// The update server form on the real window, driven by keys alone: a value that is no address
+// is refused in the page and not stored, a host name is stored in the registry store.
+TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  const auto settingsShown = [this](const sltest::Screenshot& shot) {
+    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
+                      0x188C8D) > kClientWidth * kClientHeight / 4;
+  };
+
+  // File, then its third item, Settings.
+  ClickMenuButton(0);
+  const sltest::Screenshot overview = last_;
+  ASSERT_TRUE(WaitForScreen([&overview](const auto& shot) {
+    return shot.pixels != overview.pixels;
+  })) << "the popup did not open";
+  screen_->PressKey("Down");
+  screen_->PressKey("Down");
+  screen_->PressKey("Return");
+  ASSERT_TRUE(WaitForScreen(settingsShown)) << "no settings page";
+
+  // The menu's fourth link, then the form's field.
+  screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight - 5);
+  for (int i = 0; i < 4; ++i)
+    screen_->PressKey("Tab");
+  const sltest::Screenshot menu = screen_->Capture();
+  screen_->PressKey("Return");
+  ASSERT_TRUE(WaitForScreen([&menu](const auto& shot) { return shot.pixels != menu.pixels; }))
+      << "the form did not open";
+  screen_->PressKey("Tab");
+  const auto typeValue = [this](const std::vector<std::string>& keys) {
+    screen_->PressKey("End");
+    for (int i = 0; i < 20; ++i)
+      screen_->PressKey("BackSpace");
+    for (const std::string& key : keys)
+      screen_->PressKey(key);
+  };
+
+  typeValue({"a", "period", "period", "b"});
+  std::this_thread::sleep_for(300ms);
+  const sltest::Screenshot typed = screen_->Capture();
+  screen_->PressKey("Return");
+  // The message stands in a shaded row that the form has not shown before.
+  const auto shadedPixels = [this](const sltest::Screenshot& shot) {
+    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
+                      0xF0F0F0);
+  };
+  EXPECT_LT(shadedPixels(typed), 2000);
+  const bool refused =
+      WaitForScreen([&shadedPixels](const auto& shot) { return shadedPixels(shot) > 8000; });
+  KeepScreenshot("desktop_update_server_refused.png");
+  ASSERT_TRUE(refused) << "no message; see desktop_update_server_refused.png";
+  EXPECT_EQ(RegistryStore().find("updateserver"), std::string::npos) << RegistryStore();
+
+  screen_->PressKey("Tab");
+  typeValue({"u", "p", "d", "a", "t", "e", "s", "period", "t", "e", "s", "t"});
+  screen_->PressKey("Return");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (RegistryStore().find("updates.test") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(RegistryStore().find("\"updateserver\" sz \"updates.test\""), std::string::npos)
+      << RegistryStore();
+  EXPECT_EQ(Quit(pid), 0);
 }
 
 }  // namespace

@@ -127,6 +127,31 @@ TEST_F(UpdateCommandTest, DatabaseThatCannotBeOpenedFails) {
   EXPECT_TRUE(index_.RequestLines().empty());
 }
 
+// The host may carry a port: the index server is reached there directly, without a mapping.
+TEST_F(UpdateCommandTest, AHostWithAPortIsAskedOnThatPort) {
+  CreateDbWithLeagues();
+  index_.Serve(kIndexPath, 200,
+               "$update;type,string,20;server,string,100;file,string,200;$"
+               "lastchange,5,;$");
+  const Outcome outcome = Update("127.0.0.1:" + std::to_string(index_.Port()));
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "Update\nConnecting\nStart Update\nUpdate finished\nprogress 1/1\n");
+  EXPECT_EQ(index_.RequestLines().size(), 1u);
+}
+
+TEST_F(UpdateCommandTest, AHostThatIsNoAddressSaysSoAndSendsNothing) {
+  CreateDbWithLeagues();
+  for (const std::string host :
+       {"updates.test:0", "updates.test:http", "http://updates.test", "updates test", "[::1"}) {
+    SCOPED_TRACE(host);
+    const Outcome outcome = Update(host);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+    EXPECT_NE(outcome.err.find("not a host"), std::string::npos) << outcome.err;
+  }
+  EXPECT_TRUE(index_.RequestLines().empty());
+}
+
 TEST_F(UpdateCommandTest, ArgumentsThatDoNotFitGiveTheUsage) {
   CreateDbWithLeagues();
   const std::vector<std::vector<std::string>> cases = {

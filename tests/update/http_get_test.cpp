@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "platform/text.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
 #include "tests/update/trickling_server.h"
@@ -258,6 +259,34 @@ TEST_F(HttpGetTest, PathThatCannotBeSentIsNotSent) {
     EXPECT_EQ(BufferText(buffer), "earlier");
   }
   EXPECT_TRUE(server_.RequestLines().empty());
+}
+
+// A port of the caller's, and an IPv6 address in brackets (mapped to the server here), reach
+// the server; a port out of range or a bracket that holds no address sends nothing.
+TEST_F(HttpGetTest, APortAndABracketedAddressAreAskedThere) {
+  platform::SetHttpConnectTo({"[::1]:80:127.0.0.1:" + std::to_string(server_.Port())});
+  server_.Serve("/doc", 200, "here");
+  struct Case {
+    std::wstring host;
+    int port;
+    bool sent;
+  };
+  const Case cases[] = {
+      {L"127.0.0.1", server_.Port(), true},
+      {L"[::1]", 80, true},
+      {L"127.0.0.1", 0, false},
+      {L"127.0.0.1", 65536, false},
+      {L"[::1", 80, false},
+      {L"[updates.test]", 80, false},
+      {L"[::1]:80", 80, false},
+  };
+  for (const Case& c : cases) {
+    CDownloadBuffer buffer;
+    EXPECT_EQ(HttpGet(c.host, c.port, L"/doc", buffer), c.sent)
+        << platform::ToUtf8(c.host) << " port " << c.port;
+    EXPECT_EQ(BufferText(buffer), c.sent ? "here" : "") << platform::ToUtf8(c.host);
+  }
+  EXPECT_EQ(server_.Targets().size(), 2u);
 }
 
 }  // namespace
