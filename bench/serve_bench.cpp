@@ -1,9 +1,8 @@
 // What the update server spends on the sample data's folder (41 documents, 507 kB).
 //
-// - IndexWithNothingChanged: one index request's own work without the network: the manifest
-//   and every document read and compared with what was seen before, and the index written. A
-//   server does this for every program that asks, so it is the figure that bounds how many
-//   programs one server can answer.
+// - IndexWithNothingChanged: a look at the folder when nothing changed, as serve --publish makes
+//   one a second (the manifest read, every document's stamp taken, nothing hashed), and the
+//   index written, as every request does.
 // - IndexOverHttp: the same asked over a connection on 127.0.0.1 with the program's own
 //   download (one GET, a new connection each time, as an update run makes them).
 // - LargestDocumentOverHttp: one GET of the largest document (goals-3-2026.txt, 42 kB).
@@ -30,21 +29,24 @@ class ServedCopy {
   ServedCopy() {
     std::filesystem::copy(SAMPLE_DOCUMENTS, folder_ / "served");
     std::string error;
-    if (!catalog_.Open((folder_ / "served").string(), error)) error_ = error;
+    if (!publisher_.Open(Folder(), error) || !catalog_.Open(Folder(), error)) error_ = error;
   }
-  DocumentCatalog& Catalog() { return catalog_; }
+  std::string Folder() const { return (folder_ / "served").string(); }
+  DocumentCatalog& Publisher() { return publisher_; }
+  PublishedCatalog& Catalog() { return catalog_; }
   const std::string& Error() const { return error_; }
 
  private:
   TempFolder folder_;
-  DocumentCatalog catalog_{nullptr};
+  DocumentCatalog publisher_{nullptr};
+  PublishedCatalog catalog_{nullptr, std::chrono::milliseconds(1000)};
   std::string error_;
 };
 
 // The server on a thread of its own for the length of a benchmark.
 class RunningServer {
  public:
-  explicit RunningServer(DocumentCatalog& catalog) : server_(catalog, "", nullptr) {
+  explicit RunningServer(PublishedCatalog& catalog) : server_(catalog, "", nullptr) {
     port_ = server_.Bind("127.0.0.1", 0);
     if (port_ > 0) thread_ = std::thread([this] { server_.Run(); });
   }
@@ -65,7 +67,7 @@ void IndexWithNothingChanged(benchmark::State& state) {
   ServedCopy served;
   if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
   for (auto _ : state) {
-    const CatalogSnapshot snapshot = served.Catalog().Refresh();
+    const CatalogSnapshot snapshot = served.Publisher().Refresh();
     benchmark::DoNotOptimize(BuildUpdateIndex(snapshot, {"", "1;2;3;4;", "localhost"}));
   }
 }

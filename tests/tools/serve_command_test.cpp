@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -117,7 +118,7 @@ class ServeCommandTest : public ToolTest {
     if (server_) {
       ASSERT_EQ(server_->Stop(), 0) << server_->Errors();
     }
-    std::vector<std::string> all = {"--address", "127.0.0.1", "--port", "0"};
+    std::vector<std::string> all = {"--publish", "--address", "127.0.0.1", "--port", "0"};
     all.insert(all.end(), options.begin(), options.end());
     server_ = std::make_unique<ServedProcess>(ServeWords(served_, all));
     ASSERT_TRUE(server_->Started());
@@ -145,9 +146,21 @@ class ServeCommandTest : public ToolTest {
     EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.out << run.outcome.err;
     EXPECT_TRUE(server_->WaitForLines(before + IndexRows(run.outcome.out)));
     const std::vector<std::string> lines = server_->Lines();
-    run.requests.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(before); line != lines.end();
+         ++line)
+      run.requests.push_back(WithoutMarks(*line));
     std::sort(run.requests.begin(), run.requests.end());
     return run;
+  }
+
+  // A log line or an index with each document address's mark left out ("/teams.txt?m=42 200"
+  // becomes "/teams.txt 200"); every address but the index's carries one.
+  static std::string WithoutMarks(const std::string& text) {
+    static const std::regex marked(R"((/[A-Za-z0-9._-]+)\?m=[0-9]+([ ;]))");
+    if (!text.starts_with("GET " + kIndexPath) && text.starts_with("GET /")) {
+      EXPECT_TRUE(std::regex_search(text, marked)) << text;
+    }
+    return std::regex_replace(text, marked, "$1$2");
   }
 
   // The log lines of an update that sent mark and leagues and was handed the documents.
@@ -178,17 +191,20 @@ class ServeCommandTest : public ToolTest {
   std::string ExpectIndex(const RawResponse& index, const std::vector<Published>& documents,
                           const std::string& host) {
     EXPECT_EQ(index.status, 200) << index.head;
+    const std::string body = WithoutMarks(index.body);
+    EXPECT_EQ(std::count(index.body.begin(), index.body.end(), '?'),
+              static_cast<std::ptrdiff_t>(documents.size()))
+        << index.body;
     std::string expected = kIndexHead;
     for (const Published& document : documents)
       expected += "data," + host + ",/" + document.name + ";";
     expected += "lastchange,";
-    EXPECT_EQ(index.body.substr(0, expected.size()), expected);
-    if (!index.body.starts_with(expected) || !index.body.ends_with(",;$")) {
+    EXPECT_EQ(body.substr(0, expected.size()), expected);
+    if (!body.starts_with(expected) || !body.ends_with(",;$")) {
       ADD_FAILURE() << index.body;
       return {};
     }
-    const std::string mark =
-        index.body.substr(expected.size(), index.body.size() - expected.size() - 3);
+    const std::string mark = body.substr(expected.size(), body.size() - expected.size() - 3);
     EXPECT_FALSE(mark.empty());
     EXPECT_EQ(mark.find_first_of(",;$\"\\"), std::string::npos) << mark;
     return mark;
@@ -213,6 +229,9 @@ class ServeCommandTest : public ToolTest {
       if (g != got.end() && w != want.end()) ADD_FAILURE() << "got  " << *g << "\nwant " << *w;
     }
   }
+
+  // The server looks at its folder once a second at most: a change is served after that.
+  static void WaitForALook() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
   void ReplaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
     std::string bytes = ReadFile(file);
@@ -272,12 +291,14 @@ TEST_F(ServeCommandTest, AnUpdateFetchesOnlyTheDocumentsThatChanged) {
   // Bytes written again as they were are no change.
   const std::string teams = ReadFile(served_ / "teams.txt");
   std::ofstream(served_ / "teams.txt", std::ios::binary | std::ios::trunc) << teams;
+  WaitForALook();
   std::string mark = StoredMark();
   LoggedUpdate run = Update();
   EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 1/1\n")) << run.outcome.out;
   EXPECT_EQ(run.requests, Requests(mark, LeagueList(allLeagues_), {}));
 
   ReplaceInFile(served_ / "demo-teams.txt", "10001,Westhaven Rovers,", "10001,Westhaven Albion,");
+  WaitForALook();
   mark = StoredMark();
   run = Update();
   EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 2/2\n")) << run.outcome.out;
@@ -418,7 +439,7 @@ TEST_F(ServeCommandTest, StartUpErrorsEndTheToolBeforeItListens) {
     fs::copy_file(served_ / "teams.txt", dir / "teams.txt");
     fs::copy_file(served_ / "leagues.txt", dir / "leagues.txt");
     if (!c.manifest.empty()) std::ofstream(dir / "manifest.txt") << c.manifest;
-    ServedProcess server(ServeWords(dir, {"--address", "127.0.0.1", "--port", "0"}));
+    ServedProcess server(ServeWords(dir, {"--publish", "--address", "127.0.0.1", "--port", "0"}));
     EXPECT_EQ(server.WaitForExit(), c.exitCode);
     std::string message = c.message;
     if (const std::size_t at = message.find("DIR"); at != std::string::npos)
@@ -455,12 +476,25 @@ TEST_F(ServeCommandTest, StartUpErrorsEndTheToolBeforeItListens) {
   ServedProcess missing(ServeWords(folder_.Path() / "nowhere", {"--port", "0"}));
   EXPECT_EQ(missing.WaitForExit(), 1);
   EXPECT_NE(missing.Errors().find("scorelane-tool: "), std::string::npos) << missing.Errors();
+
+  // Without --publish a server only reads what was published: a folder never published is
+  // refused, and nothing is written in it.
+  ServedProcess unpublished(ServeWords(served_, {"--port", "0"}));
+  EXPECT_EQ(unpublished.WaitForExit(), 1);
+  EXPECT_NE(unpublished.Errors().find("scorelane-tool: " + served_.string() +
+                                      " has not been published: publish it with scorelane-tool "
+                                      "publish --dir " +
+                                      served_.string() + ", or serve it with --publish"),
+            std::string::npos)
+      << unpublished.Errors();
+  EXPECT_FALSE(fs::exists(served_ / ".scorelane-marks"));
 }
 
 TEST_F(ServeCommandTest, EndsWithSuccessAtTermOrInt) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ServedProcess server(ServeWords(served_, {"--address", "127.0.0.1", "--port", "0"}));
+    ServedProcess server(
+        ServeWords(served_, {"--publish", "--address", "127.0.0.1", "--port", "0"}));
     const int port = server.WaitForListening();
     ASSERT_NE(port, 0) << server.Errors();
     EXPECT_EQ(RawGet(port, "/teams.txt").status, 200);  // answering before it is stopped

@@ -132,18 +132,21 @@ TEST_F(DocumentCatalogTest, MarksThatCannotBeKeptAreToldOfAndTheOldStateFileStay
     return -1;
   };
   CatalogSnapshot after;
+  std::string stateError;
   {
     const platform::ScopedFileCalls diskFull(calls);
     const auto catalog = OpenCatalog();
     Write("teams.txt", "$teams;id,integer,0;$4;$");
     after = catalog->Refresh();
+    stateError = catalog->StateError();
   }
   EXPECT_GT(MarkOf(after, "teams.txt"), before);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find(std::strerror(ENOSPC)), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("kept while the server runs only"), std::string::npos)
+  EXPECT_NE(warnings_[0].find("kept while the publisher runs only"), std::string::npos)
       << warnings_[0];
   EXPECT_EQ(ReadFile(Served(kStateFileName)), kept);
+  EXPECT_NE(stateError.find(std::strerror(ENOSPC)), std::string::npos) << stateError;
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Served("")))
     names.insert(entry.path().filename().string());
