@@ -25,6 +25,11 @@ PublishedCatalog::PublishedCatalog(WarningSink warn, std::chrono::milliseconds i
 bool PublishedCatalog::Open(const std::string& folder, std::string& error) {
   if (!folder_.Open(folder, error)) return false;
   std::lock_guard lock(checking_);
+  if (publisher_) {
+    watch_ = std::make_unique<FolderWatch>(folder);
+    watch_->Changed();  // the publisher has just published what is there
+    publishAnyway_ = std::chrono::steady_clock::now() + kPublishAnyway;
+  }
   if (Check()) {
     std::lock_guard hold(holding_);
     nextCheck_ = std::chrono::steady_clock::now() + interval_;
@@ -51,7 +56,10 @@ std::shared_ptr<const ServedState> PublishedCatalog::Current() {
     std::lock_guard hold(holding_);
     if (std::chrono::steady_clock::now() < nextCheck_) return state_;
   }
-  if (publisher_) publisher_->Refresh();
+  if (publisher_ && (watch_->Changed() || std::chrono::steady_clock::now() >= publishAnyway_)) {
+    publisher_->Refresh();
+    publishAnyway_ = std::chrono::steady_clock::now() + kPublishAnyway;
+  }
   Check();
   std::lock_guard hold(holding_);
   nextCheck_ = std::chrono::steady_clock::now() + interval_;

@@ -7,7 +7,9 @@
 // again, and only the documents whose mark or file changed are read then. A document whose bytes
 // no longer hash to what was published (its file changed and was not published again) is held
 // as it is now and marked so: it must not be cached as its mark. With a publisher, each look
-// publishes first (serve --publish). A state that goes bad or missing keeps the last good one.
+// publishes first (serve --publish), when the folder's FolderWatch tells of a change or
+// kPublishAnyway has passed since the last publish: a quiet folder costs no look at its files. A
+// state that goes bad or missing keeps the last good one.
 // All members may be called from any thread; a look runs on one thread at a time and the others
 // keep answering from the state they have.
 #pragma once
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "tools/serve/document_catalog.h"
+#include "tools/serve/folder_watch.h"
 #include "tools/serve/publish_state.h"
 #include "tools/serve/served_folder.h"
 
@@ -47,6 +50,8 @@ struct ServedState {
 class PublishedCatalog {
  public:
   using WarningSink = std::function<void(const std::string& warning)>;
+  // A publisher publishes at least this often, told of a change or not.
+  static constexpr std::chrono::seconds kPublishAnyway{10};
 
   // publisher null: the folder is published by someone else (scorelane-tool publish).
   PublishedCatalog(WarningSink warn, std::chrono::milliseconds interval,
@@ -74,7 +79,9 @@ class PublishedCatalog {
   const std::chrono::milliseconds interval_;
   DocumentCatalog* publisher_;
   ServedFolder folder_;
-  std::mutex checking_;  // one look at a time; also guards the members below it
+  std::mutex checking_;                 // one look at a time; also guards the members below it
+  std::unique_ptr<FolderWatch> watch_;  // with a publisher
+  std::chrono::steady_clock::time_point publishAnyway_{};
   FileStamp stateStamp_;
   std::map<std::string, std::string> warned_;
   mutable std::mutex holding_;  // guards state_ and nextCheck_
