@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,6 +158,10 @@ class LimitedServer : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t socket) override {
+    // The answer goes out in two writes, its head and its body: without this the body would wait
+    // for the client to acknowledge the head, which it may delay.
+    const int noDelay = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     std::string head;
     const RequestHead read = ReadRequestHead(socket, kHead, head);
     bool answered = false;
