@@ -119,6 +119,11 @@ int RunServe(const CommandArgs& args) {
       PrintError(error);
       return kExitFailure;
     }
+    // Servers answer only from the state in the folder, this one too.
+    if (const std::string why = publisher->StateError(); !why.empty()) {
+      PrintError(why);
+      return kExitFailure;
+    }
   }
   PublishedCatalog catalog(warn, kLookInterval, publisher ? &*publisher : nullptr);
   if (!catalog.Open(options.folder, error)) {

@@ -8,7 +8,7 @@
 // document that is new, or whose bytes differ from what was last published, gets a new change,
 // larger than every earlier one (the clock's seconds when they are larger still, so marks keep
 // growing even when the kept marks are lost). A stamp is recorded only once the file has been
-// left alone for a while (kSettledTime), so a file rewritten within one tick of the clock, at
+// left alone for a while (kSettledNs), so a file rewritten within one tick of the clock, at
 // the same size, is still read again. The state is replaced whole (platform::ReplaceFileAt)
 // when it changes, under the folder's lock, after taking in what another publisher wrote: any
 // number of publishers may run, in any processes. A document that cannot be read (missing, a
