@@ -228,3 +228,21 @@ TEST_F(DocumentCatalogTest, ABadManifestStopsTheStartAndIsOutlivedLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Publishers in two processes (here two catalogs) take in each other's state before writing
+// theirs: a change published by one keeps its mark when the other publishes next, so the marks
+// do not change back and forth between them and no client is sent a document twice.
+TEST_F(DocumentCatalogTest, TwoPublishersOnOneFolderKeepEachOthersMarks) {
+  const auto first = OpenCatalog();
+  const auto second = OpenCatalog();
+  Write("teams.txt", "$teams;id,integer,0;$5;$");
+  const std::int64_t mark = MarkOf(first->Refresh(), "teams.txt");
+  const CatalogSnapshot taken = second->Refresh();
+  EXPECT_EQ(MarkOf(taken, "teams.txt"), mark);
+  EXPECT_EQ(taken.newest, mark);
+  EXPECT_EQ(MarkOf(first->Refresh(), "teams.txt"), mark);
+}
+
+}  // namespace
