@@ -691,6 +691,13 @@ TEST_F(ServeCommandTest, OnlyAMarkedAddressIsKeptForAYearAndEveryAnswerCanBeReva
     }
   }
 
+  // The server's refusals are never kept.
+  const RawResponse posted =
+      RawRequest(port_, "POST " + address + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_GE(posted.status, 400) << posted.head;
+  EXPECT_TRUE(HeaderOf(posted, "Cache-Control").starts_with("no-")) << posted.head;
+  EXPECT_FALSE(HeaderOf(posted, "ETag").empty()) << posted.head;
+
   // What the client holds is not sent again, whichever form its If-None-Match takes.
   for (const std::string& target : {address, kIndexPath + "?lastchange=&leagues=4;"}) {
     SCOPED_TRACE(target);

@@ -313,7 +313,11 @@ UpdateServer::UpdateServer(PublishedCatalog& catalog, std::string publicHost, Re
     impl.AnswerDocument(request, response);
   });
   impl.server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.status == 404 && !response.has_header("ETag")) NotFound(response);
+    if (response.has_header("ETag")) return;
+    if (response.status == 404) return NotFound(response);
+    // The library's own refusals (a bad request, a method other than GET) are never kept.
+    response.set_header("ETag", QuotedHash(response.body));
+    response.set_header("Cache-Control", "no-store");
   });
   impl.server.set_logger(
       [&impl](const httplib::Request& request, const httplib::Response& response) {
