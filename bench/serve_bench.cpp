@@ -1,20 +1,32 @@
 // What the update server spends on the sample data's folder (41 documents, 507 kB).
 //
-// - IndexWithNothingChanged: one index request's own work without the network: the manifest
-//   and every document read and compared with what was seen before, and the index written. A
-//   server does this for every program that asks, so it is the figure that bounds how many
-//   programs one server can answer.
+// - IndexWithNothingChanged: a look at the folder when nothing changed, as serve --publish makes
+//   one a second (the manifest read, every document's stamp taken, nothing hashed), and the
+//   index written, as every request does.
 // - IndexOverHttp: the same asked over a connection on 127.0.0.1 with the program's own
 //   download (one GET, a new connection each time, as an update run makes them).
 // - LargestDocumentOverHttp: one GET of the largest document (goals-3-2026.txt, 42 kB).
+// - AgainstNginx/N: a crowd, N requests by ab at 256 clients at once (a new connection each),
+//   to Debian's nginx serving teams.txt (6 kB) from the folder with as many workers as there
+//   are cores, then to the server's index and to its marked address of teams.txt. Counters:
+//   index_ratio and document_ratio, the server's requests per second over nginx's, measured in
+//   the same run (the floor: 0.5 and 0.8); nginx_rps; failed, the requests of all three that
+//   failed or were not answered 200 (an error when any); slowest_ms, the server's slowest
+//   request (the bound: 100 ms).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/http.h"
 #include "platform/text.h"
+#include "testing/nginx_process.h"
+#include "testing/served_process.h"
 #include "testing/temp_folder.h"
 #include "tools/serve/document_catalog.h"
 #include "tools/serve/update_index.h"
@@ -30,21 +42,24 @@ class ServedCopy {
   ServedCopy() {
     std::filesystem::copy(SAMPLE_DOCUMENTS, folder_ / "served");
     std::string error;
-    if (!catalog_.Open((folder_ / "served").string(), error)) error_ = error;
+    if (!publisher_.Open(Folder(), error) || !catalog_.Open(Folder(), error)) error_ = error;
   }
-  DocumentCatalog& Catalog() { return catalog_; }
+  std::string Folder() const { return (folder_ / "served").string(); }
+  DocumentCatalog& Publisher() { return publisher_; }
+  PublishedCatalog& Catalog() { return catalog_; }
   const std::string& Error() const { return error_; }
 
  private:
   TempFolder folder_;
-  DocumentCatalog catalog_{nullptr};
+  DocumentCatalog publisher_{nullptr};
+  PublishedCatalog catalog_{nullptr, std::chrono::milliseconds(1000)};
   std::string error_;
 };
 
 // The server on a thread of its own for the length of a benchmark.
 class RunningServer {
  public:
-  explicit RunningServer(DocumentCatalog& catalog) : server_(catalog, "", nullptr) {
+  explicit RunningServer(PublishedCatalog& catalog) : server_(catalog, "", nullptr) {
     port_ = server_.Bind("127.0.0.1", 0);
     if (port_ > 0) thread_ = std::thread([this] { server_.Run(); });
   }
@@ -65,7 +80,7 @@ void IndexWithNothingChanged(benchmark::State& state) {
   ServedCopy served;
   if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
   for (auto _ : state) {
-    const CatalogSnapshot snapshot = served.Catalog().Refresh();
+    const CatalogSnapshot snapshot = served.Publisher().Refresh();
     benchmark::DoNotOptimize(BuildUpdateIndex(snapshot, {"", "1;2;3;4;", "localhost"}));
   }
 }
@@ -94,6 +109,92 @@ void LargestDocumentOverHttp(benchmark::State& state) {
   Fetch(state, L"/goals-3-2026.txt");
 }
 BENCHMARK(LargestDocumentOverHttp)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+constexpr char kAb[] = "/usr/bin/ab";
+constexpr int kCrowd = 256;
+
+struct Load {
+  double perSecond = 0;
+  long failed = 0;  // failed, or answered with anything but 200
+  long slowestMs = 0;
+  std::string error;  // ab did not run or its report was not understood
+};
+
+// ab's report of requests to url: its rate, failures and its longest request.
+Load Crowd(const std::string& url, int requests) {
+  sltest::ServedProcess ab(
+      {kAb, "-q", "-n", std::to_string(requests), "-c", std::to_string(kCrowd), "-r", url});
+  Load load;
+  if (ab.WaitForExit() != 0) {
+    load.error = "ab failed: " + ab.Errors();
+    return load;
+  }
+  const std::regex rate(R"(Requests per second:\s+([0-9.]+))");
+  const std::regex failed(R"((Failed requests|Non-2xx responses):\s+([0-9]+))");
+  const std::regex longest(R"(100%\s+([0-9]+) \(longest request\))");
+  bool rated = false;
+  for (const std::string& line : ab.Lines()) {
+    std::smatch found;
+    if (std::regex_search(line, found, rate)) {
+      load.perSecond = std::stod(found[1].str());
+      rated = true;
+    } else if (std::regex_search(line, found, failed)) {
+      load.failed += std::stol(found[2].str());
+    } else if (std::regex_search(line, found, longest)) {
+      load.slowestMs = std::stol(found[1].str());
+    }
+  }
+  if (!rated) load.error = "ab's report has no rate";
+  return load;
+}
+
+void AgainstNginx(benchmark::State& state) {
+  if (!sltest::NginxProcess::Found() || ::access(kAb, X_OK) != 0)
+    return state.SkipWithError("needs nginx and ab (apache2-utils): scripts/install-deps.sh");
+  ServedCopy served;
+  if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
+  TempFolder nginxFolder;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  sltest::NginxProcess nginx(nginxFolder.Path(), cores);
+  std::string error;
+  if (!nginx.Start("server { listen 127.0.0.1:" + std::to_string(nginx.Port()) + "; root " +
+                       served.Folder() + "; }",
+                   error)) {
+    return state.SkipWithError(error.c_str());
+  }
+  RunningServer server(served.Catalog());
+  if (server.Port() <= 0) return state.SkipWithError("cannot listen on 127.0.0.1");
+  const std::string ours = "http://127.0.0.1:" + std::to_string(server.Port());
+  const std::shared_ptr<const ServedState> published = served.Catalog().Current();
+  const ServedDocument* teams = published->Find("teams.txt");
+  if (teams == nullptr) return state.SkipWithError("teams.txt is not published");
+  const std::string marked = "/teams.txt?m=" + std::to_string(teams->mark);
+
+  const int requests = static_cast<int>(state.range(0));
+  Load yardstick, index, document;
+  for (auto _ : state) {
+    yardstick = Crowd("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/teams.txt", requests);
+    index = Crowd(ours + "/admin/scorelane/update.php?lastchange=&leagues=1;2;3;4;", requests);
+    document = Crowd(ours + marked, requests);
+  }
+  for (const Load* load : {&yardstick, &index, &document}) {
+    if (!load->error.empty()) return state.SkipWithError(load->error.c_str());
+  }
+  state.counters["nginx_rps"] = yardstick.perSecond;
+  state.counters["index_ratio"] = index.perSecond / yardstick.perSecond;
+  state.counters["document_ratio"] = document.perSecond / yardstick.perSecond;
+  state.counters["failed"] = static_cast<double>(yardstick.failed + index.failed + document.failed);
+  state.counters["slowest_ms"] = static_cast<double>(std::max(index.slowestMs, document.slowestMs));
+  if (yardstick.failed + index.failed + document.failed > 0)
+    state.SkipWithError("requests failed (counter failed)");
+}
+// Each size once: a crowd is one measurement. The smaller is the brief run's.
+BENCHMARK(AgainstNginx)
+    ->Arg(2000)
+    ->Arg(50000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

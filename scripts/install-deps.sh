@@ -17,6 +17,8 @@ packages=(
   libbenchmark-dev  # bench/, built with the tests
   sqlite3  # the command-line program, compared against in bench/apply_bench and page_bench
   clang-format  # scripts/check_format.sh
+  nginx  # tests/tools/serve_nginx_test and bench/serve_bench: the update server behind nginx, and its yardstick
+  apache2-utils  # ab, the load of bench/serve_bench
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -12,6 +12,7 @@
 #include "tools/import_openfootball_command.h"
 #include "tools/make_demo_command.h"
 #include "tools/parse_command.h"
+#include "tools/publish_command.h"
 #include "tools/serve_command.h"
 #include "tools/sql_command.h"
 #include "tools/update_command.h"
@@ -34,8 +35,13 @@ constexpr ToolCommand kCommands[] = {
      "[[--league N] RESULTS...]...",
      "turn open football data files into update documents in DIR", RunImportOpenFootball},
     {"make-demo", "--out DIR", "write the demo league's update documents into DIR", RunMakeDemo},
-    {"serve", "--dir DIR [--address 127.0.0.1] [--port 80] [--public-host HOST]",
-     "serve the documents of DIR's manifest to updating programs, until interrupted", RunServe},
+    {"publish", "--dir DIR",
+     "give the changed documents of DIR's manifest new marks and publish them for serve",
+     RunPublish},
+    {"serve", "--dir DIR [--publish] [--address 127.0.0.1] [--port 80] [--public-host HOST]",
+     "serve what DIR has published to updating programs, until interrupted (--publish: publish "
+     "DIR's changes too)",
+     RunServe},
 };
 
 void PrintUsage(std::ostream& out) {

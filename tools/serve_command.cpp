@@ -3,28 +3,42 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tools/serve/document_catalog.h"
+#include "tools/serve/published_catalog.h"
 #include "tools/serve/update_server.h"
 #include "tools/serve/whole_number.h"
 
 namespace {
+
+// How often the folder is looked at: a change is served within this time, and a crowd of
+// requests costs one look per interval.
+constexpr std::chrono::milliseconds kLookInterval{1000};
 
 struct ServeOptions {
   std::string folder;
   std::string address = "127.0.0.1";
   int port = 80;
   std::string publicHost;
+  bool publish = false;
 };
 
 bool ReadPort(const std::string& text, int& port) {
   return ReadWholeNumber(text, port) && port >= 0 && port <= 65535;
 }
 
-bool ParseOptions(const CommandArgs& args, ServeOptions& options) {
+bool ParseOptions(CommandArgs args, ServeOptions& options) {
+  const auto flag = std::find(args.begin(), args.end(), "--publish");
+  if (flag != args.end()) {
+    options.publish = true;
+    args.erase(flag);
+  }
   const bool taken =
       ForEachOption(args, [&options](const std::string& name, const std::string& value) {
         if (name == "--dir") {
@@ -94,10 +108,24 @@ int RunServe(const CommandArgs& args) {
   if (!ParseOptions(args, options)) return kUsageError;
   Output output;
 
-  DocumentCatalog catalog([&output](const std::string& warning) {
+  const auto warn = [&output](const std::string& warning) {
     output.Line(std::cerr, "scorelane-tool: warning: " + warning);
-  });
+  };
   std::string error;
+  std::optional<DocumentCatalog> publisher;
+  if (options.publish) {
+    publisher.emplace(warn);
+    if (!publisher->Open(options.folder, error)) {
+      PrintError(error);
+      return kExitFailure;
+    }
+    // Servers answer only from the state in the folder, this one too.
+    if (const std::string why = publisher->StateError(); !why.empty()) {
+      PrintError(why);
+      return kExitFailure;
+    }
+  }
+  PublishedCatalog catalog(warn, kLookInterval, publisher ? &*publisher : nullptr);
   if (!catalog.Open(options.folder, error)) {
     PrintError(error);
     return kExitFailure;

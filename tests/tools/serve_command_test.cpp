@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -91,6 +92,39 @@ std::size_t IndexRows(const std::string& out) {
   return rows;
 }
 
+// The value of a header field of a response head; empty when it has none.
+std::string HeaderOf(const RawResponse& response, std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+  std::istringstream lines(response.head);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string field = line.substr(0, colon);
+    std::transform(field.begin(), field.end(), field.begin(), ::tolower);
+    if (field == name) return line.substr(line.find_first_not_of(' ', colon + 1));
+  }
+  return {};
+}
+
+// A GET with one header field more.
+RawResponse GetWith(int port, const std::string& target, const std::string& field) {
+  return RawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + field +
+                              "\r\nConnection: close\r\n\r\n");
+}
+
+// The address an index gives for a document ("/teams.txt?m=42"); empty when it names none.
+std::string AddressIn(const std::string& index, const std::string& name) {
+  std::smatch found;
+  const std::regex address("(/" + std::regex_replace(name, std::regex(R"(\.)"), R"(\.)") +
+                           R"(\?m=[0-9]+);)");
+  return std::regex_search(index, found, address) ? found[1].str() : std::string();
+}
+
+std::int64_t MarkOfAddress(const std::string& address) {
+  return std::stoll(address.substr(address.find("?m=") + 3));
+}
+
 class ServeCommandTest : public ToolTest {
  protected:
   void SetUp() override {
@@ -117,7 +151,7 @@ class ServeCommandTest : public ToolTest {
     if (server_) {
       ASSERT_EQ(server_->Stop(), 0) << server_->Errors();
     }
-    std::vector<std::string> all = {"--address", "127.0.0.1", "--port", "0"};
+    std::vector<std::string> all = {"--publish", "--address", "127.0.0.1", "--port", "0"};
     all.insert(all.end(), options.begin(), options.end());
     server_ = std::make_unique<ServedProcess>(ServeWords(served_, all));
     ASSERT_TRUE(server_->Started());
@@ -145,9 +179,21 @@ class ServeCommandTest : public ToolTest {
     EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.out << run.outcome.err;
     EXPECT_TRUE(server_->WaitForLines(before + IndexRows(run.outcome.out)));
     const std::vector<std::string> lines = server_->Lines();
-    run.requests.assign(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(before); line != lines.end();
+         ++line)
+      run.requests.push_back(WithoutMarks(*line));
     std::sort(run.requests.begin(), run.requests.end());
     return run;
+  }
+
+  // A log line or an index with each document address's mark left out ("/teams.txt?m=42 200"
+  // becomes "/teams.txt 200"); every address but the index's carries one.
+  static std::string WithoutMarks(const std::string& text) {
+    static const std::regex marked(R"((/[A-Za-z0-9._-]+)\?m=[0-9]+([ ;]))");
+    if (!text.starts_with("GET " + kIndexPath) && text.starts_with("GET /")) {
+      EXPECT_TRUE(std::regex_search(text, marked)) << text;
+    }
+    return std::regex_replace(text, marked, "$1$2");
   }
 
   // The log lines of an update that sent mark and leagues and was handed the documents.
@@ -178,17 +224,20 @@ class ServeCommandTest : public ToolTest {
   std::string ExpectIndex(const RawResponse& index, const std::vector<Published>& documents,
                           const std::string& host) {
     EXPECT_EQ(index.status, 200) << index.head;
+    const std::string body = WithoutMarks(index.body);
+    EXPECT_EQ(std::count(index.body.begin(), index.body.end(), '?'),
+              static_cast<std::ptrdiff_t>(documents.size()))
+        << index.body;
     std::string expected = kIndexHead;
     for (const Published& document : documents)
       expected += "data," + host + ",/" + document.name + ";";
     expected += "lastchange,";
-    EXPECT_EQ(index.body.substr(0, expected.size()), expected);
-    if (!index.body.starts_with(expected) || !index.body.ends_with(",;$")) {
+    EXPECT_EQ(body.substr(0, expected.size()), expected);
+    if (!body.starts_with(expected) || !body.ends_with(",;$")) {
       ADD_FAILURE() << index.body;
       return {};
     }
-    const std::string mark =
-        index.body.substr(expected.size(), index.body.size() - expected.size() - 3);
+    const std::string mark = body.substr(expected.size(), body.size() - expected.size() - 3);
     EXPECT_FALSE(mark.empty());
     EXPECT_EQ(mark.find_first_of(",;$\"\\"), std::string::npos) << mark;
     return mark;
@@ -213,6 +262,9 @@ class ServeCommandTest : public ToolTest {
       if (g != got.end() && w != want.end()) ADD_FAILURE() << "got  " << *g << "\nwant " << *w;
     }
   }
+
+  // The server looks at its folder once a second at most: a change is served after that.
+  static void WaitForALook() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
 
   void ReplaceInFile(const fs::path& file, const std::string& from, const std::string& to) {
     std::string bytes = ReadFile(file);
@@ -272,12 +324,14 @@ TEST_F(ServeCommandTest, AnUpdateFetchesOnlyTheDocumentsThatChanged) {
   // Bytes written again as they were are no change.
   const std::string teams = ReadFile(served_ / "teams.txt");
   std::ofstream(served_ / "teams.txt", std::ios::binary | std::ios::trunc) << teams;
+  WaitForALook();
   std::string mark = StoredMark();
   LoggedUpdate run = Update();
   EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 1/1\n")) << run.outcome.out;
   EXPECT_EQ(run.requests, Requests(mark, LeagueList(allLeagues_), {}));
 
   ReplaceInFile(served_ / "demo-teams.txt", "10001,Westhaven Rovers,", "10001,Westhaven Albion,");
+  WaitForALook();
   mark = StoredMark();
   run = Update();
   EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress 2/2\n")) << run.outcome.out;
@@ -418,7 +472,7 @@ TEST_F(ServeCommandTest, StartUpErrorsEndTheToolBeforeItListens) {
     fs::copy_file(served_ / "teams.txt", dir / "teams.txt");
     fs::copy_file(served_ / "leagues.txt", dir / "leagues.txt");
     if (!c.manifest.empty()) std::ofstream(dir / "manifest.txt") << c.manifest;
-    ServedProcess server(ServeWords(dir, {"--address", "127.0.0.1", "--port", "0"}));
+    ServedProcess server(ServeWords(dir, {"--publish", "--address", "127.0.0.1", "--port", "0"}));
     EXPECT_EQ(server.WaitForExit(), c.exitCode);
     std::string message = c.message;
     if (const std::size_t at = message.find("DIR"); at != std::string::npos)
@@ -455,12 +509,25 @@ TEST_F(ServeCommandTest, StartUpErrorsEndTheToolBeforeItListens) {
   ServedProcess missing(ServeWords(folder_.Path() / "nowhere", {"--port", "0"}));
   EXPECT_EQ(missing.WaitForExit(), 1);
   EXPECT_NE(missing.Errors().find("scorelane-tool: "), std::string::npos) << missing.Errors();
+
+  // Without --publish a server only reads what was published: a folder never published is
+  // refused, and nothing is written in it.
+  ServedProcess unpublished(ServeWords(served_, {"--port", "0"}));
+  EXPECT_EQ(unpublished.WaitForExit(), 1);
+  EXPECT_NE(unpublished.Errors().find("scorelane-tool: " + served_.string() +
+                                      " has not been published: publish it with scorelane-tool "
+                                      "publish --dir " +
+                                      served_.string() + ", or serve it with --publish"),
+            std::string::npos)
+      << unpublished.Errors();
+  EXPECT_FALSE(fs::exists(served_ / ".scorelane-marks"));
 }
 
 TEST_F(ServeCommandTest, EndsWithSuccessAtTermOrInt) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ServedProcess server(ServeWords(served_, {"--address", "127.0.0.1", "--port", "0"}));
+    ServedProcess server(
+        ServeWords(served_, {"--publish", "--address", "127.0.0.1", "--port", "0"}));
     const int port = server.WaitForListening();
     ASSERT_NE(port, 0) << server.Errors();
     EXPECT_EQ(RawGet(port, "/teams.txt").status, 200);  // answering before it is stopped
@@ -585,6 +652,172 @@ TEST_F(ServeCommandTest, TheManifestListsEverySampleDocument) {
   std::sort(written.begin(), written.end());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, written);
+}
+
+constexpr char kForever[] = "public, max-age=31536000, immutable";
+
+// A document's address with its mark stands for one set of bytes, and only it may be kept for a
+// year; every other answer is asked again, and an ETag the client holds gets a 304.
+TEST_F(ServeCommandTest, OnlyAMarkedAddressIsKeptForAYearAndEveryAnswerCanBeRevalidated) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const RawResponse index = Index("", "4;");
+  EXPECT_EQ(HeaderOf(index, "Cache-Control"), "no-cache");
+  const std::string address = AddressIn(index.body, "teams.txt");
+  ASSERT_FALSE(address.empty()) << index.body;
+  const std::int64_t mark = MarkOfAddress(address);
+  const std::string teams = ReadFile(served_ / "teams.txt");
+
+  struct Case {
+    std::string target;
+    int status;
+    std::string cacheControl;
+  };
+  const std::vector<Case> cases = {
+      {address, 200, kForever},
+      {"/teams.txt", 200, "no-cache"},
+      {"/teams.txt?m=" + std::to_string(mark - 1), 200, "no-cache"},  // answered as it is now
+      {"/teams.txt?m=soon", 200, "no-cache"},
+      {"/teams.txt?m=" + std::to_string(mark + 1), 404, "no-cache"},  // never older bytes
+      {"/unlisted.txt?m=" + std::to_string(mark), 404, "no-cache"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RawResponse response = RawGet(port_, c.target);
+    EXPECT_EQ(response.status, c.status) << response.head;
+    EXPECT_EQ(HeaderOf(response, "Cache-Control"), c.cacheControl);
+    EXPECT_FALSE(HeaderOf(response, "ETag").empty()) << response.head;
+    if (c.status == 200) {
+      EXPECT_EQ(response.body, teams);
+    }
+  }
+
+  // The server's refusals are never kept.
+  const RawResponse posted =
+      RawRequest(port_, "POST " + address + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_GE(posted.status, 400) << posted.head;
+  EXPECT_TRUE(HeaderOf(posted, "Cache-Control").starts_with("no-")) << posted.head;
+  EXPECT_FALSE(HeaderOf(posted, "ETag").empty()) << posted.head;
+
+  // What the client holds is not sent again, whichever form its If-None-Match takes.
+  for (const std::string& target : {address, kIndexPath + "?lastchange=&leagues=4;"}) {
+    SCOPED_TRACE(target);
+    const RawResponse first = RawGet(port_, target, "files.test:8080");
+    const std::string etag = HeaderOf(first, "ETag");
+    ASSERT_FALSE(etag.empty()) << first.head;
+    for (const std::string& held : {etag, "W/" + etag, "\"other\", " + etag, std::string("*")}) {
+      const RawResponse again = RawRequest(
+          port_, "GET " + target + " HTTP/1.1\r\nHost: files.test:8080\r\nIf-None-Match: " + held +
+                     "\r\nConnection: close\r\n\r\n");
+      EXPECT_EQ(again.status, 304) << held << "\n" << again.head;
+      EXPECT_EQ(again.body, "");
+      EXPECT_EQ(HeaderOf(again, "ETag"), etag);
+      EXPECT_EQ(HeaderOf(again, "Cache-Control"), HeaderOf(first, "Cache-Control"));
+    }
+    EXPECT_EQ(GetWith(port_, target, "If-None-Match: \"other\"").status, 200);
+  }
+
+  // Changed, the document has a new address; the old one gives the new bytes, to be asked again.
+  const std::string etag = HeaderOf(RawGet(port_, address), "ETag");
+  ReplaceInFile(served_ / "teams.txt", "$teams;", "$teams; ");
+  WaitForALook();
+  const std::string newer = AddressIn(Index("", "4;").body, "teams.txt");
+  EXPECT_GT(MarkOfAddress(newer), mark);
+  const RawResponse old = GetWith(port_, address, "If-None-Match: " + etag);
+  EXPECT_EQ(old.status, 200);
+  EXPECT_EQ(old.body, ReadFile(served_ / "teams.txt"));
+  EXPECT_EQ(HeaderOf(old, "Cache-Control"), "no-cache");
+  EXPECT_NE(HeaderOf(old, "ETag"), etag);
+  EXPECT_EQ(HeaderOf(RawGet(port_, newer), "Cache-Control"), kForever);
+}
+
+// publish is the one writer of the marks; servers without --publish only read what it wrote,
+// so two of them on one folder answer alike, and a change reaches them when it is published.
+TEST_F(ServeCommandTest, ServersOnOneFolderAnswerAlikeWhatWasPublished) {
+  const Outcome first = Tool({"publish", "--dir", served_.string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const std::vector<std::string> lines = Lines(first.out);
+  ASSERT_EQ(lines.size(), published_.size() + 1) << first.out;
+  EXPECT_TRUE(lines[0].starts_with("published " + std::to_string(published_.size()) +
+                                   " documents, newest mark "))
+      << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("changed " + published_[0].name + " ")) << lines[1];
+  EXPECT_EQ(Tool({"publish", "--dir", served_.string()}).out, lines[0] + "\n");
+
+  std::vector<std::unique_ptr<ServedProcess>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < 2; ++i) {
+    servers.push_back(std::make_unique<ServedProcess>(
+        ServeWords(served_, {"--address", "127.0.0.1", "--port", "0"})));
+    ports.push_back(servers.back()->WaitForListening());
+    ASSERT_NE(ports.back(), 0) << servers.back()->Errors();
+  }
+  const std::string state = ReadFile(served_ / ".scorelane-marks");
+  const auto indexes = [&] {
+    std::vector<std::string> bodies;
+    for (const int port : ports)
+      bodies.push_back(RawGet(port, kIndexPath + "?lastchange=&leagues=4;", "files.test").body);
+    EXPECT_EQ(bodies[0], bodies[1]);
+    return bodies[0];
+  };
+  const std::string before = indexes();
+  const std::string address = AddressIn(before, "teams.txt");
+  const std::string teams = ReadFile(served_ / "teams.txt");
+
+  // A change not yet published is not served, and no server writes the state.
+  ReplaceInFile(served_ / "teams.txt", "$teams;", "$teams; ");
+  WaitForALook();
+  EXPECT_EQ(indexes(), before);
+  for (const int port : ports) {
+    const RawResponse document = RawGet(port, address);
+    EXPECT_EQ(document.body, teams);
+    EXPECT_EQ(HeaderOf(document, "Cache-Control"), kForever);
+  }
+  EXPECT_EQ(ReadFile(served_ / ".scorelane-marks"), state);
+
+  const Outcome second = Tool({"publish", "--dir", served_.string()});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  ASSERT_EQ(Lines(second.out).size(), 2u) << second.out;
+  EXPECT_TRUE(Lines(second.out)[1].starts_with("changed teams.txt ")) << second.out;
+  WaitForALook();
+  const std::string after = indexes();
+  const std::string newer = AddressIn(after, "teams.txt");
+  EXPECT_GT(MarkOfAddress(newer), MarkOfAddress(address));
+  // The same documents; only the marks changed.
+  const auto names = [](const std::string& index) {
+    const std::string plain = WithoutMarks(index);
+    return plain.substr(0, plain.find("lastchange,"));
+  };
+  EXPECT_EQ(names(after), names(before));
+  for (const int port : ports)
+    EXPECT_EQ(RawGet(port, newer).body, ReadFile(served_ / "teams.txt"));
+  for (auto& server : servers)
+    EXPECT_EQ(server->Stop(), 0) << server->Errors();
+}
+
+TEST_F(ServeCommandTest, PublishSaysWhatWentWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // in the error output
+  };
+  const fs::path bad = folder_.Path() / "bad";
+  fs::create_directory(bad);
+  std::ofstream(bad / "manifest.txt") << "teams.txt\n../teams.txt\n";
+  const std::vector<Case> cases = {
+      {{"publish"}, 2, "usage:"},
+      {{"publish", "--dir"}, 2, "usage:"},
+      {{"publish", "--dir", served_.string(), "--port", "1"}, 2, "usage:"},
+      {{"publish", "--dir", (folder_.Path() / "nowhere").string()}, 1, "cannot open the folder"},
+      {{"publish", "--dir", bad.string()}, 1, (bad / "manifest.txt").string() + ":2: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome outcome = Tool(c.args);
+    EXPECT_EQ(outcome.exitCode, c.exitCode);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_FALSE(fs::exists(bad / ".scorelane-marks"));
 }
 
 }  // namespace

@@ -1,26 +1,11 @@
 #include "tools/serve/document_catalog.h"
 
 #include <algorithm>
-#include <charconv>
+#include <chrono>
 #include <ctime>
 #include <set>
-#include <sstream>
-
-#include "tools/serve/whole_number.h"
 
 namespace {
-
-constexpr char kStateHeading[] =
-    "# The marks scorelane-tool serve gives the documents of this folder. Kept by the server.\n";
-
-std::uint64_t HashOf(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
 
 const char* Why(ServedFolder::ReadResult result) {
   switch (result) {
@@ -33,6 +18,12 @@ const char* Why(ServedFolder::ReadResult result) {
   }
 }
 
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 DocumentCatalog::DocumentCatalog(WarningSink warn) : warn_(std::move(warn)) {}
@@ -42,6 +33,7 @@ bool DocumentCatalog::Open(const std::string& folder, std::string& error) {
     std::lock_guard lock(mutex_);
     if (!folder_.Open(folder, error)) return false;
     if (!ReadManifest(manifest_, error)) return false;
+    const platform::FileDescriptor folderLock = folder_.Lock();
     LoadState();
   }
   Refresh();
@@ -67,6 +59,8 @@ bool DocumentCatalog::ReadManifest(DocumentManifest& manifest, std::string& erro
 
 CatalogSnapshot DocumentCatalog::Refresh() {
   std::lock_guard lock(mutex_);
+  const platform::FileDescriptor folderLock = folder_.Lock();
+  ReloadStateIfChanged();
   DocumentManifest manifest;
   std::string error;
   if (ReadManifest(manifest, error)) {
@@ -79,27 +73,38 @@ CatalogSnapshot DocumentCatalog::Refresh() {
   struct Read {
     const ManifestEntry* entry;
     std::uint64_t hash;
+    FileStamp stamp;  // zero when not settled
   };
+  const std::int64_t settledBefore = NowNs() - kSettledNs;
   std::vector<Read> readable;
   std::string bytes;
   for (const ManifestEntry& entry : manifest_.entries) {
-    const ServedFolder::ReadResult result = folder_.Read(entry.name, bytes);
+    FileStamp stamp;
+    ServedFolder::ReadResult result = folder_.Stamp(entry.name, stamp);
+    const auto seen = seen_.find(entry.name);
+    if (result == ServedFolder::ReadResult::kRead && seen != seen_.end() &&
+        seen->second.stamp == stamp && stamp != FileStamp{}) {
+      readable.push_back({&entry, seen->second.hash, stamp});
+      Unwarn(entry.name);
+      continue;
+    }
+    // The stamp is taken before the bytes: a change in between shows as a new stamp next time.
+    if (result == ServedFolder::ReadResult::kRead) result = folder_.Read(entry.name, bytes);
     if (result != ServedFolder::ReadResult::kRead) {
       Warn(entry.name,
            folder_.Path() + "/" + entry.name + " " + Why(result) + "; it is left out of the index");
       continue;
     }
     Unwarn(entry.name);
-    readable.push_back({&entry, HashOf(bytes)});
+    if (stamp.modifiedNs >= settledBefore) stamp = {};
+    readable.push_back({&entry, HashOfBytes(bytes), stamp});
   }
 
   // Marks of documents the manifest no longer names are forgotten: listed again, they are new.
   std::set<std::string_view> listed;
   for (const ManifestEntry& entry : manifest_.entries)
     listed.insert(entry.name);
-  bool stateChanged = std::erase_if(seen_, [&listed](const auto& item) {
-                        return !listed.contains(item.first);
-                      }) > 0;
+  std::erase_if(seen_, [&listed](const auto& item) { return !listed.contains(item.first); });
 
   std::vector<const Read*> changed;
   for (const Read& read : readable) {
@@ -109,16 +114,33 @@ CatalogSnapshot DocumentCatalog::Refresh() {
   if (!changed.empty()) {
     newest_ = std::max<std::int64_t>(newest_ + 1, std::time(nullptr));
     for (const Read* read : changed)
-      seen_[read->entry->name] = {newest_, read->hash};
-    stateChanged = true;
+      seen_[read->entry->name] = {newest_, read->hash, {}};
   }
-  if (stateChanged) SaveState();
 
+  PublishState state;
+  state.current = true;
+  state.newest = newest_;
   published_.clear();
+  std::set<std::string_view> published;
   for (const Read& read : readable) {
-    published_.push_back({read.entry->name, read.entry->leagues, seen_[read.entry->name].mark});
+    Seen& seen = seen_[read.entry->name];
+    seen.stamp = read.stamp;
+    published_.push_back({read.entry->name, read.entry->leagues, seen.mark});
+    published.insert(read.entry->name);
+    state.entries.push_back(
+        {read.entry->name, read.entry->leagues, seen.mark, seen.hash, seen.stamp, true});
   }
+  for (const auto& [name, seen] : seen_) {
+    if (!published.contains(name))
+      state.entries.push_back({name, {}, seen.mark, seen.hash, {}, false});
+  }
+  SaveState(state);
   return {published_, newest_};
+}
+
+std::string DocumentCatalog::StateError() const {
+  std::lock_guard lock(mutex_);
+  return stateError_;
 }
 
 bool DocumentCatalog::ReadDocument(std::string_view name, std::string& bytes) const {
@@ -131,56 +153,47 @@ bool DocumentCatalog::ReadDocument(std::string_view name, std::string& bytes) co
   return folder_.Read(name, bytes) == ServedFolder::ReadResult::kRead;
 }
 
+void DocumentCatalog::ReloadStateIfChanged() {
+  FileStamp stamp;
+  folder_.Stamp(kStateFileName, stamp);
+  if (stamp != stateStamp_) LoadState();
+}
+
 void DocumentCatalog::LoadState() {
   std::string text;
+  folder_.Stamp(kStateFileName, stateStamp_);
   const ServedFolder::ReadResult result = folder_.Read(kStateFileName, text);
+  stateText_ = text;
   if (result == ServedFolder::ReadResult::kMissing) return;
   const std::string where = folder_.Path() + "/" + kStateFileName;
   if (result != ServedFolder::ReadResult::kRead) {
     Warn(kStateFileName, where + " " + Why(result) + "; every document gets a new mark");
     return;
   }
-  std::istringstream lines(text);
-  std::string line;
-  std::map<std::string, Seen, std::less<>> seen;
-  std::int64_t newest = 0;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line.front() == '#') continue;
-    std::istringstream words(line);
-    std::string first, second, third, rest;
-    words >> first >> second >> third;
-    std::getline(words, rest);
-    Seen entry;
-    const bool good = first == "newest" ? ReadWholeNumber(second, newest) && third.empty()
-                                        : ReadWholeNumber(first, entry.mark) &&
-                                              ReadWholeNumber(second, entry.hash, 16) &&
-                                              IsDocumentName(third) && rest.empty();
-    if (!good) {
-      Warn(kStateFileName, where + " is damaged; every document gets a new mark");
-      return;
-    }
-    if (first != "newest") seen[third] = entry;
+  PublishState state;
+  if (!ParsePublishState(text, state)) {
+    Warn(kStateFileName, where + " is damaged; every document gets a new mark");
+    return;
   }
-  for (const auto& item : seen)
-    newest = std::max(newest, item.second.mark);
-  seen_ = std::move(seen);
-  newest_ = newest;
+  seen_.clear();
+  for (const StateEntry& entry : state.entries)
+    seen_[entry.name] = {entry.mark, entry.hash, entry.stamp};
+  newest_ = std::max(newest_, state.newest);
 }
 
-void DocumentCatalog::SaveState() {
-  std::string text = kStateHeading;
-  text += "newest " + std::to_string(newest_) + "\n";
-  char hash[17];
-  for (const auto& [name, seen] : seen_) {
-    const auto end = std::to_chars(hash, hash + 16, seen.hash, 16).ptr;
-    text += std::to_string(seen.mark) + " " + std::string(hash, end) + " " + name + "\n";
-  }
+void DocumentCatalog::SaveState(const PublishState& state) {
+  const std::string text = FormatPublishState(state);
+  if (text == stateText_ && stateError_.empty()) return;
   std::string error;
   if (folder_.Write(kStateFileName, text, error)) {
+    stateText_ = text;
+    stateError_.clear();
+    folder_.Stamp(kStateFileName, stateStamp_);
     Unwarn("marks");
     return;
   }
-  Warn("marks", error + "; the marks are kept while the server runs only");
+  stateError_ = error;
+  Warn("marks", error + "; the marks are kept while the publisher runs only");
 }
 
 void DocumentCatalog::Warn(const std::string& key, const std::string& warning) {

@@ -15,7 +15,9 @@ constexpr std::size_t kChunk = 4096;
 // A whole response that ends the connection, with a short plain text saying why.
 std::string Refusal(std::string_view statusLine, std::string_view reason) {
   std::string response(statusLine);
-  response += "\r\nContent-Type: text/plain; charset=US-ASCII\r\nContent-Length: ";
+  response +=
+      "\r\nCache-Control: no-store\r\nContent-Type: text/plain; charset=US-ASCII\r\n"
+      "Content-Length: ";
   response += std::to_string(reason.size() + 1);
   response += "\r\nConnection: close\r\n\r\n";
   response += reason;

@@ -1,5 +1,10 @@
 #include "tools/serve/served_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +50,33 @@ ServedFolder::ReadResult ServedFolder::Read(std::string_view name, std::string& 
   options.plainFileOnly = true;
   return ResultOf(
       platform::ReadWholeFileAt(folder_.Get(), std::string(name), bytes, options).status);
+}
+
+ServedFolder::ReadResult ServedFolder::Stamp(std::string_view name, FileStamp& stamp) const {
+  stamp = {};
+  if (!IsPlainName(name)) return ReadResult::kMissing;
+  struct stat status {};
+  if (::fstatat(folder_.Get(), std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  if (!S_ISREG(status.st_mode)) return ReadResult::kNotAFile;
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modifiedNs =
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  return ReadResult::kRead;
+}
+
+platform::FileDescriptor ServedFolder::Lock() const {
+  // A descriptor of its own: a lock belongs to the open file, and the folder's own one is shared
+  // by every thread.
+  platform::FileDescriptor lock(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock.IsOpen()) return lock;
+  int locked = -1;
+  do {
+    locked = ::flock(lock.Get(), LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) return platform::FileDescriptor();
+  return lock;
 }
 
 bool ServedFolder::Write(std::string_view name, std::string_view bytes, std::string& error) const {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "tools/serve/publish_state.h"
 
 class ServedFolder {
  public:
@@ -30,6 +31,14 @@ class ServedFolder {
   };
   // Reads the whole file name into bytes (emptied first).
   ReadResult Read(std::string_view name, std::string& bytes) const;
+
+  // The stamp of the file name, without reading it; the same results as Read.
+  ReadResult Stamp(std::string_view name, FileStamp& stamp) const;
+
+  // Holds the folder's lock (flock on the folder) until the returned descriptor closes, so that
+  // publishers in any number of processes take their turns. Not open when the lock cannot be
+  // taken; nobody is kept out then.
+  platform::FileDescriptor Lock() const;
 
   // Replaces the file name with bytes at once (platform::ReplaceFileAt): a reader sees the old
   // file or the new one, never a part. False with error when the folder cannot be written.

@@ -32,7 +32,7 @@ std::string BuildUpdateIndex(const CatalogSnapshot& catalog, const IndexRequest&
     if (!Wanted(document, leagues, mark)) continue;
     index += "data,";
     index += request.host;
-    index += ",/" + document.name + ";";
+    index += ",/" + document.name + "?m=" + std::to_string(document.mark) + ";";
   }
   index += "lastchange," + FormatUpdateMark(catalog.newest, leagues) + ",;$";
   return index;

@@ -5,7 +5,8 @@
 // client has not had it yet: it changed after the client's mark, or one of its leagues (among
 // those asked for) was not selected when the client got that mark. A mark this server did not
 // write, or one newer than its newest change (its kept marks were lost), asks for everything.
-// Each entry names the host the client fetches from and the document's path, "/" and its name;
+// Each entry names the host the client fetches from and the document's address, "/", its name
+// and its mark ("/games-1.txt?m=42"), so that an address stands for one set of bytes only;
 // then comes the "lastchange" entry with the newest change and the leagues asked for.
 #pragma once
 

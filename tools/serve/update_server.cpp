@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,14 +11,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <thread>
 
 #include "tools/serve/request_head.h"
 #include "tools/serve/socket_wait.h"
 #include "tools/serve/update_index.h"
+#include "tools/serve/whole_number.h"
 
 namespace {
 
@@ -28,7 +33,15 @@ namespace {
 const RequestHeadLimits kHead{};
 // Once the head is in, each read and each write must make progress within this time.
 constexpr std::chrono::seconds kProgressTime{5};
-constexpr std::size_t kWorkers = 256;
+// A worker per connection being answered: enough per core to keep the cores busy while some
+// wait on their clients, and never fewer than a crowd of slow clients needs.
+std::size_t WorkerCount() {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(32 * cores, 256, 4096);
+}
+// Connections that arrive at once wait for the accepting thread in this queue (the system may
+// cap it at net.core.somaxconn).
+constexpr int kBacklog = std::max(4096, SOMAXCONN);
 // The server answers GET only; a body, if one comes, is never needed whole.
 constexpr std::size_t kBodyLimit = 64 * 1024;
 // After the answer, what the client still sends is read and dropped for a moment, so that its
@@ -136,16 +149,19 @@ void SendAll(int socket, std::string_view bytes) {
 class LimitedServer : public httplib::Server {
  public:
   LimitedServer() {
-    new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    new_task_queue = [] { return new httplib::ThreadPool(WorkerCount()); };
     set_payload_max_length(kBodyLimit);
   }
 
-  // Lets connections that arrive at once wait for the accepting thread; the library listens
-  // with a queue of only a few.
-  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+  // The library listens with a queue of only a few.
+  void WidenBacklog() { ::listen(svr_sock_, kBacklog); }
 
  private:
   bool process_and_close_socket(socket_t socket) override {
+    // The answer goes out in two writes, its head and its body: without this the body would wait
+    // for the client to acknowledge the head, which it may delay.
+    const int noDelay = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     std::string head;
     const RequestHead read = ReadRequestHead(socket, kHead, head);
     bool answered = false;
@@ -164,6 +180,10 @@ class LimitedServer : public httplib::Server {
 // kIndexPath as the pattern the routes are matched with.
 constexpr char kIndexPattern[] = R"(/admin/scorelane/update\.php)";
 constexpr char kDocumentType[] = "text/plain; charset=ISO-8859-1";
+// A marked document's address never changes its bytes: anyone may keep it for a year.
+constexpr char kForever[] = "public, max-age=31536000, immutable";
+// Everything else may be kept but is asked again each time (with If-None-Match).
+constexpr char kAskAgain[] = "no-cache";
 
 // The host of a Host header, without its port; empty when there is none.
 std::string_view HostOfHeader(std::string_view header) {
@@ -171,9 +191,57 @@ std::string_view HostOfHeader(std::string_view header) {
   return colon == std::string_view::npos ? header : header.substr(0, colon);
 }
 
+std::string QuotedHash(std::string_view bytes) {
+  char text[19] = "\"";
+  const auto end = std::to_chars(text + 1, text + 17, HashOfBytes(bytes), 16).ptr;
+  *end = '"';
+  return std::string(text, end + 1);
+}
+
+// True when the If-None-Match header names the tag (or is "*"); weak tags compare as strong
+// ones, as a GET allows.
+bool Matches(std::string_view header, std::string_view etag) {
+  while (!header.empty()) {
+    const std::size_t comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+      item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+      item.remove_suffix(1);
+    if (item.starts_with("W/")) item.remove_prefix(2);
+    if (item == "*" || item == etag) return true;
+  }
+  return false;
+}
+
+// Answers with the bytes, or 304 when the request already holds them.
+void Answer(const httplib::Request& request, httplib::Response& response, std::string bytes,
+            const std::string& etag, const char* cacheControl) {
+  response.set_header("ETag", etag);
+  response.set_header("Cache-Control", cacheControl);
+  if (Matches(request.get_header_value("If-None-Match"), etag)) {
+    response.status = 304;
+    return;
+  }
+  response.set_content(std::move(bytes), kDocumentType);
+}
+
 void NotFound(httplib::Response& response) {
+  static const std::string body = "not found\n";
+  static const std::string etag = QuotedHash(body);
   response.status = 404;
-  response.set_content("not found\n", "text/plain; charset=US-ASCII");
+  response.set_header("ETag", etag);
+  response.set_header("Cache-Control", kAskAgain);
+  response.set_content(body, "text/plain; charset=US-ASCII");
+}
+
+// The mark of a document address's "m", or nullopt for none or one that is not a mark.
+std::optional<std::int64_t> MarkOf(const httplib::Request& request) {
+  if (!request.has_param("m")) return std::nullopt;
+  std::int64_t mark = 0;
+  if (!ReadWholeNumber(request.get_param_value("m"), mark)) return std::nullopt;
+  return mark;
 }
 
 }  // namespace
@@ -186,7 +254,7 @@ bool IsPublicHostName(std::string_view host) {
 }
 
 struct UpdateServer::Impl {
-  DocumentCatalog& catalog;
+  PublishedCatalog& catalog;
   std::string publicHost;
   RequestLog log;
   LimitedServer server;
@@ -205,23 +273,36 @@ struct UpdateServer::Impl {
     const std::string lastChange = request.get_param_value("lastchange");
     const std::string leagues = request.get_param_value("leagues");
     const std::string host = HostFor(request);
-    const CatalogSnapshot snapshot = catalog.Refresh();
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(BuildUpdateIndex(snapshot, {lastChange, leagues, host}), kDocumentType);
+    const std::shared_ptr<const ServedState> state = catalog.Current();
+    std::string index = BuildUpdateIndex(state->catalog, {lastChange, leagues, host});
+    const std::string etag = QuotedHash(index);
+    Answer(request, response, std::move(index), etag, kAskAgain);
   }
 
+  // A document at the mark it has now may be kept for ever. At an earlier mark it is answered
+  // as it is now, to be asked again: the address is old, and its bytes must not be kept under
+  // it as if they were the old ones. A mark newer than the one held may have just been
+  // published (by a publisher beside another server): the state is looked at once more, and a
+  // mark still unknown finds nothing rather than older bytes.
   void AnswerDocument(const httplib::Request& request, httplib::Response& response) {
-    std::string bytes;
     const std::string_view path = request.path;
-    if (path.size() < 2 || path.front() != '/' || !catalog.ReadDocument(path.substr(1), bytes)) {
-      NotFound(response);
-      return;
+    if (path.size() < 2 || path.front() != '/') return NotFound(response);
+    const std::string_view name = path.substr(1);
+    std::shared_ptr<const ServedState> state = catalog.Current();
+    const ServedDocument* document = state->Find(name);
+    const std::optional<std::int64_t> mark = MarkOf(request);
+    if (document && mark && *mark > document->mark) {
+      state = catalog.CheckNow();
+      document = state->Find(name);
+      if (document && *mark > document->mark) return NotFound(response);
     }
-    response.set_content(std::move(bytes), kDocumentType);
+    if (!document) return NotFound(response);
+    const bool forever = document->asPublished && mark && *mark == document->mark;
+    Answer(request, response, document->bytes, document->etag, forever ? kForever : kAskAgain);
   }
 };
 
-UpdateServer::UpdateServer(DocumentCatalog& catalog, std::string publicHost, RequestLog log)
+UpdateServer::UpdateServer(PublishedCatalog& catalog, std::string publicHost, RequestLog log)
     : impl_(new Impl{catalog, std::move(publicHost), std::move(log), {}, {}, {}}) {
   Impl& impl = *impl_;
   impl.server.Get(kIndexPattern,
@@ -232,7 +313,11 @@ UpdateServer::UpdateServer(DocumentCatalog& catalog, std::string publicHost, Req
     impl.AnswerDocument(request, response);
   });
   impl.server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-    if (response.status == 404) NotFound(response);
+    if (response.has_header("ETag")) return;
+    if (response.status == 404) return NotFound(response);
+    // The library's own refusals (a bad request, a method other than GET) are never kept.
+    response.set_header("ETag", QuotedHash(response.body));
+    response.set_header("Cache-Control", "no-store");
   });
   impl.server.set_logger(
       [&impl](const httplib::Request& request, const httplib::Response& response) {

@@ -1,8 +1,14 @@
 // The update server: answers the program's update requests over HTTP from a document catalog.
 //
-// GET of kIndexPath with "lastchange" and "leagues" in its query refreshes the catalog and
-// answers its index document; GET of "/" and a published document's name answers the
-// document's bytes unchanged. Everything else is 404: the path is compared with the published
+// GET of kIndexPath with "lastchange" and "leagues" in its query answers the index document of
+// what the catalog holds (looked at again at most once per its interval); GET of "/" and a
+// published document's name answers the document's bytes unchanged, from memory. The index names
+// each document with its mark ("/games-1.txt?m=42"): such an address never changes its bytes, so
+// it is answered with "Cache-Control: public, max-age=31536000, immutable". The index, a
+// document asked without its mark or at an earlier one (answered as it is now), and a document
+// whose file changed since it was published get "no-cache"; a mark newer than the published one
+// is 404. Every answer has an ETag, and a request whose If-None-Match names it is answered 304
+// without a body. Everything else is 404: the path is compared with the published
 // names as the request decodes it, so "..", encoded or not, absolute paths and every file the
 // manifest does not publish find nothing. The documents' host in the index is the public host
 // when one is set, otherwise the host the request was sent to (its Host header without the
@@ -19,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/serve/document_catalog.h"
+#include "tools/serve/published_catalog.h"
 
 inline constexpr char kIndexPath[] = "/admin/scorelane/update.php";
 
@@ -32,7 +38,7 @@ class UpdateServer {
   using RequestLog = std::function<void(const std::string& line)>;
 
   // publicHost empty: the host each request names.
-  UpdateServer(DocumentCatalog& catalog, std::string publicHost, RequestLog log);
+  UpdateServer(PublishedCatalog& catalog, std::string publicHost, RequestLog log);
   ~UpdateServer();
   UpdateServer(const UpdateServer&) = delete;
   UpdateServer& operator=(const UpdateServer&) = delete;

@@ -132,18 +132,21 @@ TEST_F(DocumentCatalogTest, MarksThatCannotBeKeptAreToldOfAndTheOldStateFileStay
     return -1;
   };
   CatalogSnapshot after;
+  std::string stateError;
   {
     const platform::ScopedFileCalls diskFull(calls);
     const auto catalog = OpenCatalog();
     Write("teams.txt", "$teams;id,integer,0;$4;$");
     after = catalog->Refresh();
+    stateError = catalog->StateError();
   }
   EXPECT_GT(MarkOf(after, "teams.txt"), before);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find(std::strerror(ENOSPC)), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("kept while the server runs only"), std::string::npos)
+  EXPECT_NE(warnings_[0].find("kept while the publisher runs only"), std::string::npos)
       << warnings_[0];
   EXPECT_EQ(ReadFile(Served(kStateFileName)), kept);
+  EXPECT_NE(stateError.find(std::strerror(ENOSPC)), std::string::npos) << stateError;
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(Served("")))
     names.insert(entry.path().filename().string());
@@ -222,6 +225,24 @@ TEST_F(DocumentCatalogTest, ABadManifestStopsTheStartAndIsOutlivedLater) {
   EXPECT_EQ(Names(catalog->Refresh()), std::vector<std::string>{"teams.txt"});
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("manifest.txt:1:"), std::string::npos) << warnings_[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Publishers in two processes (here two catalogs) take in each other's state before writing
+// theirs: a change published by one keeps its mark when the other publishes next, so the marks
+// do not change back and forth between them and no client is sent a document twice.
+TEST_F(DocumentCatalogTest, TwoPublishersOnOneFolderKeepEachOthersMarks) {
+  const auto first = OpenCatalog();
+  const auto second = OpenCatalog();
+  Write("teams.txt", "$teams;id,integer,0;$5;$");
+  const std::int64_t mark = MarkOf(first->Refresh(), "teams.txt");
+  const CatalogSnapshot taken = second->Refresh();
+  EXPECT_EQ(MarkOf(taken, "teams.txt"), mark);
+  EXPECT_EQ(taken.newest, mark);
+  EXPECT_EQ(MarkOf(first->Refresh(), "teams.txt"), mark);
 }
 
 }  // namespace

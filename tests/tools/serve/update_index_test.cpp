@@ -79,7 +79,14 @@ TEST(UpdateIndexTest, NamesWhatTheClientHasNotHadYet) {
       EXPECT_EQ(entries[i].server, "files.example");
       files.push_back(entries[i].file);
     }
-    EXPECT_EQ(files, c.files) << c.lastChange << " " << c.leagues;
+    // Each address carries the document's mark, so it stands for one set of bytes.
+    std::vector<std::string> marked;
+    for (const std::string& file : c.files) {
+      for (const CatalogDocument& document : kCatalog.documents)
+        if ("/" + document.name == file)
+          marked.push_back(file + "?m=" + std::to_string(document.mark));
+    }
+    EXPECT_EQ(files, marked) << c.lastChange << " " << c.leagues;
     EXPECT_EQ(entries.back().type, "lastchange");
     EXPECT_EQ(entries.back().server, c.newMark) << c.lastChange << " " << c.leagues;
   }
@@ -88,7 +95,7 @@ TEST(UpdateIndexTest, NamesWhatTheClientHasNotHadYet) {
 TEST(UpdateIndexTest, IsADocumentOfTypeServerAndFileColumns) {
   EXPECT_EQ(BuildUpdateIndex(kCatalog, {"7-1", "1;", "files.example"}),
             "$update;type,string,10;server,string,255;file,string,255;$"
-            "data,files.example,/onethree.txt;lastchange,9-1,;$");
+            "data,files.example,/onethree.txt?m=9;lastchange,9-1,;$");
   EXPECT_EQ(BuildUpdateIndex(CatalogSnapshot{}, {"", "", "h"}),
             "$update;type,string,10;server,string,255;file,string,255;$lastchange,0,;$");
 }
