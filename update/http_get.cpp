@@ -47,6 +47,11 @@ HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path
   return Get(host, kHttpPort, path, buffer, maxSize, onRead);
 }
 
+HttpGetResult HttpGetDocument(const std::wstring& host, int port, const std::wstring& path,
+                              CDownloadBuffer& buffer) {
+  return Get(host, port, path, buffer, kMaxDocumentSize, nullptr);
+}
+
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer) {
   return HttpGet(host, path, buffer, nullptr);
 }

@@ -41,6 +41,10 @@ HttpGetResult HttpGetDocument(const std::wstring& host, const std::wstring& path
                               CDownloadBuffer& buffer, std::size_t maxSize = kMaxDocumentSize,
                               const std::function<void(std::size_t)>& onRead = nullptr);
 
+// The same on another port than 80 (1 to 65535; any other sends nothing).
+HttpGetResult HttpGetDocument(const std::wstring& host, int port, const std::wstring& path,
+                              CDownloadBuffer& buffer);
+
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer);
 
 // The same GET on another port than 80 (1 to 65535; any other sends nothing).

@@ -131,6 +131,15 @@ std::wstring NotApplied(ApplyFailure failure) {
 // the document's write lock and is a transaction of its own, never part of the document's, so
 // it stays whether the document commits or rolls back. Without a file to open (the process
 // database is closed) the documents go to the process connection, which then refuses them.
+// The index names the server of each data file as "host" or "host:port"; one the address
+// rules do not take goes to port 80 as written, and the download refuses what is no host.
+HttpGetResult GetDataFile(const std::wstring& server, const std::wstring& file,
+                          CDownloadBuffer& buffer) {
+  const std::optional<ServerAddress> address = ParseServerAddress(server);
+  if (!address) return HttpGetDocument(server, file, buffer);
+  return HttpGetDocument(address->host, address->port, file, buffer);
+}
+
 class DocumentConnection {
  public:
   DocumentConnection() {
@@ -161,7 +170,7 @@ std::wstring ApplyIndex(const CDataTable& index, CDownloadBuffer& buffer) {
       if (server.empty()) return kUpdateStatusFinished;
       // A file that did not arrive whole is a file that could not be fetched: applied, its cut
       // row would lose the fields it never received, and the mark must not move past it.
-      const HttpGetResult got = HttpGetDocument(server, entry.ValueOf(L"file"), buffer);
+      const HttpGetResult got = GetDataFile(server, entry.ValueOf(L"file"), buffer);
       if (UpdateStopRequested()) return kUpdateStatusStopped;
       if (got != HttpGetResult::kWhole) return kUpdateStatusDataFileFailed;
       data.Reset();

@@ -171,11 +171,17 @@ class ServeCommandTest : public ToolTest {
   // the index and one per data entry, which is as many as the index rows the tool reports.
   // Sorted, as one connection's line may come out after the next one's; the order of the
   // fetches is the index's, which the raw index tests check.
-  LoggedUpdate Update() {
+  // Without connectPort, the program asks updates.test on port 80, which is sent to the
+  // server; with it, it asks 127.0.0.1 on the server's own port, as a user who set
+  // "host:port" does.
+  LoggedUpdate Update(bool connectPort = false) { return UpdateOf(db_, connectPort); }
+  LoggedUpdate UpdateOf(const std::string& db, bool connectPort) {
     const std::size_t before = server_->Lines().size();
     LoggedUpdate run;
-    run.outcome = Tool({"update", "--db", db_, "--host", "updates.test", "--connect-to",
-                        "updates.test:80:127.0.0.1:" + std::to_string(port_)});
+    const std::string port = std::to_string(port_);
+    run.outcome = connectPort ? Tool({"update", "--db", db, "--host", "127.0.0.1:" + port})
+                              : Tool({"update", "--db", db, "--host", "updates.test",
+                                      "--connect-to", "updates.test:80:127.0.0.1:" + port});
     EXPECT_EQ(run.outcome.exitCode, 0) << run.outcome.out << run.outcome.err;
     EXPECT_TRUE(server_->WaitForLines(before + IndexRows(run.outcome.out)));
     const std::vector<std::string> lines = server_->Lines();
@@ -294,6 +300,17 @@ TEST_F(ServeCommandTest, BringsAnEmptyDatabaseToTheSampleData) {
   EXPECT_TRUE(first.outcome.out.starts_with("Update\nConnecting\nStart Update\nUpdate finished\n"))
       << first.outcome.out;
   EXPECT_EQ(first.requests, Requests("", "", everyClient));
+  // Asked on the server's own port, the documents come from that port too.
+  {
+    const std::string direct = (folder_.Path() / "direct.sdf").string();
+    ASSERT_EQ(Tool({"create-db", direct}).exitCode, 0);
+    ASSERT_EQ(Tool({"sql", "--db", direct, kSelectedLeaguesTable}).exitCode, 0);
+    const LoggedUpdate run = UpdateOf(direct, true);
+    const std::string rows = std::to_string(everyClient.size() + 1);
+    EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress " + rows + "/" + rows + "\n"))
+        << run.outcome.out;
+    EXPECT_EQ(run.requests, Requests("", "", everyClient));
+  }
 
   // A league chosen since the last update brings all its documents, unchanged as they are.
   SqlAll({"INSERT INTO selectedleagues (league, selected) SELECT id, 1 FROM leagues"});
@@ -353,7 +370,7 @@ TEST_F(ServeCommandTest, AnIndexNamesTheDocumentsOfTheAskedLeaguesInManifestOrde
     ExpectIndex(Index("", LeagueList(leagues)),
                 Select(published_,
                        [&](const Published& d) { return d.leagues.empty() || InAny(d, leagues); }),
-                "files.test");
+                "files.test:8080");
   }
 
   // A mark remembers the leagues it was handed out for: asking again sends only the documents
@@ -371,11 +388,25 @@ TEST_F(ServeCommandTest, AnIndexNamesTheDocumentsOfTheAskedLeaguesInManifestOrde
         Index("", LeagueList(c.had)),
         Select(published_,
                [&](const Published& d) { return d.leagues.empty() || InAny(d, c.had); }),
-        "files.test");
+        "files.test:8080");
     ExpectIndex(
         Index(mark, LeagueList(c.now)),
         Select(published_, [&](const Published& d) { return InAny(d, c.now) && !InAny(d, c.had); }),
-        "files.test");
+        "files.test:8080");
+  }
+
+  // The documents are on the port the index was asked on; HTTP's own is left unsaid, and
+  // what is no port is no part of the server's name.
+  const std::vector<std::pair<std::string, std::string>> hosts = {
+      {"files.test", "files.test"},           {"files.test:80", "files.test"},
+      {"files.test:8080", "files.test:8080"}, {"files.test:65535", "files.test:65535"},
+      {"files.test:65536", "files.test"},     {"files.test:080", "files.test"},
+      {"files.test:", "files.test"},          {"files.test:8x", "files.test"},
+  };
+  for (const auto& [header, server] : hosts) {
+    SCOPED_TRACE(header);
+    ExpectIndex(Index("", "", header),
+                Select(published_, [](const Published& d) { return d.leagues.empty(); }), server);
   }
 
   // A public host given at start-up names the documents' server, whatever the request's Host.
@@ -404,7 +435,7 @@ TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPa
       published_, [](const Published& d) { return d.leagues.empty() || d.leagues.contains(4); });
   expected.push_back({"odd.txt", {}});
   expected.push_back({"empty.txt", {4}});
-  ExpectIndex(Index("", "4;"), expected, "files.test");
+  ExpectIndex(Index("", "4;"), expected, "files.test:8080");
   const std::string state = ReadFile(served_ / ".scorelane-marks");
   ASSERT_FALSE(state.empty());
 

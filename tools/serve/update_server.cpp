@@ -191,6 +191,22 @@ std::string_view HostOfHeader(std::string_view header) {
   return colon == std::string_view::npos ? header : header.substr(0, colon);
 }
 
+// ":PORT" when the Host header names a port other than HTTP's own, else empty: a program that
+// reached this server on a port of its own fetches the documents from the same port.
+std::string PortSuffixOfHeader(std::string_view header) {
+  const std::size_t colon = header.rfind(':');
+  if (colon == std::string_view::npos || header.find(']', colon) != std::string_view::npos)
+    return {};
+  const std::string_view digits = header.substr(colon + 1);
+  int port = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '0' ||
+      port < 1 || port > 65535 || port == 80) {
+    return {};
+  }
+  return ":" + std::string(digits);
+}
+
 std::string QuotedHash(std::string_view bytes) {
   char text[19] = "\"";
   const auto end = std::to_chars(text + 1, text + 17, HashOfBytes(bytes), 16).ptr;
@@ -265,7 +281,7 @@ struct UpdateServer::Impl {
     if (!publicHost.empty()) return publicHost;
     const std::string header = request.get_header_value("Host");
     const std::string_view named = HostOfHeader(header);
-    if (IsPublicHostName(named)) return std::string(named);
+    if (IsPublicHostName(named)) return std::string(named) + PortSuffixOfHeader(header);
     return IsPublicHostName(request.local_addr) ? request.local_addr : "localhost";
   }
 
