@@ -42,6 +42,18 @@ bool CPageManager::GoBack() {
   return true;
 }
 
+bool CPageManager::ShowAgain() {
+  if (history_.empty()) return false;
+  DispatchToPage(WM_PAGECLOSE, 0, 0);
+  // The closing page may have navigated meanwhile; whatever is current now is opened.
+  if (history_.empty()) return false;
+  std::wstring name;
+  PageParams params;
+  ParseAddress(history_.back().address, name, params);
+  DispatchToPage(WM_PAGEOPEN, reinterpret_cast<WPARAM>(&params), 0);
+  return true;
+}
+
 bool CPageManager::DispatchToPage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (history_.empty()) return true;
   const auto it = pages_.find(history_.back().name);

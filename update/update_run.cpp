@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/main_window.h"
 #include "app/vo_registry.h"
 #include "data/database.h"
 #include "data/settings.h"
@@ -233,6 +234,8 @@ std::wstring RunUpdate(const std::wstring& host, const std::wstring& path) {
 DWORD UpdateThread(const std::wstring& host) {
   const std::wstring result = RunUpdate(host, kUpdateIndexPath);
   ShowStatus(Translate(result));
+  // The leagues the run brought belong in the menu bar's popup now.
+  MakeMenuBarAnewSoon();
   return 1;
 }
 
