@@ -76,7 +76,8 @@ std::wstring MarkedLabel(const wchar_t* word, const wchar_t* markedWord, std::ws
   const std::wstring plain = Translate(word);
   const std::wstring marked = Translate(markedWord);
   const wchar_t letter = platform::LabelMnemonic(marked);
-  if (letter != 0 && platform::LabelText(marked) == plain && taken.find(letter) == std::wstring::npos) {
+  if (letter != 0 && platform::LabelText(marked) == plain &&
+      taken.find(letter) == std::wstring::npos) {
     taken += letter;
     return marked;
   }

@@ -28,7 +28,7 @@ constexpr int IDM_TEAMS = 202;
 constexpr int IDM_STADIUMS = 203;
 constexpr int IDM_GOALGETTERS = 204;
 constexpr int IDM_MYTEAM = 300;
-constexpr int IDM_BACK = 400;  // also Backspace and Alt+Left
+constexpr int IDM_BACK = 400;        // also Backspace and Alt+Left
 constexpr int IDM_SHOW_AGAIN = 460;  // F5
 // Alt with a letter, 'A' the first: the button whose label marks that letter.
 constexpr int IDM_MNEMONIC_FIRST = 470;

@@ -713,8 +713,8 @@ void PostKey(HWND target, const GdkEventKey* event, int key) {
   if (key == VK_SHIFT) shift = down;
   if (key == VK_MENU) alt = down;
   // The repeat count 1, and for a release the previous-state and transition bits.
-  const LPARAM flags = (down ? 1 : static_cast<LPARAM>(0xC0000001u)) |
-                       KeyMessageModifiers(control, shift, alt);
+  const LPARAM flags =
+      (down ? 1 : static_cast<LPARAM>(0xC0000001u)) | KeyMessageModifiers(control, shift, alt);
   PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(key), flags);
 }
 
