@@ -736,13 +736,21 @@ gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const HWND window = FromData(data);
   GtkDisplay& display = TheGtkDisplay();
   if (display.Find(window) == nullptr) return FALSE;
-  // The viewer passes on what its document leaves (OnViewerKey); what it takes, such as
-  // Backspace in a form's text field, is not the program's.
-  if (ViewerHasFocus(widget)) return FALSE;
   const HWND focus = GetFocus();
   const HWND target = focus != nullptr && display.TopLevelOf(focus) == window ? focus : window;
-  PostKey(target, event, key);
-  // The focused widget still gets the key.
+  if (!ViewerHasFocus(widget)) {
+    PostKey(target, event, key);
+    // The focused widget still gets the key.
+    return FALSE;
+  }
+  // Alt with a key is the program's alone (the menu bar's letters, Alt+Left back): the view
+  // would take Alt+Left for its own history.
+  if ((event->state & GDK_MOD1_MASK) != 0 && !IsModifier(key)) {
+    PostKey(target, event, key);
+    return TRUE;
+  }
+  // The viewer passes on what its document leaves (OnViewerKey); what it takes, such as
+  // Backspace in a form's text field, is not the program's.
   return FALSE;
 }
 
