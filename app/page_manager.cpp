@@ -44,9 +44,10 @@ bool CPageManager::GoBack() {
 
 bool CPageManager::ShowAgain() {
   if (history_.empty()) return false;
+  const std::size_t depth = history_.size();
   DispatchToPage(WM_PAGECLOSE, 0, 0);
-  // The closing page may have navigated meanwhile; whatever is current now is opened.
-  if (history_.empty()) return false;
+  // A page that navigated while it closed has opened the next page itself.
+  if (history_.size() != depth) return true;
   std::wstring name;
   PageParams params;
   ParseAddress(history_.back().address, name, params);

@@ -71,7 +71,8 @@ class CPageManager {
   bool GoBack();
 
   // Shows the current page anew: it is closed and opened again with the parameters of its own
-  // address, and the history stays as it is. False, with nothing sent, before the first page.
+  // address, and the history stays as it is (unless the closing page navigated, which then
+  // stands). False, with nothing sent, before the first page.
   bool ShowAgain();
 
   // Delivers a message to the current page's handler. True when it was delivered and also

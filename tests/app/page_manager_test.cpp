@@ -200,7 +200,7 @@ TEST_F(PageManagerTest, ShowAgainReopensTheCurrentPageWithItsOwnParametersAndKee
   ExpectLog();
   EXPECT_EQ(manager_.History(), history);
 
-  // A page that navigates while it closes: what is current then is the page opened.
+  // A page that navigates while it closes: the page it opened is opened once, and stays.
   hooks_[L"games"] = [this](UINT message) {
     if (message == WM_PAGECLOSE) {
       hooks_.erase(L"games");
@@ -209,9 +209,10 @@ TEST_F(PageManagerTest, ShowAgainReopensTheCurrentPageWithItsOwnParametersAndKee
   };
   EXPECT_TRUE(manager_.ShowAgain());
   EXPECT_EQ(Names(), (std::vector<std::wstring>{L"main", L"games", L"team"}));
-  ASSERT_FALSE(log_.empty());
-  EXPECT_EQ(log_.back().page, L"team");
-  EXPECT_EQ(log_.back().message, static_cast<UINT>(WM_PAGEOPEN));
+  Log(L"games", WM_PAGECLOSE, 2, L"games");
+  Log(L"games", WM_PAGECLOSE, 2, L"games");
+  Log(L"team", WM_PAGEOPEN, 3, L"team", {{L"id", L"4"}});
+  ExpectLog();
 }
 
 // A link followed inside a page: the page calls Navigate while handling the viewer's
