@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   sltest::XScreen screen(xvfb.Display());
+  if (!screen.Connected()) {
+    std::fprintf(stderr, "no connection to the virtual screen %s\n", xvfb.Display().c_str());
+    return 1;
+  }
   const sltest::Picture banner = sltest::LoadPicture(kBuildFolder / "images" / "head_hi.gif");
   Figures program;
   Figures bare;
