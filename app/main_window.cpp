@@ -3,10 +3,13 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <atomic>
+
 #include "app/about_dialog.h"
 #include "app/menu_bar.h"
 #include "app/page_manager.h"
 #include "platform/gdi.h"
+#include "platform/menu_bar.h"
 #include "platform/resources.h"
 #include "resources/program_resources.h"
 
@@ -24,18 +27,53 @@ Shell& TheShell() {
   return shell;
 }
 
+// The window that a request for a new bar goes to, from any thread; nullptr without one.
+std::atomic<HWND>& BarOwner() {
+  static std::atomic<HWND> owner{nullptr};
+  return owner;
+}
+
+static_assert(IDM_BACK == IDM_BACK_KEY && IDM_SHOW_AGAIN == IDM_SHOW_AGAIN_KEY &&
+                  IDM_MNEMONIC_FIRST == IDM_MNEMONIC_KEY_FIRST &&
+                  IDM_MNEMONIC_LAST == IDM_MNEMONIC_KEY_LAST,
+              "the shortcut table and the commands of the window must agree");
+
 void Create(HWND hwnd, const CREATESTRUCTW* create) {
   Shell& shell = TheShell();
   shell.instance = create != nullptr ? create->hInstance : GetModuleHandleW(nullptr);
   shell.menuBar = CreateMenuBar(hwnd, shell.instance, shell.menuBarHeightValue);
+  BarOwner().store(hwnd);
 }
 
-void Destroy() {
+void Destroy(HWND hwnd) {
   Shell& shell = TheShell();
   DestroyWindow(shell.menuBar);
   shell.menuBar = nullptr;
   shell.menuBarHeightValue = 0;
+  HWND expected = hwnd;
+  BarOwner().compare_exchange_strong(expected, nullptr);
   PostQuitMessage(0);
+}
+
+// The bar of the language and the leagues as they are now, in place of the old one. The new
+// bar has the old one's height, so the window keeps its size. Without a bar before (it could
+// not be made at start-up) none is made now either: the window was sized for none.
+void MakeMenuBarAnew(HWND hwnd) {
+  Shell& shell = TheShell();
+  if (shell.menuBar == nullptr) return;
+  DestroyWindow(shell.menuBar);
+  shell.menuBar = CreateMenuBar(hwnd, shell.instance, shell.menuBarHeightValue);
+}
+
+// Alt with a letter: the popup of the button that marks it opens, or a plain button's command
+// runs as if it were pressed.
+LRESULT Mnemonic(HWND hwnd, int command) {
+  const HWND bar = TheShell().menuBar;
+  const auto letter = static_cast<wchar_t>(L'A' + (command - IDM_MNEMONIC_FIRST));
+  const int buttonCommand = bar != nullptr ? MnemonicCommand(bar, letter) : 0;
+  if (buttonCommand == 0) return 0;
+  if (platform::OpenMenuBarPopup(bar, buttonCommand) != FALSE) return 0;
+  return SendMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(buttonCommand), 0);
 }
 
 // The menu commands that open a page, and the page each opens.
@@ -73,9 +111,13 @@ LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case IDM_BACK:
       PageManager().GoBack();
       return 0;
+    case IDM_SHOW_AGAIN:
+      PageManager().ShowAgain();
+      return 0;
     default:
       break;
   }
+  if (command >= IDM_MNEMONIC_FIRST && command <= IDM_MNEMONIC_LAST) return Mnemonic(hwnd, command);
   if (command >= IDM_LEAGUE_FIRST && command <= IDM_LEAGUE_LAST) {
     PageManager().Navigate(fmt::sprintf(L"league?league=%d", command - IDM_LEAGUE_BASE));
   }
@@ -105,13 +147,21 @@ int MenuBarHeightValue() {
   return TheShell().menuBarHeightValue;
 }
 
+void MakeMenuBarAnewSoon() {
+  const HWND owner = BarOwner().load();
+  if (owner != nullptr) PostMessageW(owner, WM_MENUBARANEW, 0, 0);
+}
+
 LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       Create(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return 0;
     case WM_DESTROY:
-      Destroy();
+      Destroy(hwnd);
+      return 0;
+    case WM_MENUBARANEW:
+      MakeMenuBarAnew(hwnd);
       return 0;
     case WM_PAINT:
       if (!PageManager().DispatchToPage(message, wParam, lParam)) {

@@ -71,6 +71,19 @@ HMENU LeaguesPopup(CRowset& leagues) {
   return menu;
 }
 
+// The label of a translated button with its mnemonic marked; see the header.
+std::wstring MarkedLabel(const wchar_t* word, const wchar_t* markedWord, std::wstring& taken) {
+  const std::wstring plain = Translate(word);
+  const std::wstring marked = Translate(markedWord);
+  const wchar_t letter = platform::LabelMnemonic(marked);
+  if (letter != 0 && platform::LabelText(marked) == plain &&
+      taken.find(letter) == std::wstring::npos) {
+    taken += letter;
+    return marked;
+  }
+  return platform::MarkMnemonic(plain, taken);
+}
+
 HMENU StatisticsPopup() {
   const HMENU menu = CreatePopupMenu();
   AppendItem(menu, L"Stadiums", IDM_STADIUMS);
@@ -100,16 +113,25 @@ HWND CreateMenuBar(HWND mainWindow, HINSTANCE instance, int& heightValue) {
   heightValue = 2 * (client.bottom - client.top);
 
   std::wstring label;
-  InsertButton(bar, kFileIndex, label, Translate(L"File"), IDM_FILE_BUTTON, kPopupButtonStyle,
-               FilePopup());
+  std::wstring taken;
+  InsertButton(bar, kFileIndex, label, MarkedLabel(L"File", L"&File", taken), IDM_FILE_BUTTON,
+               kPopupButtonStyle, FilePopup());
   CRowset leagues;
-  InsertButton(bar, kLeaguesIndex, label, Translate(L"Leagues"), IDM_LEAGUES_BUTTON,
-               kPopupButtonStyle, LeaguesPopup(leagues));
-  InsertButton(bar, kStatisticsIndex, label, Translate(L"Statistics"), IDM_STATISTICS_BUTTON,
-               kPopupButtonStyle, StatisticsPopup());
-  InsertButton(bar, kMyTeamIndex, label, Translate(L"My Team"), IDM_MYTEAM, kCommandButtonStyle,
-               nullptr);
+  InsertButton(bar, kLeaguesIndex, label, MarkedLabel(L"Leagues", L"&Leagues", taken),
+               IDM_LEAGUES_BUTTON, kPopupButtonStyle, LeaguesPopup(leagues));
+  InsertButton(bar, kStatisticsIndex, label, MarkedLabel(L"Statistics", L"&Statistics", taken),
+               IDM_STATISTICS_BUTTON, kPopupButtonStyle, StatisticsPopup());
+  InsertButton(bar, kMyTeamIndex, label, MarkedLabel(L"My Team", L"&My Team", taken), IDM_MYTEAM,
+               kCommandButtonStyle, nullptr);
   InsertButton(bar, kBackIndex, label, L"<", IDM_BACK, kCommandButtonStyle, nullptr);
   leagues.Close();
   return bar;
+}
+
+int MnemonicCommand(HWND bar, wchar_t letter) {
+  for (const platform::MenuBarButton& button : platform::MenuBarButtons(bar)) {
+    if (!button.hidden && button.enabled && platform::LabelMnemonic(button.label) == letter)
+      return button.command;
+  }
+  return 0;
 }

@@ -42,6 +42,19 @@ bool CPageManager::GoBack() {
   return true;
 }
 
+bool CPageManager::ShowAgain() {
+  if (history_.empty()) return false;
+  const std::size_t depth = history_.size();
+  DispatchToPage(WM_PAGECLOSE, 0, 0);
+  // A page that navigated while it closed has opened the next page itself.
+  if (history_.size() != depth) return true;
+  std::wstring name;
+  PageParams params;
+  ParseAddress(history_.back().address, name, params);
+  DispatchToPage(WM_PAGEOPEN, reinterpret_cast<WPARAM>(&params), 0);
+  return true;
+}
+
 bool CPageManager::DispatchToPage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (history_.empty()) return true;
   const auto it = pages_.find(history_.back().name);

@@ -70,6 +70,11 @@ class CPageManager {
   // has fewer than two entries. The last remaining entry is never removed.
   bool GoBack();
 
+  // Shows the current page anew: it is closed and opened again with the parameters of its own
+  // address, and the history stays as it is (unless the closing page navigated, which then
+  // stands). False, with nothing sent, before the first page.
+  bool ShowAgain();
+
   // Delivers a message to the current page's handler. True when it was delivered and also
   // when there is no page yet (nothing is called then); false when the current page has no
   // handler.

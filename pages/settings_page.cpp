@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/favourites.h"
+#include "app/main_window.h"
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "app/update_server_setting.h"
@@ -160,6 +161,7 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
   } else if (name == L"saveselectlanguage") {
     SaveLanguage(ParamText(params, L"language"));
     LoadLanguage();
+    MakeMenuBarAnewSoon();
   } else if (name == L"savegeneral") {
     SetFavouriteLeague(ParamInt(params, L"favleague"));
     SetFavouriteTeam(ParamInt(params, L"favteam"));

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/display.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -105,10 +106,21 @@ void CreateControls(HWND dialog, HINSTANCE instance, const platform::DialogTempl
   }
 }
 
+// The dialog's own keys, for a key that went to it or one of its controls: Return is its OK,
+// Escape its cancel, each a WM_COMMAND to the dialog's procedure. True when the key was one.
+bool DialogKey(HWND dialog, const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  if (msg.hwnd != dialog && GetParent(msg.hwnd) != dialog) return false;
+  if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
+  const WPARAM command = msg.wParam == VK_RETURN ? IDOK : IDCANCEL;
+  SendMessageW(dialog, WM_COMMAND, command, 0);
+  return true;
+}
+
 // The dialog's own loop: every window of the thread keeps getting its messages (the owner keeps
-// painting), but no accelerator is translated while the dialog is up. True when the quit
-// message ended it; its code is then in quitCode.
-bool RunDialogLoop(const DialogRecord& record, int& quitCode) {
+// painting), but no accelerator is translated while the dialog is up; Return and Escape are the
+// dialog's (DialogKey). True when the quit message ended it; its code is then in quitCode.
+bool RunDialogLoop(HWND dialog, const DialogRecord& record, int& quitCode) {
   while (!record.ended && !record.destroyed) {
     MSG msg;
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -117,6 +129,7 @@ bool RunDialogLoop(const DialogRecord& record, int& quitCode) {
       return true;
     }
     if (got < 0) return false;
+    if (DialogKey(dialog, msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -147,7 +160,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const platform::DialogTempla
   if (!record.ended && !record.destroyed) ShowWindow(hwnd, SW_SHOW);
 
   int quitCode = 0;
-  const bool quit = RunDialogLoop(record, quitCode);
+  const bool quit = RunDialogLoop(hwnd, record, quitCode);
   if (!record.destroyed) DestroyWindow(hwnd);
   Unbind(hwnd);
   // The quit message belongs to the loop that runs the program; it must still see it.

@@ -4,7 +4,8 @@
 // until EndDialog; it returns EndDialog's result. Dialog units become pixels with the scale of
 // the screen. A dialog whose extended style has WS_EX_CAPTIONOKBTN (or that SHInitDialog gave a
 // Done button) shows an OK button in its caption; the display sends WM_COMMAND IDOK when the user
-// presses it, or closes the dialog from the desktop.
+// presses it, or closes the dialog from the desktop. While the dialog runs, Return pressed in it
+// sends its procedure WM_COMMAND IDOK, and Escape WM_COMMAND IDCANCEL.
 #pragma once
 
 #include "platform/resources.h"

@@ -99,6 +99,9 @@ class Display {
   virtual void ProgressChanged(HWND bar, int position, int minimum, int maximum) = 0;
   // A menu bar's whole row of buttons, hidden ones included, after every change.
   virtual void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) = 0;
+  // The program opens the popup of the bar's button with this command, as a click on the button
+  // would (the keyboard's way to a popup). A display without popups of its own does nothing.
+  virtual void MenuBarPopupOpened(HWND /*bar*/, int /*command*/) {}
 };
 
 // The linked backend's one instance; it lives until the process ends.

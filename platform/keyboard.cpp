@@ -28,4 +28,26 @@ void SetKeyDown(int virtualKey, bool down) {
   KeysDown()[static_cast<std::size_t>(virtualKey)].store(down);
 }
 
+LPARAM KeyMessageModifiers(bool control, bool shift, bool alt) {
+  LPARAM bits = KF_MODIFIERSKNOWN;
+  if (control) bits |= KF_CONTROLDOWN;
+  if (shift) bits |= KF_SHIFTDOWN;
+  if (alt) bits |= KF_ALTDOWN;
+  return bits;
+}
+
+bool ModifierHeld(LPARAM keyFlags, int virtualKey) {
+  if ((keyFlags & KF_MODIFIERSKNOWN) == 0) return GetKeyState(virtualKey) < 0;
+  switch (virtualKey) {
+    case VK_CONTROL:
+      return (keyFlags & KF_CONTROLDOWN) != 0;
+    case VK_SHIFT:
+      return (keyFlags & KF_SHIFTDOWN) != 0;
+    case VK_MENU:
+      return (keyFlags & KF_ALTDOWN) != 0;
+    default:
+      return GetKeyState(virtualKey) < 0;
+  }
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/menu_bar.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace {
 struct Bar {
   HWND owner = nullptr;
   std::vector<platform::MenuBarButton> buttons;
+  int openedPopup = 0;
 };
 
 // Popups and bars are reached from the window thread and from the display's thread (a choice
@@ -192,6 +194,65 @@ std::vector<MenuItem> MenuItems(HMENU menu) {
 
 std::vector<platform::MenuBarButton> MenuBarButtons(HWND bar) {
   return RowOf(bar);
+}
+
+std::wstring LabelText(const std::wstring& label) {
+  std::wstring text;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == L'&' && i + 1 < label.size()) ++i;
+    text += label[i];
+  }
+  return text;
+}
+
+wchar_t LabelMnemonic(const std::wstring& label) {
+  for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != L'&') continue;
+    if (label[i + 1] != L'&') return static_cast<wchar_t>(std::towupper(label[i + 1]));
+    ++i;
+  }
+  return 0;
+}
+
+std::wstring MarkMnemonic(const std::wstring& text, std::wstring& taken) {
+  std::wstring label;
+  bool marked = false;
+  for (const wchar_t c : text) {
+    const bool letter = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    const auto upper = static_cast<wchar_t>(std::towupper(c));
+    if (!marked && letter && taken.find(upper) == std::wstring::npos) {
+      label += L'&';
+      taken += upper;
+      marked = true;
+    }
+    label += c;
+    if (c == L'&') label += L'&';
+  }
+  return label;
+}
+
+BOOL OpenMenuBarPopup(HWND bar, int command) {
+  {
+    MenuState& s = TheMenuState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.bars.find(bar);
+    if (it == s.bars.end()) return FALSE;
+    const auto& buttons = it->second.buttons;
+    const auto button = std::find_if(buttons.begin(), buttons.end(), [command](const auto& b) {
+      return b.command == command && b.popup != nullptr && !b.hidden;
+    });
+    if (button == buttons.end()) return FALSE;
+    it->second.openedPopup = command;
+  }
+  GetDisplay().MenuBarPopupOpened(bar, command);
+  return TRUE;
+}
+
+int LastOpenedPopup(HWND bar) {
+  MenuState& s = TheMenuState();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const auto it = s.bars.find(bar);
+  return it == s.bars.end() ? 0 : it->second.openedPopup;
 }
 
 BOOL ChooseMenuCommand(HWND bar, int command) {

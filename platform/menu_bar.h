@@ -5,6 +5,9 @@
 // opens its popup menu or is a command of its own; the display shows the row and, when the user
 // chooses a button or a popup item, calls ChooseMenuCommand, which posts WM_COMMAND with the
 // command to the bar's owner. The bar tells the display its whole row after every change.
+//
+// A button's label may mark its mnemonic, the letter that opens it from the keyboard, with an "&"
+// before it ("&File" shows as "File" with the F underlined); "&&" shows one "&".
 #pragma once
 
 #include <string>
@@ -78,6 +81,21 @@ struct MenuItem {
 std::vector<MenuItem> MenuItems(HMENU menu);
 // The bar's buttons in order, hidden ones included; empty for a window that is not a bar.
 std::vector<MenuBarButton> MenuBarButtons(HWND bar);
+// The label as shown: its mnemonic mark taken out, "&&" made one "&".
+std::wstring LabelText(const std::wstring& label);
+// The letter the label marks as its mnemonic, upper case; 0 when it marks none.
+wchar_t LabelMnemonic(const std::wstring& label);
+// The label with its mnemonic marked: every "&" doubled, and the first character that is an
+// ASCII letter not in taken (upper-case letters) marked and added to taken. Unmarked when there
+// is none.
+std::wstring MarkMnemonic(const std::wstring& text, std::wstring& taken);
+
+// Opens the popup of the bar's button with this command, as a click on it does. FALSE when the
+// bar has no such button or the button opens no popup.
+BOOL OpenMenuBarPopup(HWND bar, int command);
+// The command of the button whose popup OpenMenuBarPopup opened last on this bar, 0 for none.
+int LastOpenedPopup(HWND bar);
+
 // What the user's choice of a button or a popup item does: posts WM_COMMAND (command in the low
 // word, 0 in the high word, lParam 0) to the bar's owner. FALSE when bar is not a bar.
 BOOL ChooseMenuCommand(HWND bar, int command);

@@ -47,16 +47,12 @@ bool NumberOf(const wchar_t* name, UINT& id) {
   return true;
 }
 
-bool Held(int virtualKey) {
-  return GetKeyState(virtualKey) < 0;
-}
-
 // The modifiers must match exactly: Ctrl+Q is not Ctrl+Shift+Q.
-bool Matches(const ACCEL& entry, WPARAM key) {
-  if ((entry.fVirt & FVIRTKEY) == 0 || entry.key != key) return false;
-  return Held(VK_CONTROL) == ((entry.fVirt & FCONTROL) != 0) &&
-         Held(VK_SHIFT) == ((entry.fVirt & FSHIFT) != 0) &&
-         Held(VK_MENU) == ((entry.fVirt & FALT) != 0);
+bool Matches(const ACCEL& entry, const MSG& msg) {
+  if ((entry.fVirt & FVIRTKEY) == 0 || entry.key != msg.wParam) return false;
+  return platform::ModifierHeld(msg.lParam, VK_CONTROL) == ((entry.fVirt & FCONTROL) != 0) &&
+         platform::ModifierHeld(msg.lParam, VK_SHIFT) == ((entry.fVirt & FSHIFT) != 0) &&
+         platform::ModifierHeld(msg.lParam, VK_MENU) == ((entry.fVirt & FALT) != 0);
 }
 
 }  // namespace
@@ -148,7 +144,7 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg) {
   if (table == nullptr || msg == nullptr || IsWindow(hwnd) == FALSE) return 0;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
   for (const ACCEL& entry : table->entries) {
-    if (!Matches(entry, msg->wParam)) continue;
+    if (!Matches(entry, *msg)) continue;
     // The high word 1 tells the receiver that the command came from an accelerator.
     const WPARAM command = static_cast<WPARAM>(entry.cmd) | (WPARAM{1} << 16);
     SendMessageW(hwnd, WM_COMMAND, command, 0);

@@ -108,7 +108,8 @@ HICON LoadIconW(HINSTANCE instance, const wchar_t* name);
 // The table named by MAKEINTRESOURCEW(number); nullptr when there is none. The handle stays
 // valid for the run.
 HACCEL LoadAcceleratorsW(HINSTANCE instance, const wchar_t* tableName);
-// For a WM_KEYDOWN (or WM_SYSKEYDOWN) whose key and the modifiers held (GetKeyState, see
-// platform/keyboard.h) match an entry: sends hwnd WM_COMMAND with the entry's command in the low
-// word and 1 in the high word, and returns non-zero. Otherwise returns 0 and sends nothing.
+// For a WM_KEYDOWN (or WM_SYSKEYDOWN) whose key and modifiers match an entry: sends hwnd
+// WM_COMMAND with the entry's command in the low word and 1 in the high word, and returns
+// non-zero. Otherwise returns 0 and sends nothing. The modifiers are the message's own when it
+// carries them (platform/keyboard.h), else those GetKeyState reports.
 int TranslateAcceleratorW(HWND hwnd, HACCEL table, MSG* msg);

@@ -2,6 +2,7 @@
 
 #include "platform/common_controls.h"
 #include "platform/dialog.h"
+#include "platform/keyboard.h"
 #include "platform/menu_bar.h"
 
 namespace {
@@ -41,6 +42,20 @@ platform::MenuBarTemplate MenuBar() {
   return bar;
 }
 
+// The keys of the desktop beside the handheld's own shortcuts.
+std::vector<ACCEL> Shortcuts() {
+  std::vector<ACCEL> keys = {{FVIRTKEY | FCONTROL, 'A', IDM_SELECT_ALL},
+                             {FVIRTKEY | FCONTROL, 'Q', IDM_QUIT},
+                             {FVIRTKEY, VK_BACK, IDM_BACK_KEY},
+                             {FVIRTKEY | FALT, VK_LEFT, IDM_BACK_KEY},
+                             {FVIRTKEY, VK_F5, IDM_SHOW_AGAIN_KEY}};
+  for (WORD letter = 0; letter < 26; ++letter) {
+    keys.push_back(ACCEL{FVIRTKEY | FALT, static_cast<WORD>('A' + letter),
+                         static_cast<WORD>(IDM_MNEMONIC_KEY_FIRST + letter)});
+  }
+  return keys;
+}
+
 }  // namespace
 
 platform::ResourceTable ScorelaneResources() {
@@ -51,9 +66,7 @@ platform::ResourceTable ScorelaneResources() {
       {IDS_MENUBAR_PLACEHOLDER, L"1"},
   };
   table.iconFiles = {{IDI_SCORELANE, L"images/scorelane.png"}};
-  table.accelerators = {
-      {IDR_ACCELERATORS,
-       {{FVIRTKEY | FCONTROL, 'A', IDM_SELECT_ALL}, {FVIRTKEY | FCONTROL, 'Q', IDM_QUIT}}}};
+  table.accelerators = {{IDR_ACCELERATORS, Shortcuts()}};
   table.menuBars = {{IDR_MENUBAR, MenuBar()}};
   table.dialogs = {{IDD_ABOUTBOX, AboutDialog()}};
   table.highResolutionAware = true;

@@ -18,5 +18,13 @@ constexpr UINT IDS_MENUBAR_PLACEHOLDER = 40020;
 constexpr int IDM_PLACEHOLDER = 40021;
 constexpr WORD IDM_SELECT_ALL = 40003;
 constexpr WORD IDM_QUIT = 1;
+// Backspace and Alt+Left: back, as the menu bar's "<" (command 400).
+constexpr WORD IDM_BACK_KEY = 400;
+// F5: the current page anew.
+constexpr WORD IDM_SHOW_AGAIN_KEY = 460;
+// Alt with a letter: this plus the letter's place in the alphabet (Alt+A the first). The menu
+// bar's button whose label marks that letter answers it.
+constexpr WORD IDM_MNEMONIC_KEY_FIRST = 470;
+constexpr WORD IDM_MNEMONIC_KEY_LAST = IDM_MNEMONIC_KEY_FIRST + 25;
 
 platform::ResourceTable ScorelaneResources();

@@ -2,7 +2,8 @@
 # Runs every benchmark of a build once, as briefly as each allows, so that one that no longer
 # starts, skips a case or fails shows in CI; the figures are not the point. Google Benchmark
 # programs run each case for at least 0.01 s, and fail here when a case reports an error (a
-# skipped case counts as one); desktop_startup_bench makes one start-up.
+# skipped case counts as one); desktop_startup_bench makes one start-up of the program and one of
+# the bare WebKit window it is measured against.
 #   scripts/run_benchmarks_once.sh [BUILD_DIR]   (default build/, after a build of all targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."

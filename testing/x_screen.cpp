@@ -145,6 +145,18 @@ void XScreen::PressKey(const std::string& keysym, bool control) {
   XSync(display_, False);
 }
 
+void XScreen::PressChord(const std::vector<std::string>& keysyms) {
+  if (display_ == nullptr) return;
+  std::vector<KeyCode> keys;
+  for (const std::string& keysym : keysyms)
+    keys.push_back(XKeysymToKeycode(display_, XStringToKeysym(keysym.c_str())));
+  for (const KeyCode key : keys)
+    XTestFakeKeyEvent(display_, key, True, CurrentTime);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    XTestFakeKeyEvent(display_, *key, False, CurrentTime);
+  XSync(display_, False);
+}
+
 void XScreen::AskToClose(const ScreenRect& window) {
   if (display_ == nullptr || window.window == 0) return;
   XEvent event{};

@@ -50,6 +50,9 @@ class XScreen {
   void Click(int x, int y);
   // A key by its keysym name ("q", "Tab", "Return"), with Control held when asked.
   void PressKey(const std::string& keysym, bool control = false);
+  // Keys held together, as a user presses "Alt_L" and "Left": each goes down in order, then up
+  // in the reverse order.
+  void PressChord(const std::vector<std::string>& keysyms);
   // What the desktop's close button of a window does: asks the window to close itself
   // (WM_DELETE_WINDOW), as a window manager does.
   void AskToClose(const ScreenRect& window);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/main_window.h"
 #include "app/vo_registry.h"
 #include "data/database.h"
 #include "data/server_address.h"
@@ -275,6 +276,8 @@ std::wstring RunUpdate(const std::wstring& server, const std::wstring& path) {
 DWORD UpdateThread(const std::wstring& server) {
   const std::wstring result = RunUpdate(server, kUpdateIndexPath);
   ShowStatus(Translate(result));
+  // The leagues the run brought belong in the menu bar's popup now.
+  MakeMenuBarAnewSoon();
   return 1;
 }
 

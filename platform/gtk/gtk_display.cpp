@@ -160,6 +160,7 @@ GtkDisplay& TheGtkDisplay();
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data);
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data);
 gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
+gboolean OnViewerKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
 gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
 void OnCaptionOk(GtkButton* button, gpointer data);
 void OnMenuButton(GtkButton* button, gpointer data);
@@ -167,6 +168,7 @@ void OnMenuItem(GtkButton* item, gpointer data);
 
 constexpr char kCommandKey[] = "scorelane-command";
 constexpr char kPopupKey[] = "scorelane-popup";
+constexpr char kViewerKey[] = "scorelane-viewer";
 
 class GtkDisplay : public Display {
  public:
@@ -263,6 +265,10 @@ class GtkDisplay : public Display {
 
   void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) override {
     OnGtkThread([this, bar, buttons] { FillRow(bar, buttons); });
+  }
+
+  void MenuBarPopupOpened(HWND bar, int command) override {
+    OnGtkThread([this, bar, command] { OpenPopupOf(bar, command); });
   }
 
   // For the signal handlers and the tests, on the GTK thread.
@@ -437,6 +443,44 @@ class GtkDisplay : public Display {
     FillRow(bar, MenuBarButtons(bar));
   }
 
+  // The popup of the bar's button with this command, as if the button were clicked.
+  void OpenPopupOf(HWND bar, int command) {
+    const Peer* peer = Find(bar);
+    if (peer == nullptr || peer->kind != Kind::MenuBar || peer->widget.get() == nullptr) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(peer->widget.get()));
+    GtkWidget* button = nullptr;
+    for (GList* it = children; it != nullptr && button == nullptr; it = it->next) {
+      auto* widget = GTK_WIDGET(it->data);
+      if (GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kCommandKey)) == command)
+        button = widget;
+    }
+    g_list_free(children);
+    if (button == nullptr) return;
+    auto* popup = static_cast<HMENU>(g_object_get_data(G_OBJECT(button), kPopupKey));
+    if (popup != nullptr) OpenPopup(bar, button, popup);
+  }
+
+  // The label as shown (platform/menu_bar.h), its mnemonic letter underlined, always: the row
+  // is the keyboard's way in.
+  static GtkWidget* NewButtonLabel(const std::wstring& label) {
+    std::string markup;
+    bool underlined = false;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      bool mark = false;
+      if (label[i] == L'&' && i + 1 < label.size()) {
+        mark = label[i + 1] != L'&' && !underlined;
+        ++i;
+      }
+      char* escaped = g_markup_escape_text(ToUtf8(label.substr(i, 1)).c_str(), -1);
+      markup += mark ? std::string("<u>") + escaped + "</u>" : std::string(escaped);
+      g_free(escaped);
+      underlined = underlined || mark;
+    }
+    GtkWidget* widget = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(widget), markup.c_str());
+    return widget;
+  }
+
   void FillRow(HWND bar, const std::vector<MenuBarButton>& buttons) {
     const Peer* peer = Find(bar);
     if (peer == nullptr || peer->kind != Kind::MenuBar || peer->widget.get() == nullptr) return;
@@ -447,7 +491,7 @@ class GtkDisplay : public Display {
     g_list_free(old);
     for (const MenuBarButton& button : buttons) {
       if (button.hidden) continue;
-      GtkWidget* label = gtk_label_new(ToUtf8(button.label).c_str());
+      GtkWidget* label = NewButtonLabel(button.label);
       // A long label is cut short rather than widening the row past the screen.
       gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
       GtkWidget* widget = gtk_button_new();
@@ -468,7 +512,13 @@ class GtkDisplay : public Display {
         peer.viewer = std::make_unique<HtmlViewerWidget>([hwnd](const std::wstring& target) {
           if (IsWindow(hwnd)) FollowHtmlTarget(hwnd, target);
         });
-        return peer.viewer->Widget();
+        GtkWidget* view = peer.viewer->Widget();
+        g_object_set_data(G_OBJECT(view), kViewerKey, ToData(hwnd));
+        // After the view's own handling, which lets a key through only when the document did
+        // not take it (a text field takes Backspace, a link takes Return).
+        g_signal_connect_after(view, "key-press-event", G_CALLBACK(OnViewerKey), ToData(hwnd));
+        g_signal_connect_after(view, "key-release-event", G_CALLBACK(OnViewerKey), ToData(hwnd));
+        return view;
       }
       case Kind::Label: {
         GtkWidget* label = gtk_label_new(ToUtf8(window.text).c_str());
@@ -644,28 +694,75 @@ bool IsModifier(int key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
 }
 
-gboolean OnKey(GtkWidget* /*widget*/, GdkEventKey* event, gpointer data) {
+// The modifiers as the desktop saw them with this key, in case a press or release of one
+// happened while none of our windows had the keyboard.
+void NoteModifiers(const GdkEventKey* event) {
+  SetKeyDown(VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
+  SetKeyDown(VK_CONTROL, (event->state & GDK_CONTROL_MASK) != 0);
+  SetKeyDown(VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
+}
+
+// The key message for the window, with the modifiers of the event itself: a press or release
+// of a modifier counts as held (or no longer) from that event on.
+void PostKey(HWND target, const GdkEventKey* event, int key) {
+  const bool down = event->type == GDK_KEY_PRESS;
+  bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  bool shift = (event->state & GDK_SHIFT_MASK) != 0;
+  bool alt = (event->state & GDK_MOD1_MASK) != 0;
+  if (key == VK_CONTROL) control = down;
+  if (key == VK_SHIFT) shift = down;
+  if (key == VK_MENU) alt = down;
+  // The repeat count 1, and for a release the previous-state and transition bits.
+  const LPARAM flags =
+      (down ? 1 : static_cast<LPARAM>(0xC0000001u)) | KeyMessageModifiers(control, shift, alt);
+  PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(key), flags);
+}
+
+// Whether the window's keyboard focus is in a viewer, which sees each key before the program.
+bool ViewerHasFocus(GtkWidget* window) {
+  GtkWidget* focus = GTK_IS_WINDOW(window) ? gtk_window_get_focus(GTK_WINDOW(window)) : nullptr;
+  return focus != nullptr && g_object_get_data(G_OBJECT(focus), kViewerKey) != nullptr;
+}
+
+gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const int key = VirtualKeyOf(event->keyval);
   if (key == 0) return FALSE;
   const bool down = event->type == GDK_KEY_PRESS;
   if (IsModifier(key)) {
     SetKeyDown(key, down);
   } else {
-    // The modifiers as the desktop saw them with this key, in case a press or release of one
-    // happened while none of our windows had the keyboard.
-    SetKeyDown(VK_SHIFT, (event->state & GDK_SHIFT_MASK) != 0);
-    SetKeyDown(VK_CONTROL, (event->state & GDK_CONTROL_MASK) != 0);
-    SetKeyDown(VK_MENU, (event->state & GDK_MOD1_MASK) != 0);
+    NoteModifiers(event);
   }
   const HWND window = FromData(data);
   GtkDisplay& display = TheGtkDisplay();
   if (display.Find(window) == nullptr) return FALSE;
   const HWND focus = GetFocus();
   const HWND target = focus != nullptr && display.TopLevelOf(focus) == window ? focus : window;
-  // The repeat count 1, and for a release the previous-state and transition bits.
-  const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
-  PostMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(key), flags);
-  // The focused widget (the viewer, say) still gets the key.
+  if (!ViewerHasFocus(widget)) {
+    PostKey(target, event, key);
+    // The focused widget still gets the key.
+    return FALSE;
+  }
+  // Alt with a key is the program's alone (the menu bar's letters, Alt+Left back): the view
+  // would take Alt+Left for its own history.
+  if ((event->state & GDK_MOD1_MASK) != 0 && !IsModifier(key)) {
+    PostKey(target, event, key);
+    return TRUE;
+  }
+  // The viewer passes on what its document leaves (OnViewerKey); what it takes, such as
+  // Backspace in a form's text field, is not the program's.
+  return FALSE;
+}
+
+// A key the viewer's document did not take goes to the viewer's window, like any key to the
+// focused window. The view hands such a key on a second time, once its document has looked at
+// it; only then does this run.
+gboolean OnViewerKey(GtkWidget* /*widget*/, GdkEventKey* event, gpointer data) {
+  const int key = VirtualKeyOf(event->keyval);
+  if (key == 0) return FALSE;
+  const HWND viewer = FromData(data);
+  if (TheGtkDisplay().Find(viewer) == nullptr) return FALSE;
+  PostKey(viewer, event, key);
   return FALSE;
 }
 

@@ -29,6 +29,8 @@ int VirtualKeyOf(unsigned int keyval) {
       return VK_RIGHT;
     case GDK_KEY_Down:
       return VK_DOWN;
+    case GDK_KEY_F5:
+      return VK_F5;
     case GDK_KEY_Shift_L:
     case GDK_KEY_Shift_R:
       return VK_SHIFT;

@@ -20,6 +20,7 @@
 #include "testing/scoped_environment.h"
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
+#include "tests/update/update_test_support.h"
 #include "update/update_run.h"
 
 namespace {
@@ -67,9 +68,41 @@ class MainWindowTest : public PageTest {
   }
 
   // As when the user picks a button or a popup item of the bar.
+  // The bar of the moment: a finished update makes it anew.
   void Choose(int command) {
-    ASSERT_TRUE(platform::ChooseMenuCommand(bar_, command));
+    ASSERT_TRUE(platform::ChooseMenuCommand(MainMenuBar(), command));
     Pump();
+  }
+
+  // A key that went to the target (the viewer, which has the focus), as the message loop
+  // translates it with the program's shortcuts.
+  void Press(HWND target, int key, bool alt = false) {
+    const HACCEL shortcuts = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = static_cast<WPARAM>(key);
+    msg.lParam = 1 | platform::KeyMessageModifiers(false, false, alt);
+    if (TranslateAcceleratorW(target, shortcuts, &msg) == 0) DispatchMessageW(&msg);
+    Pump();
+  }
+
+  std::vector<std::wstring> ButtonLabels() const {
+    std::vector<std::wstring> labels;
+    for (const platform::MenuBarButton& button : platform::MenuBarButtons(MainMenuBar())) {
+      if (!button.hidden) labels.push_back(button.label);
+    }
+    return labels;
+  }
+
+  std::vector<std::wstring> LeagueItems() const {
+    std::vector<std::wstring> items;
+    for (const platform::MenuBarButton& button : platform::MenuBarButtons(MainMenuBar())) {
+      if (button.command != IDM_LEAGUES_BUTTON) continue;
+      for (const platform::MenuItem& item : platform::MenuItems(button.popup))
+        items.push_back(item.separator ? L"-" : item.text + L" " + std::to_wstring(item.id));
+    }
+    return items;
   }
 
   std::vector<std::wstring> Addresses() const {
@@ -142,6 +175,126 @@ TEST_F(MainWindowTest, BackRightAfterStartChangesNothing) {
   Choose(IDM_TEAMS);
   Choose(IDM_BACK);
   EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+struct BackKeyCase {
+  const char* name;
+  int key;
+  bool alt;
+  bool back;
+};
+
+TEST_F(MainWindowTest, BackspaceAndAltLeftGoBackAsTheBackButtonDoes) {
+  const std::vector<BackKeyCase> cases = {
+      {"backspace", VK_BACK, false, true},
+      {"alt_left", VK_LEFT, true, true},
+      {"left_alone", VK_LEFT, false, false},
+      {"alt_backspace", VK_BACK, true, false},
+  };
+  for (const BackKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(IDM_TEAMS);
+    ASSERT_EQ(Addresses(), (std::vector<std::wstring>{L"main", L"teams"}));
+    Press(Viewer(), c.key, c.alt);
+    const std::vector<std::wstring> expected =
+        c.back ? std::vector<std::wstring>{L"main"} : std::vector<std::wstring>{L"main", L"teams"};
+    EXPECT_EQ(Addresses(), expected);
+    if (!c.back) Choose(IDM_BACK);
+  }
+  // The main window itself, without a viewer focused, goes back too.
+  Choose(IDM_TEAMS);
+  Press(main_, VK_BACK);
+  EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+TEST_F(MainWindowTest, F5ShowsTheCurrentPageAnewFromTheDatabase) {
+  Choose(123);
+  ASSERT_EQ(Document().find(L"Rovers"), std::wstring::npos);
+  const std::vector<std::wstring> history = Addresses();
+  Run({program_tables::kTeams, L"INSERT INTO teams (id, name) VALUES (1, 'Rovers')"});
+  Press(Viewer(), VK_F5);
+  EXPECT_NE(Document().find(L"Rovers"), std::wstring::npos) << platform::ToUtf8(Document());
+  EXPECT_EQ(Addresses(), history);
+}
+
+struct MnemonicKeyCase {
+  const char* name;
+  int key;
+  bool alt;
+  int popup;                          // the popup opened, 0 for none
+  std::optional<std::wstring> opens;  // the page opened
+};
+
+TEST_F(MainWindowTest, AltWithAButtonsMarkedLetterOpensItsPopupOrRunsIt) {
+  SetFavouriteTeam(1);
+  const std::vector<MnemonicKeyCase> cases = {
+      {"alt_f", 'F', true, IDM_FILE_BUTTON, std::nullopt},
+      {"alt_l", 'L', true, IDM_LEAGUES_BUTTON, std::nullopt},
+      {"alt_s", 'S', true, IDM_STATISTICS_BUTTON, std::nullopt},
+      {"alt_m", 'M', true, 0, L"myteam"},
+      {"alt_q_marks_nothing", 'Q', true, 0, std::nullopt},
+      {"f_without_alt", 'F', false, 0, std::nullopt},
+  };
+  for (const MnemonicKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Made anew, so that no popup was opened on it before.
+    SendMessageW(main_, WM_MENUBARANEW, 0, 0);
+    std::vector<std::wstring> expected = Addresses();
+    if (c.opens) expected.push_back(*c.opens);
+    Press(Viewer(), c.key, c.alt);
+    EXPECT_EQ(platform::LastOpenedPopup(MainMenuBar()), c.popup);
+    EXPECT_EQ(Addresses(), expected);
+  }
+}
+
+TEST_F(MainWindowTest, TheLanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) {
+  Run({program_tables::kSettings, program_tables::kTranslations,
+       L"INSERT INTO translations (english, german) VALUES ('File', 'Datei'), "
+       L"('&File', '&Datei'), ('Leagues', 'Ligen'), ('Statistics', 'Statistik'), "
+       L"('&Statistics', 'Stat&istik'), ('My Team', 'Mein Verein'), ('About', 'Info')"});
+  LoadLanguage();
+  const HWND oldBar = MainMenuBar();
+  ASSERT_EQ(ButtonLabels(),
+            (std::vector<std::wstring>{L"&File", L"&Leagues", L"&Statistics", L"&My Team", L"<"}));
+  RECT before;
+  GetWindowRect(main_, &before);
+
+  Choose(IDM_SETTINGS);
+  Hotspot(L"saveselectlanguage?language=german");
+  Pump();
+  EXPECT_EQ(ButtonLabels(), (std::vector<std::wstring>{L"&Datei", L"&Ligen", L"Stat&istik",
+                                                       L"&Mein Verein", L"<"}));
+  EXPECT_FALSE(IsWindow(oldBar));
+  EXPECT_EQ(MenuBarHeightValue(), 2 * 52);
+  RECT after;
+  GetWindowRect(main_, &after);
+  EXPECT_TRUE(SameRect(after, before)) << Text(after);
+  // The new bar's letters answer the keys, and its popups are in the new language.
+  Press(Viewer(), 'I', true);
+  EXPECT_EQ(platform::LastOpenedPopup(MainMenuBar()), IDM_STATISTICS_BUTTON);
+  for (const platform::MenuBarButton& button : platform::MenuBarButtons(MainMenuBar())) {
+    if (button.command == IDM_FILE_BUTTON) {
+      EXPECT_EQ(platform::MenuItems(button.popup).front().text, L"Info");
+    }
+  }
+}
+
+TEST_F(MainWindowTest, AnUpdateThatBringsALeagueListsItInTheLeaguesPopupAtOnce) {
+  UpdateServers servers;
+  ASSERT_TRUE(servers.Listening());
+  Run({program_tables::kSelectedLeagues,
+       L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  servers.ServeIndex({{"data", "files.test", "/leagues.txt"}, {"lastchange", "7", ""}});
+  servers.files.Serve("/leagues.txt", 200,
+                      "$leagues;id,integer,0;name,string,40;$1,Beta;2,Alpha;3,Aardvark;$");
+  ASSERT_EQ(LeagueItems(),
+            (std::vector<std::wstring>{L"Alpha 123", L"Beta 122", L"-", L"Overview 120"}));
+  Pages().update.SetHost(L"updates.test");
+  Choose(IDM_UPDATE);
+  WaitForUpdateRun();
+  Pump();
+  EXPECT_EQ(LeagueItems(), (std::vector<std::wstring>{L"Aardvark 124", L"Alpha 123", L"Beta 122",
+                                                      L"-", L"Overview 120"}));
 }
 
 // Looks at the program between two queued messages: whether the main window is still there.

@@ -95,9 +95,9 @@ TEST_F(MainMenuBarTest, LeaguesAreListedByNameAboveOverviewBehindTheHiddenPlaceh
        L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')"});
   CreateMainWindow();
 
-  const std::vector<Entry> buttons = {{L"1", 40021, false, true}, {L"File", 0x6901, true},
-                                      {L"Leagues", 0x6902, true}, {L"Statistics", 0x6903, true},
-                                      {L"My Team", 300},          {L"<", 400}};
+  const std::vector<Entry> buttons = {{L"1", 40021, false, true},  {L"&File", 0x6901, true},
+                                      {L"&Leagues", 0x6902, true}, {L"&Statistics", 0x6903, true},
+                                      {L"&My Team", 300},          {L"<", 400}};
   EXPECT_EQ(Buttons(), buttons);
   EXPECT_EQ(MenuBarHeightValue(), 2 * 52);
 
@@ -123,10 +123,11 @@ TEST_F(MainMenuBarTest, LabelsAreInTheLanguageOfStartUpButLeagueNamesAndBackAreN
        program_tables::kLeagues, L"INSERT INTO leagues (id, name) VALUES (7, 'Liga')"});
   CreateMainWindow();
 
-  // "My Team", "Update", "Settings", "Stadiums" and "Goalgetters" have no translation.
-  const std::vector<Entry> buttons = {{L"1", 40021, false, true}, {L"Datei", 0x6901, true},
-                                      {L"Ligen", 0x6902, true},   {L"Statistik", 0x6903, true},
-                                      {L"My Team", 300},          {L"<", 400}};
+  // "My Team", "Update", "Settings", "Stadiums" and "Goalgetters" have no translation; without
+  // marked words in the translations each button marks its first letter not taken before it.
+  const std::vector<Entry> buttons = {{L"1", 40021, false, true}, {L"&Datei", 0x6901, true},
+                                      {L"&Ligen", 0x6902, true},  {L"&Statistik", 0x6903, true},
+                                      {L"&My Team", 300},         {L"<", 400}};
   EXPECT_EQ(Buttons(), buttons);
   const std::vector<Entry> file = {
       {L"Info", 110}, {L"Update", 111}, {L"Settings", 112}, {L"-", 0}, {L"Beenden", 40008}};
@@ -136,6 +137,49 @@ TEST_F(MainMenuBarTest, LabelsAreInTheLanguageOfStartUpButLeagueNamesAndBackAreN
   EXPECT_EQ(ItemsOf(PopupOf(0x6901)), file);
   EXPECT_EQ(ItemsOf(PopupOf(0x6902)), leagues);
   EXPECT_EQ(ItemsOf(PopupOf(0x6903)), statistics);
+}
+
+struct MnemonicCase {
+  const char* name;
+  std::wstring translations;         // rows of (english, german)
+  std::vector<std::wstring> labels;  // File, Leagues, Statistics, My Team
+};
+
+TEST_F(MainMenuBarTest, EachLanguageMarksItsOwnLettersOrElseTheFirstFreeOnes) {
+  const std::vector<MnemonicCase> cases = {
+      {"marked_words",
+       L"('File', 'Fichier'), ('&File', '&Fichier'), ('Leagues', 'Championnats'), "
+       L"('&Leagues', '&Championnats'), ('Statistics', 'Statistiques'), "
+       L"('&Statistics', 'S&tatistiques'), ('My Team', 'Mon équipe'), ('&My Team', '&Mon équipe')",
+       {L"&Fichier", L"&Championnats", L"S&tatistiques", L"&Mon équipe"}},
+      // A marked word that is not the plain word's translation, or whose letter a button before
+      // it took, is passed over; the first free ASCII letter of the plain word is marked then.
+      {"stale_or_clashing_marks",
+       L"('File', 'Fichier'), ('&File', '&Dossier'), ('Leagues', 'Fédérations'), "
+       L"('&Leagues', '&Fédérations'), ('Statistics', 'Tables & Stats'), "
+       L"('My Team', 'Équipe')",
+       {L"&Fichier", L"Fé&dérations", L"&Tables && Stats", L"É&quipe"}},
+      // Without any translation the English labels keep the marks of the English words.
+      {"no_translations",
+       L"('Exit', 'Quitter')",
+       {L"&File", L"&Leagues", L"&Statistics", L"&My Team"}},
+  };
+  for (const MnemonicCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run({L"DROP TABLE IF EXISTS settings", L"DROP TABLE IF EXISTS translations",
+         program_tables::kSettings,
+         L"INSERT INTO settings (name, value) VALUES ('language', 'german')",
+         program_tables::kTranslations,
+         L"INSERT INTO translations (english, german) VALUES " + c.translations});
+    CreateMainWindow();
+    std::vector<std::wstring> labels;
+    for (const Entry& button : Buttons()) {
+      if (!button.hidden && button.label != L"<") labels.push_back(button.label);
+    }
+    EXPECT_EQ(labels, c.labels);
+    DestroyWindow(main_);
+    main_ = nullptr;
+  }
 }
 
 TEST_F(MainMenuBarTest, WithoutALeagueListTheLeaguesPopupHoldsOnlyOverview) {

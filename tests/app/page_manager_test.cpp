@@ -185,6 +185,36 @@ TEST_F(PageManagerTest, GoBackReopensEarlierPagesWithTheirFirstParameters) {
   EXPECT_EQ(manager_.History(), (std::vector<HistoryEntry>{{L"main", L"main"}}));
 }
 
+TEST_F(PageManagerTest, ShowAgainReopensTheCurrentPageWithItsOwnParametersAndKeepsTheHistory) {
+  EXPECT_FALSE(manager_.ShowAgain());
+  EXPECT_TRUE(log_.empty());
+
+  ASSERT_TRUE(manager_.Navigate(L"main"));
+  ASSERT_TRUE(manager_.Navigate(L"games?league=3&season=2007&day=5"));
+  const PageParams params = log_.back().params;
+  const std::vector<HistoryEntry> history = manager_.History();
+  log_.clear();
+  EXPECT_TRUE(manager_.ShowAgain());
+  Log(L"games", WM_PAGECLOSE, 2, L"games");
+  Log(L"games", WM_PAGEOPEN, 2, L"games", params);
+  ExpectLog();
+  EXPECT_EQ(manager_.History(), history);
+
+  // A page that navigates while it closes: the page it opened is opened once, and stays.
+  hooks_[L"games"] = [this](UINT message) {
+    if (message == WM_PAGECLOSE) {
+      hooks_.erase(L"games");
+      manager_.Navigate(L"team?id=4");
+    }
+  };
+  EXPECT_TRUE(manager_.ShowAgain());
+  EXPECT_EQ(Names(), (std::vector<std::wstring>{L"main", L"games", L"team"}));
+  Log(L"games", WM_PAGECLOSE, 2, L"games");
+  Log(L"games", WM_PAGECLOSE, 2, L"games");
+  Log(L"team", WM_PAGEOPEN, 3, L"team", {{L"id", L"4"}});
+  ExpectLog();
+}
+
 // A link followed inside a page: the page calls Navigate while handling the viewer's
 // notification, so it is closed and the next page opened before Navigate returns to it.
 TEST_F(PageManagerTest, NavigateFromInsideAHandlerNestsTheChange) {

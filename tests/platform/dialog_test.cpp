@@ -10,6 +10,7 @@
 #include "platform/common_controls.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -224,6 +225,49 @@ TEST_F(DialogTest, EndDialogFromInitialisationSkipsTheLoop) {
   EXPECT_EQ(FindWindowW(kDialogClassName, nullptr), nullptr);
   EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner_, ScriptedDialogProc, 0), -1);
   EXPECT_FALSE(EndDialog(owner_, 1));
+}
+
+struct DialogKeyCase {
+  const char* name;
+  int key;
+  bool toControl;  // the key went to the dialog's text control rather than to the dialog
+  std::vector<WPARAM> commands;  // what the procedure was told
+};
+
+TEST_F(DialogTest, ReturnIsTheDialogsOkAndEscapeItsCancel) {
+  const std::vector<DialogKeyCase> cases = {
+      {"return", VK_RETURN, false, {IDOK}},
+      {"escape", VK_ESCAPE, false, {IDCANCEL}},
+      {"escape_in_a_control", VK_ESCAPE, true, {IDCANCEL}},
+      {"another_key", 'A', false, {}},
+  };
+  for (const DialogKeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<WPARAM> commands;
+    Script() = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+      if (message == WM_INITDIALOG) {
+        const HWND target =
+            c.toControl ? platform::headless::FindChild(dialog, kStaticClassName) : dialog;
+        PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(c.key), 1);
+        // Behind the key: ends the dialog when the key did not.
+        PostMessageW(dialog, kLater, 0, 0);
+        return TRUE;
+      }
+      if (message == WM_COMMAND) {
+        commands.push_back(wParam);
+        EndDialog(dialog, static_cast<INT_PTR>(wParam));
+        return TRUE;
+      }
+      if (message == kLater) {
+        EndDialog(dialog, 99);
+        return TRUE;
+      }
+      return FALSE;
+    };
+    const INT_PTR expected = c.commands.empty() ? 99 : static_cast<INT_PTR>(c.commands.front());
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(commands, c.commands);
+  }
 }
 
 }  // namespace

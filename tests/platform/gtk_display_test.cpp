@@ -617,6 +617,7 @@ TEST(VirtualKeyTest, DesktopKeysBecomeThePlatformsKeyCodes) {
       {GDK_KEY_Up, VK_UP},
       {GDK_KEY_Right, VK_RIGHT},
       {GDK_KEY_Down, VK_DOWN},
+      {GDK_KEY_F5, VK_F5},
       {GDK_KEY_Shift_R, VK_SHIFT},
       {GDK_KEY_Control_L, VK_CONTROL},
       {GDK_KEY_Control_R, VK_CONTROL},

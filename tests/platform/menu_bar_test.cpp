@@ -204,3 +204,49 @@ TEST_F(MenuBarTest, BarAndItsPopupsGoWithTheOwner) {
 }
 
 }  // namespace
+
+struct MnemonicCase {
+  std::wstring label;
+  std::wstring shown;
+  wchar_t mnemonic;
+};
+
+TEST(MenuBarLabelTest, AnAmpersandMarksTheMnemonicAndTwoShowOne) {
+  const std::vector<MnemonicCase> cases = {
+      {L"&File", L"File", L'F'},
+      {L"S&tatistik", L"Statistik", L'T'},
+      {L"Tables && Stats", L"Tables & Stats", 0},
+      {L"&& &x", L"& x", L'X'},
+      {L"<", L"<", 0},
+      {L"End&", L"End&", 0},
+      {L"", L"", 0},
+  };
+  for (const MnemonicCase& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.label));
+    EXPECT_EQ(platform::LabelText(c.label), c.shown);
+    EXPECT_EQ(platform::LabelMnemonic(c.label), c.mnemonic);
+  }
+}
+
+TEST(MenuBarLabelTest, MarkingTakesTheFirstFreeAsciiLetter) {
+  std::wstring taken;
+  EXPECT_EQ(platform::MarkMnemonic(L"File", taken), L"&File");
+  EXPECT_EQ(platform::MarkMnemonic(L"Fédérations", taken), L"Fé&dérations");
+  EXPECT_EQ(platform::MarkMnemonic(L"R & D", taken), L"&R && D");
+  EXPECT_EQ(platform::MarkMnemonic(L"12", taken), L"12");
+  EXPECT_EQ(taken, L"FDR");
+}
+
+TEST_F(MenuBarTest, OnlyAPopupButtonOpensItsPopupForTheProgram) {
+  const HMENU popup = CreatePopupMenu();
+  Insert(2, L"&File", 26881, TBSTYLE_DROPDOWN, popup);
+  EXPECT_EQ(platform::LastOpenedPopup(bar_), 0);
+  EXPECT_TRUE(platform::OpenMenuBarPopup(bar_, 26881));
+  EXPECT_EQ(platform::LastOpenedPopup(bar_), 26881);
+  // The plain button, the hidden placeholder, a command of no button, a window that is no bar.
+  EXPECT_FALSE(platform::OpenMenuBarPopup(bar_, 77));
+  EXPECT_FALSE(platform::OpenMenuBarPopup(bar_, 40021));
+  EXPECT_FALSE(platform::OpenMenuBarPopup(bar_, 5));
+  EXPECT_FALSE(platform::OpenMenuBarPopup(owner_, 26881));
+  EXPECT_EQ(platform::LastOpenedPopup(bar_), 26881);
+}

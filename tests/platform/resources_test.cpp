@@ -67,6 +67,15 @@ TEST_F(ResourcesTest, ShortcutsMatchTheirKeyAndExactlyTheirModifiers) {
       // A lower-case letter is not a key code of a letter (0x71 is F2).
       {"ctrl_lower_q", WM_KEYDOWN, 'q', {VK_CONTROL}, 0},
       {"ctrl_w", WM_KEYDOWN, 'W', {VK_CONTROL}, 0},
+      {"backspace", WM_KEYDOWN, VK_BACK, {}, IDM_BACK_KEY},
+      {"ctrl_backspace", WM_KEYDOWN, VK_BACK, {VK_CONTROL}, 0},
+      {"alt_left", WM_KEYDOWN, VK_LEFT, {VK_MENU}, IDM_BACK_KEY},
+      {"left", WM_KEYDOWN, VK_LEFT, {}, 0},
+      {"f5", WM_KEYDOWN, VK_F5, {}, IDM_SHOW_AGAIN_KEY},
+      {"alt_a", WM_KEYDOWN, 'A', {VK_MENU}, IDM_MNEMONIC_KEY_FIRST},
+      {"alt_f", WM_SYSKEYDOWN, 'F', {VK_MENU}, IDM_MNEMONIC_KEY_FIRST + 5},
+      {"alt_z", WM_KEYDOWN, 'Z', {VK_MENU}, IDM_MNEMONIC_KEY_LAST},
+      {"alt_shift_f", WM_KEYDOWN, 'F', {VK_MENU, VK_SHIFT}, 0},
   };
   const HACCEL table = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_ACCELERATORS));
   ASSERT_NE(table, nullptr);
@@ -91,6 +100,26 @@ TEST_F(ResourcesTest, ShortcutsMatchTheirKeyAndExactlyTheirModifiers) {
       EXPECT_EQ(Commands(), std::vector<WPARAM>{static_cast<WPARAM>(c.command) | (1u << 16)});
     }
   }
+}
+
+// A key message that carries its modifiers is matched against them, whatever is held when it is
+// read: the key may have waited while the modifier was let go, or pressed.
+TEST_F(ResourcesTest, AKeyMessagesOwnModifiersOutweighTheKeyboardOfTheMoment) {
+  const HACCEL table = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+  MSG msg;
+  msg.hwnd = window_;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = 'Q';
+  msg.lParam = 1 | platform::KeyMessageModifiers(true, false, false);
+  EXPECT_NE(TranslateAcceleratorW(window_, table, &msg), 0);
+
+  platform::SetKeyDown(VK_CONTROL, true);
+  msg.lParam = 1 | platform::KeyMessageModifiers(false, false, false);
+  EXPECT_EQ(TranslateAcceleratorW(window_, table, &msg), 0);
+  msg.lParam = 1;  // nothing known: the keyboard of the moment
+  EXPECT_NE(TranslateAcceleratorW(window_, table, &msg), 0);
+  platform::SetKeyDown(VK_CONTROL, false);
+  EXPECT_EQ(Commands().size(), 2u);
 }
 
 TEST_F(ResourcesTest, ShortcutsNeedATableAndALiveWindow) {

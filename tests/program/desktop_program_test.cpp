@@ -93,6 +93,52 @@ class DesktopProgramTest : public ::testing::Test {
                    window_.y + kClientHeight + kMenuBarHeight / 2);
   }
 
+  // The pointer over the client area, so that the keys reach the window.
+  void PointAtClientArea() {
+    screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight / 2);
+  }
+
+  // Pixels of a band of the window (rows top to bottom, client coordinates) in the last shot.
+  std::vector<std::uint32_t> Band(const sltest::Screenshot& shot, int top, int bottom) const {
+    std::vector<std::uint32_t> pixels;
+    for (int y = window_.y + top; y < window_.y + bottom; ++y) {
+      for (int x = window_.x; x < window_.x + kClientWidth; ++x)
+        pixels.push_back(shot.At(x, y));
+    }
+    return pixels;
+  }
+  std::vector<std::uint32_t> ClientBand(const sltest::Screenshot& shot) const {
+    return Band(shot, 0, kClientHeight);
+  }
+  std::vector<std::uint32_t> BarBand(const sltest::Screenshot& shot) const {
+    return Band(shot, kClientHeight, kClientHeight + kMenuBarHeight);
+  }
+
+  // Waits for the client area to change from what it showed last.
+  bool WaitForClientChange() {
+    const std::vector<std::uint32_t> before = ClientBand(last_);
+    return WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; });
+  }
+
+  // Follows the overview's first link from the keyboard and waits for its page.
+  bool FollowFirstLink() {
+    PointAtClientArea();
+    screen_->PressKey("Tab");
+    screen_->PressKey("Return");
+    return WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); });
+  }
+
+  bool AboutShown() { return !screen_->WindowsTitled("About Scorelane").empty(); }
+
+  bool WaitFor(const std::function<bool()>& check, std::chrono::milliseconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (check()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   // Ends the program with Ctrl+Q, the pointer over its window so the keys reach it.
   std::optional<int> Quit(pid_t pid) {
     screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight / 2);
@@ -373,6 +419,103 @@ TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne)
     std::this_thread::sleep_for(50ms);
   EXPECT_NE(RegistryStore().find("\"updateserver\" sz \"updates.test\""), std::string::npos)
       << RegistryStore();
+  EXPECT_EQ(Quit(pid), 0);
+}
+
+TEST_F(DesktopProgramTest, BackspaceAndAltLeftGoBackFromALinkedPage) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+
+  ASSERT_TRUE(FollowFirstLink());
+  screen_->PressKey("BackSpace");
+  EXPECT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }))
+      << "Backspace did not go back";
+
+  ASSERT_TRUE(FollowFirstLink());
+  screen_->PressChord({"Alt_L", "Left"});
+  EXPECT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }))
+      << "Alt+Left did not go back";
+  EXPECT_EQ(Quit(pid), 0);
+}
+
+TEST_F(DesktopProgramTest, F5ShowsThePageAnewAsItFirstCame) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  std::this_thread::sleep_for(300ms);
+  last_ = screen_->Capture();
+  const std::vector<std::uint32_t> first = ClientBand(last_);
+
+  // The first link gets the focus, and its ring; the page shown anew has neither.
+  PointAtClientArea();
+  screen_->PressKey("Tab");
+  ASSERT_TRUE(WaitForClientChange()) << "no link took the focus";
+  screen_->PressKey("F5");
+  const bool anew = WaitForScreen([&](const auto& shot) { return ClientBand(shot) == first; });
+  KeepScreenshot("desktop_f5.png");
+  EXPECT_TRUE(anew) << "F5 did not show the overview anew; see desktop_f5.png";
+  EXPECT_EQ(Quit(pid), 0);
+}
+
+TEST_F(DesktopProgramTest, AltFOpensTheFilePopupAndEscapeOrReturnCloseTheAboutBox) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+
+  for (const char* closingKey : {"Escape", "Return"}) {
+    SCOPED_TRACE(closingKey);
+    PointAtClientArea();
+    screen_->PressChord({"Alt_L", "f"});
+    ASSERT_TRUE(WaitForClientChange()) << "Alt+F did not open the popup";
+    // Its first item, About, is ready.
+    screen_->PressKey("Return");
+    ASSERT_TRUE(WaitFor([this] { return AboutShown(); })) << "the About box did not open";
+    const sltest::ScreenRect about = screen_->WindowsTitled("About Scorelane").front();
+    screen_->MovePointer(about.x + about.width / 2, about.y + about.height / 2);
+    screen_->PressKey(closingKey);
+    EXPECT_TRUE(WaitFor([this] { return !AboutShown(); })) << "the About box stayed";
+    ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  }
+  EXPECT_EQ(Quit(pid), 0);
+}
+
+TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) {
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  const std::vector<std::uint32_t> englishBar = BarBand(last_);
+
+  // File, its third item (Settings); then the settings' second link (Language).
+  PointAtClientArea();
+  screen_->PressChord({"Alt_L", "f"});
+  ASSERT_TRUE(WaitForClientChange());
+  for (const char* key : {"Down", "Down", "Return"})
+    screen_->PressKey(key);
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); }));
+  std::this_thread::sleep_for(300ms);
+  last_ = screen_->Capture();
+  for (const char* key : {"Tab", "Tab", "Return"})
+    screen_->PressKey(key);
+  ASSERT_TRUE(WaitForClientChange()) << "the language page did not open";
+  std::this_thread::sleep_for(300ms);
+  // The first language by name, Deutsch, and Save.
+  for (const char* key : {"Tab", "space", "Tab", "Return"})
+    screen_->PressKey(key);
+  const bool relabelled =
+      WaitForScreen([&](const auto& shot) { return BarBand(shot) != englishBar; });
+  KeepScreenshot("desktop_language.png");
+  ASSERT_TRUE(relabelled) << "the menu bar kept its labels; see desktop_language.png";
+  EXPECT_TRUE(program_->Running(pid));
+
+  // The German bar answers its own letters: Alt+D opens "Datei".
+  std::this_thread::sleep_for(300ms);
+  last_ = screen_->Capture();
+  PointAtClientArea();
+  screen_->PressChord({"Alt_L", "d"});
+  EXPECT_TRUE(WaitForClientChange()) << "Alt+D did not open the popup";
+  KeepScreenshot("desktop_datei.png");
+  screen_->PressKey("Escape");
   EXPECT_EQ(Quit(pid), 0);
 }
 
