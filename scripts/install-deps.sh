@@ -17,6 +17,7 @@ packages=(
   libbenchmark-dev  # bench/, built with the tests
   sqlite3  # the command-line program, compared against in bench/apply_bench and page_bench
   clang-format  # scripts/check_format.sh
+  dpkg-dev lintian appstream file x11-utils  # scripts/package_test.sh: cpack -G DEB and its checks
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
