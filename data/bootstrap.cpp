@@ -1,7 +1,9 @@
 #include "data/bootstrap.h"
 
 #include "data/database.h"
+#include "data/user_database.h"
 #include "platform/program_path.h"
+#include "platform/text.h"
 
 std::wstring ProgramFolder() {
   const std::wstring executable = platform::ExecutablePath();
@@ -10,8 +12,14 @@ std::wstring ProgramFolder() {
   return executable.substr(0, slash);
 }
 
-std::wstring DatabasePath() {
+std::wstring TemplateDatabasePath() {
   return ProgramFolder() + L"/maindb.sdf";
+}
+
+std::wstring DatabasePath() {
+  const std::string folder = UserDataFolder();
+  if (folder.empty()) return {};
+  return platform::FromUtf8(folder + "/maindb.sdf");
 }
 
 bool DatabaseComponentsRegistered() {

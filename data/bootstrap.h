@@ -1,9 +1,11 @@
 // Finding and opening the database at start-up.
 //
-// The database file is maindb.sdf in the program folder, the folder of the running
-// executable. Start-up checks that the engine can be used, then opens the file once into
-// ProcessDatabase(); the file is never created here. The engine needs no registration on
-// this platform, so the registration step only reports whether the engine is usable.
+// The database file is the user's maindb.sdf, in the user's data folder of the program
+// (data/user_database.h); the program folder, the folder of the running executable, holds the
+// template it is copied from on the first start. Start-up checks that the engine can be used,
+// then opens the user's file once into ProcessDatabase(); the file is never created here, and the
+// template is never opened. The engine needs no registration on this platform, so the
+// registration step only reports whether the engine is usable.
 #pragma once
 
 #include <string>
@@ -12,7 +14,11 @@
 // executable directly in "/" gives the empty text.
 std::wstring ProgramFolder();
 
-// ProgramFolder() followed by "/maindb.sdf".
+// ProgramFolder() followed by "/maindb.sdf": the template of every user's database.
+std::wstring TemplateDatabasePath();
+
+// The user's database: UserDataFolder() followed by "/maindb.sdf"; empty when the user has no
+// data folder.
 std::wstring DatabasePath();
 
 // True when the database engine can be used by this process.

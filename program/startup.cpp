@@ -10,6 +10,7 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "program/page_set.h"
+#include "program/user_database.h"
 #include "resources/program_resources.h"
 #include "update/update_run.h"
 #include "update/update_stop.h"
@@ -17,6 +18,13 @@
 namespace {
 
 constexpr int kNameBufferSize = 100;
+
+// ScorelaneMain's code when start-up ends the program: 0 when another instance was brought
+// forward, 1 when the user's database could not be set up.
+int& StartExitCode() {
+  static int code = 0;
+  return code;
+}
 
 HINSTANCE& StoredInstance() {
   static HINSTANCE instance = nullptr;
@@ -59,9 +67,15 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
   wchar_t title[kNameBufferSize] = {};
   LoadStringW(instance, IDS_WINDOW_CLASS, className, kNameBufferSize);
   LoadStringW(instance, IDS_APP_TITLE, title, kNameBufferSize);
+  StartExitCode() = 0;
   if (platform::ForwardToRunningInstance(className, title)) return false;
+  if (!PrepareUserDatabase(instance)) {
+    StartExitCode() = 1;
+    return false;
+  }
 
-  // Neither result matters: without a database or translations the pages are empty and English.
+  // Neither result matters: without a database (a damaged file) or translations the pages are
+  // empty and English.
   OpenDatabase();
   LoadLanguage();
 
@@ -100,6 +114,6 @@ int RunScorelane() {
 }
 
 int ScorelaneMain() {
-  if (!StartScorelane(GetModuleHandleW(nullptr), SW_SHOW)) return 0;
+  if (!StartScorelane(GetModuleHandleW(nullptr), SW_SHOW)) return StartExitCode();
   return RunScorelane();
 }

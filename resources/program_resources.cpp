@@ -28,6 +28,25 @@ platform::DialogTemplate AboutDialog() {
   return dialog;
 }
 
+// Says why the user's database could not be set up; the program puts the text in.
+platform::DialogTemplate DatabaseMessageDialog() {
+  platform::DialogTemplate dialog;
+  dialog.caption = L"Scorelane";
+  dialog.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+  dialog.exStyle = WS_EX_CAPTIONOKBTN;
+  dialog.cx = 160;
+  dialog.cy = 160;
+  dialog.fontPoints = 8;
+  dialog.fontName = L"System";
+  dialog.items = {
+      {kStaticClassName, L"#101", WS_CHILD | WS_VISIBLE | SS_ICON, kUnnumberedControl, 11, 17, 20,
+       20},
+      {kStaticClassName, L"", WS_CHILD | WS_VISIBLE | SS_LEFT, IDC_DATABASE_MESSAGE, 40, 10, 112,
+       140},
+  };
+  return dialog;
+}
+
 // One invisible button: every visible one is inserted by the program.
 platform::MenuBarTemplate MenuBar() {
   platform::MenuBarTemplate bar;
@@ -68,7 +87,7 @@ platform::ResourceTable ScorelaneResources() {
   table.iconFiles = {{IDI_SCORELANE, L"images/scorelane.png"}};
   table.accelerators = {{IDR_ACCELERATORS, Shortcuts()}};
   table.menuBars = {{IDR_MENUBAR, MenuBar()}};
-  table.dialogs = {{IDD_ABOUTBOX, AboutDialog()}};
+  table.dialogs = {{IDD_ABOUTBOX, AboutDialog()}, {IDD_DATABASE_MESSAGE, DatabaseMessageDialog()}};
   table.highResolutionAware = true;
   return table;
 }

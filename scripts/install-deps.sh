@@ -19,6 +19,7 @@ packages=(
   clang-format  # scripts/check_format.sh
   nginx  # tests/tools/serve_nginx_test and bench/serve_bench: the update server behind nginx, and its yardstick
   apache2-utils  # ab, the load of bench/serve_bench
+  dpkg-dev lintian appstream file x11-utils  # scripts/package_test.sh: cpack -G DEB and its checks
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -13,10 +13,13 @@ namespace fs = std::filesystem;
 
 DesktopProgram::DesktopProgram(const fs::path& folder, const fs::path& buildFolder,
                                const fs::path& database)
-    : programFolder_(folder / "program"), configHome_(folder / "config") {
+    : programFolder_(folder / "program"),
+      configHome_(folder / "config"),
+      dataHome_(folder / "data") {
   std::error_code error;
   fs::create_directories(programFolder_, error);
   fs::create_directories(configHome_, error);
+  fs::create_directories(dataHome_, error);
   fs::copy_file(buildFolder / "scorelane", programFolder_ / "scorelane", error);
   if (error) return;
   if (fs::exists(buildFolder / "images")) {
@@ -41,9 +44,11 @@ DesktopProgram::~DesktopProgram() {
 pid_t DesktopProgram::Start() {
   const std::string executable = (programFolder_ / "scorelane").string();
   const std::string config = configHome_.string();
+  const std::string data = dataHome_.string();
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -1,7 +1,8 @@
 // The desktop program started the way a user starts it, for tests and benchmarks: from a
 // program folder of its own (a copy of the executable beside its pictures and a copy of a
-// database, so nothing of the build folder is changed), with a registry store in that folder's
-// config home, on the X display of the environment.
+// database, the template the program copies for its user, so nothing of the build folder is
+// changed), with a registry store in that folder's config home and the user's data (the copied
+// database) in its data home, on the X display of the environment.
 #pragma once
 
 #include <sys/types.h>
@@ -32,10 +33,14 @@ class DesktopProgram {
 
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
   const std::filesystem::path& ConfigHome() const { return configHome_; }
+  const std::filesystem::path& DataHome() const { return dataHome_; }
+  // The database the program copies from the program folder's and then uses.
+  std::filesystem::path UserDatabase() const { return dataHome_ / "scorelane" / "maindb.sdf"; }
 
  private:
   std::filesystem::path programFolder_;
   std::filesystem::path configHome_;
+  std::filesystem::path dataHome_;
   bool prepared_ = false;
   std::vector<pid_t> started_;  // not yet waited for
 };

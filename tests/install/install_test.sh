@@ -1,7 +1,8 @@
 #!/bin/sh
 # install_test.sh BUILD_FOLDER HAS_DESKTOP_PROGRAM LIBDIR: installs the build into a fresh
 # prefix and checks that every file is in place; then installs again over a changed database and
-# a removed picture, and checks that the database is kept and the picture comes back.
+# a removed picture, and checks that both come back: the installed database is only the template
+# of the users' own, which live in their data folders.
 # Exits 77 (skipped) after the other checks when the build made no sample database.
 set -u
 build=$1
@@ -63,9 +64,33 @@ if [ "$desktop" = 1 ]; then
     desktop-file-validate "$entry" || fail "$entry does not validate"
   fi
   same_file "$build/images/scorelane.png" "$prefix/share/icons/hicolor/128x128/apps/scorelane.png"
+  metainfo=$prefix/share/metainfo/net.ordwyn.scorelane.metainfo.xml
+  [ -f "$metainfo" ] || fail "$metainfo is missing"
+  grep -q "<launchable type=\"desktop-id\">scorelane.desktop</launchable>" "$metainfo" ||
+    fail "$metainfo does not name the desktop entry"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$metainfo" >/dev/null || fail "$metainfo does not validate"
+  fi
 fi
 
-# A second install keeps the user's database and puts back what is missing.
+# Compressed with gzip -9n: no name and no time stamp in the header (bytes 4 to 7 are zero).
+compressed() {
+  [ -f "$1" ] || { fail "$1 is missing"; return; }
+  gzip -t "$1" 2>/dev/null || fail "$1 is not gzip data"
+  [ "$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')" = 0 ] || fail "$1 carries a time stamp"
+}
+for program in $programs; do
+  page=$prefix/share/man/man1/$program.1.gz
+  compressed "$page"
+  gzip -dc "$page" 2>/dev/null | grep -q "^\.TH $(echo "$program" | tr a-z A-Z) 1" ||
+    fail "$page is not the manual page of $program"
+done
+docs=$prefix/share/doc/scorelane
+compressed "$docs/changelog.Debian.gz"
+grep -q "^License: CC0-1.0" "$docs/copyright" 2>/dev/null ||
+  fail "$docs/copyright does not give the sample data's licence"
+
+# A second install puts back what is missing or changed, the database too.
 database=$folder/maindb.sdf
 sample=$build/maindb.sdf
 if [ -f "$sample" ]; then
@@ -76,7 +101,7 @@ fi
 printf 'entered by the user' >"$database"
 rm "$folder/images/head_lo.gif"
 install_build
-[ "$(cat "$database")" = "entered by the user" ] || fail "the second install replaced $database"
+[ -f "$sample" ] && same_file "$sample" "$database"
 same_file "$build/images/head_lo.gif" "$folder/images/head_lo.gif"
 
 if [ "$failures" -gt 0 ]; then

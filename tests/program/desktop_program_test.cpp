@@ -264,7 +264,7 @@ TEST_F(DesktopProgramTest, ASecondStartLeavesOneProcess) {
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
 
-  const fs::path database = program_->ProgramFolder() / "maindb.sdf";
+  const fs::path database = program_->UserDatabase();
   const std::string storeBefore = RegistryStore();
   const auto databaseChanged = fs::last_write_time(database);
   const pid_t second = program_->Start();
@@ -314,7 +314,7 @@ TEST_F(DesktopProgramTest, ExitDuringAnUpdateOnASilentServerEndsTheProcessAtOnce
   screen_->PressKey("q", true);
   EXPECT_EQ(program_->WaitForExit(pid, 5s), 0);
   CDatabase db;
-  ASSERT_TRUE(db.Open((program_->ProgramFolder() / "maindb.sdf").wstring()));
+  ASSERT_TRUE(db.Open(program_->UserDatabase().wstring()));
   CRowset mark(db);
   ASSERT_TRUE(mark.Execute(L"SELECT value FROM settings WHERE name='lastchange'"));
   if (mark.FirstRow() == 0 && mark.TextOf(L"value") != nullptr) {
@@ -517,6 +517,56 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
   KeepScreenshot("desktop_datei.png");
   screen_->PressKey("Escape");
   EXPECT_EQ(Quit(pid), 0);
+}
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// As an installed program folder is to everybody but its owner.
+TEST_F(DesktopProgramTest, FromAReadOnlyProgramFolderTheUserGetsACopyOfItsDatabase) {
+  const fs::path folder = program_->ProgramFolder();
+  const std::string templateBytes = Bytes(folder / "maindb.sdf");
+  fs::permissions(folder / "maindb.sdf",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto programFolderChanged = fs::last_write_time(folder);
+
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow());
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
+  EXPECT_EQ(Quit(pid), 0);
+  EXPECT_EQ(Bytes(program_->UserDatabase()), templateBytes);
+  EXPECT_EQ(Bytes(folder / "maindb.sdf"), templateBytes);
+  EXPECT_EQ(fs::last_write_time(folder), programFolderChanged)
+      << "a file was made or removed there";
+  fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(DesktopProgramTest, WithoutADatabaseToCopyAMessageSaysSoAndTheProgramEnds) {
+  fs::remove(program_->ProgramFolder() / "maindb.sdf");
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForWindow()) << "no message";
+  // Its text drawn: more than a background and a frame.
+  const bool drawn = WaitForScreen([this](const auto& shot) {
+    std::set<std::uint32_t> colours;
+    for (int y = window_.y; y < window_.y + window_.height && y < shot.height; ++y) {
+      for (int x = window_.x; x < window_.x + window_.width && x < shot.width; ++x)
+        colours.insert(shot.At(x, y));
+    }
+    return colours.size() > 4;
+  });
+  KeepScreenshot("desktop_database_message.png");
+  EXPECT_TRUE(drawn) << "see desktop_database_message.png";
+  // The message is all there is: no main window of empty pages.
+  EXPECT_EQ(screen_->WindowsTitled("Scorelane").size(), 1u);
+  screen_->AskToClose(window_);
+  EXPECT_EQ(program_->WaitForExit(pid, 30s), 1);
+  EXPECT_FALSE(fs::exists(program_->UserDatabase()));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/favourites.h"
@@ -12,6 +16,7 @@
 #include "app/page_manager.h"
 #include "app/vo_registry.h"
 #include "data/database.h"
+#include "platform/dialog.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
@@ -30,8 +35,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 // The whole program on the in-memory display, run on a thread of its own as its window thread,
-// from a program folder and a registry store of the test's own. The test reaches the program
-// only across threads: through sent and posted messages and what the display shows.
+// from a program folder, a registry store and a data folder of the test's own. The test reaches the
+// program only across threads: through sent and posted messages and what the display shows.
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,7 +68,8 @@ class StartupTest : public ::testing::Test {
   }
 
   // Starts the program and returns once its loop runs; false when start-up said not to run.
-  bool Start() {
+  // whileStarting runs on the test's thread while start-up may still be at work.
+  bool Start(const std::function<void()>& whileStarting = {}) {
     std::promise<bool> started;
     std::future<bool> startedFuture = started.get_future();
     std::promise<void> ended;
@@ -79,6 +85,7 @@ class StartupTest : public ::testing::Test {
           exitCode_ = run ? RunScorelane() : -1;
           ended.set_value();
         });
+    if (whileStarting) whileStarting();
     if (!startedFuture.get()) {
       program_.join();
       return false;
@@ -112,9 +119,27 @@ class StartupTest : public ::testing::Test {
     return value;
   }
 
+  // As when the user follows a link or submits a form in the current page.
+  void Hotspot(const std::wstring& target) {
+    const HWND viewer = Viewer();
+    ASSERT_NE(viewer, nullptr);
+    NM_HTMLVIEW notice;
+    notice.hdr.hwndFrom = viewer;
+    notice.hdr.code = NM_HOTSPOT;
+    notice.szTarget = target.c_str();
+    SendMessageW(platform::headless::StateOf(viewer)->parent, WM_NOTIFY, 0,
+                 reinterpret_cast<LPARAM>(&notice));
+  }
+
+  std::filesystem::path UserDatabase() const {
+    return dataHome_.Path() / "scorelane" / "maindb.sdf";
+  }
+
   TempFolder folder_;
   TempFolder configHome_;
+  TempFolder dataHome_;
   ScopedEnvironment configHomeVariable_{"XDG_CONFIG_HOME", configHome_.Path().string()};
+  ScopedEnvironment dataHomeVariable_{"XDG_DATA_HOME", dataHome_.Path().string()};
   std::thread program_;
   std::future<void> ended_;
   HWND main_ = nullptr;
@@ -178,17 +203,151 @@ TEST_F(StartupTest, ASecondStartBringsTheRunningWindowForwardAndDoesNotRun) {
   EXPECT_EQ(EndWithCtrlQ(), 0);
 }
 
-TEST_F(StartupTest, WithoutADatabaseTheProgramRunsWithEmptyPages) {
+std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the message dialog said while it was up: its caption and its controls' texts. Closes it
+// with its Done button, as the user does.
+struct MessageSeen {
+  std::wstring caption;
+  std::wstring text;
+};
+
+MessageSeen CloseMessageDialog() {
+  MessageSeen seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  HWND dialog = nullptr;
+  while (dialog == nullptr && std::chrono::steady_clock::now() < deadline) {
+    dialog = FindWindowW(kDialogClassName, L"Scorelane");
+    if (dialog == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (dialog == nullptr) return seen;
+  seen.caption = platform::headless::StateOf(dialog)->text;
+  for (HWND control : platform::headless::ChildrenOf(dialog))
+    seen.text += platform::headless::StateOf(control)->text;
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  return seen;
+}
+
+TEST_F(StartupTest, TheFirstStartCopiesTheTemplateForTheUserAndLaterStartsUseTheCopy) {
+  MakeDatabase(folder_.Wide("maindb.sdf"));
+  const std::string templateBytes = Bytes(folder_ / "maindb.sdf");
   ASSERT_TRUE(Start());
-  EXPECT_FALSE(ProcessDatabase().IsOpen());
-  const auto buttons = platform::MenuBarButtons(bar_);
-  ASSERT_EQ(buttons.size(), 6u);
-  const auto leagues = platform::MenuItems(buttons[2].popup);
-  ASSERT_EQ(leagues.size(), 2u);
-  EXPECT_TRUE(leagues[0].separator);
-  EXPECT_EQ(leagues[1].text, L"Overview");
-  ASSERT_NE(Viewer(), nullptr);
   EXPECT_EQ(EndWithCtrlQ(), 0);
+  ASSERT_TRUE(std::filesystem::exists(UserDatabase()));
+
+  // The user's copy is the one in use: a league renamed in it shows, the template's does not.
+  {
+    CDatabase user;
+    ASSERT_TRUE(user.Open(UserDatabase().wstring()));
+    CRowset rename(user);
+    ASSERT_TRUE(rename.Execute(L"UPDATE leagues SET name='Gamma' WHERE id=2"));
+  }
+  ProcessDatabase().Close();
+  PageManager().Reset();
+  ASSERT_TRUE(Start());
+  const auto leagues = platform::MenuItems(platform::MenuBarButtons(bar_)[2].popup);
+  ASSERT_GE(leagues.size(), 2u);
+  EXPECT_EQ(leagues[0].text, L"Beta");
+  EXPECT_EQ(leagues[1].text, L"Gamma");
+  EXPECT_EQ(EndWithCtrlQ(), 0);
+  EXPECT_EQ(Bytes(folder_ / "maindb.sdf"), templateBytes);
+}
+
+// The program folder as an installed one is for everybody but its owner: read-only. The program
+// shows the sample data from the user's copy, and a result entered goes there alone.
+TEST_F(StartupTest, AReadOnlyProgramFolderKeepsItsTemplateUnchangedWhenAResultIsEntered) {
+  namespace fs = std::filesystem;
+  fs::copy_file(SCORELANE_BUILD_FOLDER "/maindb.sdf", folder_ / "maindb.sdf");
+  const std::string templateBytes = Bytes(folder_ / "maindb.sdf");
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(folder_ / "maindb.sdf", readOnly);
+  fs::permissions(folder_.Path(), readOnly | fs::perms::owner_exec | fs::perms::group_exec |
+                                      fs::perms::others_exec);
+
+  ASSERT_TRUE(Start());
+  // The overview's standings, of the sample data.
+  EXPECT_NE(platform::headless::ShownDocument(main_).find(L"<a href=\"team?id="),
+            std::wstring::npos);
+  int game = 0;
+  {
+    CDatabase user;
+    ASSERT_TRUE(user.Open(UserDatabase().wstring()));
+    CRowset games(user);
+    ASSERT_TRUE(games.Execute(L"SELECT id FROM games WHERE league=1 ORDER BY id"));
+    ASSERT_EQ(games.FirstRow(), S_OK);
+    games.IntOf(L"id", game);
+  }
+  Hotspot(L"game?id=" + std::to_wstring(game) + L".");
+  Hotspot(L"saveresult?teamhgoals=9&teamggoals=8");
+  EXPECT_EQ(EndWithCtrlQ(), 0);
+
+  CDatabase user;
+  ASSERT_TRUE(user.Open(UserDatabase().wstring()));
+  CRowset saved(user);
+  ASSERT_TRUE(saved.Execute(L"SELECT result FROM games WHERE id=" + std::to_wstring(game)));
+  ASSERT_EQ(saved.FirstRow(), S_OK);
+  EXPECT_STREQ(saved.TextOf(L"result"), L"9:8");
+  EXPECT_EQ(Bytes(folder_ / "maindb.sdf"), templateBytes);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_.Path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"maindb.sdf"}) << "nothing is written beside it";
+  fs::permissions(folder_.Path(), fs::perms::owner_all);
+}
+
+struct FailedStartCase {
+  const char* what;
+  bool withTemplate;
+  std::function<void(const TempFolder& program, const TempFolder& data)> arrange;
+  const wchar_t* says;
+};
+
+TEST_F(StartupTest, WhenTheUsersDatabaseCannotBeMadeTheUserIsToldAndTheProgramEnds) {
+  const FailedStartCase cases[] = {
+      {"no template", false, [](const TempFolder&, const TempFolder&) {}, L"is missing."},
+      {"a file in the data folder's place", true,
+       [](const TempFolder&, const TempFolder& data) {
+         std::ofstream(data / "scorelane") << "the user's own file";
+       },
+       L"/scorelane cannot be made (Not a directory)"},
+  };
+  for (const FailedStartCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder program;
+    TempFolder data;
+    platform::SetExecutablePathForTesting(program.Wide("scorelane"));
+    dataHomeVariable_.Set(data.Path().string());
+    if (c.withTemplate) MakeDatabase(program.Wide("maindb.sdf"));
+    c.arrange(program, data);
+
+    MessageSeen seen;
+    EXPECT_FALSE(Start([&seen] { seen = CloseMessageDialog(); }));
+    EXPECT_EQ(seen.caption, L"Scorelane");
+    EXPECT_NE(seen.text.find(L"Scorelane cannot set up your database."), std::wstring::npos)
+        << platform::ToUtf8(seen.text);
+    EXPECT_NE(seen.text.find(c.says), std::wstring::npos) << platform::ToUtf8(seen.text);
+    EXPECT_EQ(exitCode_, -1) << "the program's loop did not run";
+    EXPECT_FALSE(ProcessDatabase().IsOpen());
+    EXPECT_EQ(PageManager().MainWindow(), nullptr) << "no window of empty pages";
+    if (c.withTemplate) {
+      EXPECT_EQ(Bytes(data / "scorelane"), "the user's own file");
+    }
+  }
+}
+
+TEST_F(StartupTest, ScorelaneMainEndsWithOneWhenTheDatabaseCannotBeSetUp) {
+  std::promise<int> code;
+  std::future<int> codeFuture = code.get_future();
+  std::thread run([&code] { code.set_value(ScorelaneMain()); });
+  const MessageSeen seen = CloseMessageDialog();
+  EXPECT_NE(seen.text.find(L"is missing"), std::wstring::npos) << platform::ToUtf8(seen.text);
+  run.join();
+  EXPECT_EQ(codeFuture.get(), 1);
 }
 
 }  // namespace

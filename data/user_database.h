@@ -1,0 +1,42 @@
+// The user's own database: each user keeps the results they enter in a file of their own,
+// $XDG_DATA_HOME/scorelane/maindb.sdf (by default ~/.local/share/scorelane/maindb.sdf), and the
+// program folder's maindb.sdf is only the template that file starts as. The template is read,
+// never opened as a database and never written: a program folder installed for everybody is
+// read-only to all but its owner, and the database connection needs to write beside its file.
+//
+// EnsureUserDatabase makes the user's file on the first start: it copies the template whole
+// into a temporary file beside the target, syncs it and renames it into place, so a crash leaves
+// either no database or the whole one. The copy runs under an exclusive lock on the data folder:
+// two starts at once make one copy, and the second finds the first one's file and uses it. An
+// existing user's file is never replaced. The file calls go through platform/file.h's table.
+#pragma once
+
+#include <string>
+
+// The user's data folder of the program: $XDG_DATA_HOME/scorelane when XDG_DATA_HOME is an
+// absolute path, else $HOME/.local/share/scorelane when HOME is one; empty when neither is (a
+// relative XDG_DATA_HOME is ignored, as the base-directory rules say).
+std::string UserDataFolder();
+
+enum class UserDatabaseStatus {
+  kPresent,       // the user's file was there already; nothing was read or written
+  kCopied,        // the template was copied to the user's file
+  kNoDataFolder,  // no data folder: neither XDG_DATA_HOME nor HOME is an absolute path
+  kNoTemplate,    // the template is missing; nothing was made
+  kFolderFailed,  // the data folder could not be made or locked
+  kReadFailed,    // the template is there but could not be read
+  kCopyFailed,    // the copy could not be written (a full disk, say); nothing was left behind
+};
+
+struct UserDatabaseResult {
+  UserDatabaseStatus status = UserDatabaseStatus::kCopyFailed;
+  int error = 0;  // the errno of the call that failed, for the failures
+  bool Usable() const {
+    return status == UserDatabaseStatus::kPresent || status == UserDatabaseStatus::kCopied;
+  }
+};
+
+// Makes sure the file at userPath exists, copying it from templatePath when it does not, as the
+// header says; userPath's folder and its missing parents are made (mode 0700). An empty userPath
+// is kNoDataFolder.
+UserDatabaseResult EnsureUserDatabase(const std::string& templatePath, const std::string& userPath);
