@@ -48,6 +48,11 @@ void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std
   if (holder.HasBitmap()) {
     const platform::Selection picture(memory.dc(), holder.Bitmap());
     BitBlt(dc, 0, 0, holder.Width(), holder.Height(), memory.dc(), 0, 0, SRCCOPY);
+    // A window wider than the picture continues it in its own colours: its last column, row
+    // by row, across the band to the right, so the title stays on the banner's ground.
+    for (int x = holder.Width(); holder.Width() > 0 && x < client.right; ++x) {
+      BitBlt(dc, x, 0, 1, holder.Height(), memory.dc(), holder.Width() - 1, 0, SRCCOPY);
+    }
   }
   RECT titleRect{0, 0, client.right, holder.Height()};
   SetBkMode(dc, TRANSPARENT);

@@ -6,6 +6,7 @@
 #include "app/about_dialog.h"
 #include "app/menu_bar.h"
 #include "app/page_manager.h"
+#include "app/view_zoom.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "resources/program_resources.h"
@@ -30,7 +31,8 @@ void Create(HWND hwnd, const CREATESTRUCTW* create) {
   shell.menuBar = CreateMenuBar(hwnd, shell.instance, shell.menuBarHeightValue);
 }
 
-void Destroy() {
+void Destroy(HWND hwnd) {
+  SaveWindowSize(hwnd);
   Shell& shell = TheShell();
   DestroyWindow(shell.menuBar);
   shell.menuBar = nullptr;
@@ -50,8 +52,26 @@ constexpr PageCommand kPageCommands[] = {
     {IDM_MYTEAM, L"myteam"},
 };
 
+// The zoom commands, from their shortcuts; false for any other command.
+bool ZoomCommand(int command) {
+  switch (command) {
+    case IDM_ZOOM_IN:
+      ZoomIn();
+      return true;
+    case IDM_ZOOM_OUT:
+      ZoomOut();
+      return true;
+    case IDM_ZOOM_RESET:
+      ResetZoom();
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const int command = LOWORD(wParam);
+  if (ZoomCommand(command)) return 0;
   for (const PageCommand& page : kPageCommands) {
     if (page.command != command) continue;
     PageManager().Navigate(page.address);
@@ -111,7 +131,7 @@ LRESULT MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Create(hwnd, reinterpret_cast<const CREATESTRUCTW*>(lParam));
       return 0;
     case WM_DESTROY:
-      Destroy();
+      Destroy(hwnd);
       return 0;
     case WM_PAINT:
       if (!PageManager().DispatchToPage(message, wParam, lParam)) {

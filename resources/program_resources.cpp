@@ -2,6 +2,7 @@
 
 #include "platform/common_controls.h"
 #include "platform/dialog.h"
+#include "platform/keyboard.h"
 #include "platform/menu_bar.h"
 
 namespace {
@@ -51,9 +52,18 @@ platform::ResourceTable ScorelaneResources() {
       {IDS_MENUBAR_PLACEHOLDER, L"1"},
   };
   table.iconFiles = {{IDI_SCORELANE, L"images/scorelane.png"}};
-  table.accelerators = {
-      {IDR_ACCELERATORS,
-       {{FVIRTKEY | FCONTROL, 'A', IDM_SELECT_ALL}, {FVIRTKEY | FCONTROL, 'Q', IDM_QUIT}}}};
+  table.accelerators = {{IDR_ACCELERATORS,
+                         {{FVIRTKEY | FCONTROL, 'A', IDM_SELECT_ALL},
+                          {FVIRTKEY | FCONTROL, 'Q', IDM_QUIT},
+                          // Zoom: Ctrl with the plus key (Shift too where plus is on the equals
+                          // key), keypad plus, minus, keypad minus, 0 and keypad 0.
+                          {FVIRTKEY | FCONTROL, VK_OEM_PLUS, IDM_ZOOM_IN},
+                          {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, IDM_ZOOM_IN},
+                          {FVIRTKEY | FCONTROL, VK_ADD, IDM_ZOOM_IN},
+                          {FVIRTKEY | FCONTROL, VK_OEM_MINUS, IDM_ZOOM_OUT},
+                          {FVIRTKEY | FCONTROL, VK_SUBTRACT, IDM_ZOOM_OUT},
+                          {FVIRTKEY | FCONTROL, '0', IDM_ZOOM_RESET},
+                          {FVIRTKEY | FCONTROL, VK_NUMPAD0, IDM_ZOOM_RESET}}}};
   table.menuBars = {{IDR_MENUBAR, MenuBar()}};
   table.dialogs = {{IDD_ABOUTBOX, AboutDialog()}};
   table.highResolutionAware = true;

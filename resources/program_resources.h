@@ -18,5 +18,9 @@ constexpr UINT IDS_MENUBAR_PLACEHOLDER = 40020;
 constexpr int IDM_PLACEHOLDER = 40021;
 constexpr WORD IDM_SELECT_ALL = 40003;
 constexpr WORD IDM_QUIT = 1;
+// The viewers' zoom: larger, smaller, back to the default.
+constexpr WORD IDM_ZOOM_IN = 40031;
+constexpr WORD IDM_ZOOM_OUT = 40032;
+constexpr WORD IDM_ZOOM_RESET = 40033;
 
 platform::ResourceTable ScorelaneResources();

@@ -158,4 +158,29 @@ void XScreen::AskToClose(const ScreenRect& window) {
   XSync(display_, False);
 }
 
+void XScreen::MoveResize(const ScreenRect& window, int x, int y, int width, int height) {
+  if (display_ == nullptr || window.window == 0) return;
+  XMoveResizeWindow(display_, window.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+bool XScreen::Resizable(const ScreenRect& window) {
+  if (display_ == nullptr || window.window == 0) return false;
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window.window, &hints, &supplied) == 0) return true;
+  const bool bounded = (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0;
+  return !bounded || hints.min_width != hints.max_width || hints.min_height != hints.max_height;
+}
+
+void XScreen::PressShiftedKey(const std::string& keysym, bool control) {
+  if (display_ == nullptr) return;
+  const KeyCode shift = XKeysymToKeycode(display_, XStringToKeysym("Shift_L"));
+  XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  PressKey(keysym, control);
+  XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  XSync(display_, False);
+}
+
 }  // namespace sltest

@@ -78,6 +78,8 @@ struct ViewerState {
   std::string nextDocument;
   bool loadQueued = false;
   bool shrink = false;
+  // The zoom asked for; shrinking scales it down further for content wider than the view.
+  double zoom = 1.0;
   int allocatedWidth = -1;
 };
 
@@ -153,8 +155,7 @@ WebKitSettings* CreateSettings() {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   SwitchOffNetworkHints(settings);
   // Plug-ins and Java are gone from this WebKit altogether; their settings no longer exist.
-  // The default font sizes are kept: the documents' small and normal sizes read well on a
-  // 480-pixel-wide screen at the desktop's resolution.
+  // The default font sizes are kept; the owner zooms the documents to read well on the desktop.
   return settings;
 }
 
@@ -168,7 +169,7 @@ WebKitUserContentManager* CreateUserContent() {
   return content;
 }
 
-void SetZoom(ViewerState& state, double zoom) {
+void ApplyZoom(ViewerState& state, double zoom) {
   if (webkit_web_view_get_zoom_level(state.view.get()) != zoom) {
     webkit_web_view_set_zoom_level(state.view.get(), zoom);
   }
@@ -306,7 +307,7 @@ void ApplyMeasure(ViewerState& state, const char* text) {
   if (!state.shrink || client <= 0 || scroll <= client) return;
   // Rounded down, so that the scaled content never ends a fraction of a pixel too wide and
   // brings back the horizontal scroll bar.
-  SetZoom(state, std::floor(client / scroll * 1000.0) / 1000.0);
+  ApplyZoom(state, state.zoom * std::floor(client / scroll * 1000.0) / 1000.0);
 }
 
 void OnMeasured(GObject* source, GAsyncResult* result, gpointer data) {
@@ -323,10 +324,10 @@ void OnMeasured(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 // Finds whether the current document is laid out and, when shrinking, how wide its content is.
-// The content is measured at zoom 1: content that takes the view's whole width would, measured
-// at a smaller zoom, claim that smaller zoom for ever.
+// The content is measured at the zoom asked for: content that takes the view's whole width
+// would, measured at a smaller zoom, claim that smaller zoom for ever.
 void Measure(ViewerState& state) {
-  if (state.shrink) SetZoom(state, 1.0);
+  if (state.shrink) ApplyZoom(state, state.zoom);
   webkit_web_view_evaluate_javascript(state.view.get(), kMeasureScript, -1, kMeasureWorld, nullptr,
                                       state.cancellable.get(), OnMeasured,
                                       new MeasureRequest{state.self});
@@ -416,9 +417,19 @@ void HtmlViewerWidget::SetShrink(bool shrink) {
   if (shrink == state_->shrink) return;
   state_->shrink = shrink;
   if (!shrink) {
-    SetZoom(*state_, 1.0);
+    ApplyZoom(*state_, state_->zoom);
   } else if (state_->loadedGeneration == state_->generation) {
     Measure(*state_);
+  }
+}
+
+void HtmlViewerWidget::SetZoom(double zoom) {
+  if (zoom <= 0 || zoom == state_->zoom) return;
+  state_->zoom = zoom;
+  if (state_->shrink && state_->loadedGeneration == state_->generation) {
+    Measure(*state_);
+  } else {
+    ApplyZoom(*state_, zoom);
   }
 }
 
