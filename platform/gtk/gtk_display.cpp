@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -741,21 +742,24 @@ bool IsModifier(int key) {
   return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
 }
 
-// The viewer hands a key its document did not use back to the window as the same event, which
-// comes here a second time; it is one key press all the same.
+// The viewer hands a key its document did not use back to the window as the same event, later
+// and after other keys perhaps (a release, the next press), so it comes here a second time: it
+// is one key press all the same, and it tells nothing new of the modifiers either.
 bool SeenBefore(const GdkEventKey& event) {
   struct Seen {
     GdkEventType type;
     guint32 time;
     guint keyval;
     guint16 code;
+    bool operator==(const Seen&) const = default;
   };
-  static Seen last{};
+  static std::array<Seen, 16> recent{};
+  static std::size_t next = 0;
   const Seen now{event.type, event.time, event.keyval, event.hardware_keycode};
-  const bool same = now.type == last.type && now.time == last.time && now.keyval == last.keyval &&
-                    now.code == last.code;
-  last = now;
-  return same;
+  if (std::find(recent.begin(), recent.end(), now) != recent.end()) return true;
+  recent[next] = now;
+  next = (next + 1) % recent.size();
+  return false;
 }
 
 gboolean OnKey(GtkWidget* /*widget*/, GdkEventKey* event, gpointer data) {

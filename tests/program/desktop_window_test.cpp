@@ -239,7 +239,6 @@ TEST_F(DesktopWindowTest, ZoomKeysScaleThePagesAndZoomAndSizeSurviveARestart) {
       screen_->PressKey(key.keysym, true);
     }
     const int before = height;
-    const bool grows = key.zoom > 0 && height > 0;
     ASSERT_TRUE(WaitForScreen([&](const auto& shot) {
       const int now = heading(shot);
       return ReadDword(kProgramKey, L"zoom") == static_cast<DWORD>(key.zoom) && now > 0 &&
@@ -247,7 +246,6 @@ TEST_F(DesktopWindowTest, ZoomKeysScaleThePagesAndZoomAndSizeSurviveARestart) {
     })) << "zoom "
         << key.zoom << " not shown: stored " << ReadDword(kProgramKey, L"zoom").value_or(0)
         << " heading " << heading(last_) << " before " << before;
-    (void)grows;
     height = heading(last_);
   }
   EXPECT_LT(height, atDefault);
