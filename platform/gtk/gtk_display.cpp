@@ -207,7 +207,7 @@ class GtkDisplay : public Display {
   }
 
   void WindowDestroyed(HWND hwnd) override {
-    OnGtkThread([this, hwnd] { peers_.erase(hwnd); });
+    OnGtkThread([this, hwnd] { Destroy(hwnd); });
   }
 
   void WindowMoved(HWND hwnd, const RECT& rect) override {
@@ -383,6 +383,15 @@ class GtkDisplay : public Display {
     }
   }
 
+  void Destroy(HWND hwnd) {
+    const Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    const HWND owner = peer->kind == Kind::MenuBar ? TopLevelOf(peer->parent) : nullptr;
+    peers_.erase(hwnd);
+    const Peer* window = Find(owner);
+    if (window != nullptr) FitWindowToClient(*window, true);
+  }
+
   void MakeWindow(const WindowDescription& description, Peer& peer) {
     const HWND hwnd = description.hwnd;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -454,13 +463,15 @@ class GtkDisplay : public Display {
 
   // Asks the desktop for a main window whose client area has the rectangle's size: the rows
   // below the client area (the menu bar) come on top of its height.
-  static void FitWindowToClient(const Peer& peer) {
+  // A row added or taken away asks even when the client area has its size now: the row would
+  // take its height from the client area, or leave it, unless the window changes its own.
+  static void FitWindowToClient(const Peer& peer, bool rowsChanged = false) {
     if (peer.kind != Kind::TopLevel) return;
     GtkAllocation allocation;
     gtk_widget_get_allocation(peer.client, &allocation);
     const int width = Width(peer.rect);
     const int height = Height(peer.rect);
-    if (gtk_widget_get_realized(peer.client) && allocation.width == width &&
+    if (!rowsChanged && gtk_widget_get_realized(peer.client) && allocation.width == width &&
         allocation.height == height) {
       return;
     }
@@ -521,7 +532,7 @@ class GtkDisplay : public Display {
     gtk_box_pack_start(GTK_BOX(owner->column), row, FALSE, FALSE, 0);
     gtk_widget_set_visible(row, peer.visible);
     FillRow(bar, MenuBarButtons(bar));
-    FitWindowToClient(*owner);
+    FitWindowToClient(*owner, true);
   }
 
   void FillRow(HWND bar, const std::vector<MenuBarButton>& buttons) {
