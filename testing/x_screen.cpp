@@ -21,6 +21,13 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(value * 255 / maximum);
 }
 
+// A window whose program has just ended goes with its connection, which holding the server
+// does not stop: asking about it then is an error that would end this process. Such a window
+// is simply not there any more.
+int IgnoreGoneWindow(::Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+
 void ForEachWindow(::Display* display, Window window, const std::function<void(Window)>& visit) {
   visit(window);
   Window root = 0;
@@ -100,6 +107,8 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
   // A window the program destroys between the listing of its parent and the questions about it
   // would be an X error, which ends this process; with the server held, nothing changes during
   // the walk.
+  XSync(display_, False);
+  const auto previous = XSetErrorHandler(IgnoreGoneWindow);
   XGrabServer(display_);
   ForEachWindow(display_, root, [&](Window window) {
     char* name = nullptr;
@@ -117,6 +126,7 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
   });
   XUngrabServer(display_);
   XSync(display_, False);
+  XSetErrorHandler(previous);
   return found;
 }
 

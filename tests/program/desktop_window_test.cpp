@@ -302,27 +302,45 @@ TEST_P(SmallScreenTest, TheWholeWindowIs240PixelsWide) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SmallScreenTest, ::testing::Values(L"english", L"german"));
 
-TEST_F(DesktopWindowTest, ALongNameIsShrunkIntoTheView) {
+// On both screens: the big one zooms the documents up, the small one is narrow to begin with.
+class LongNameTest : public DesktopWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongNameTest, ALongNameIsShrunkIntoTheView) {
+  const int width = GetParam();
+  if (width == 240) {
+    ASSERT_TRUE(WriteDword(L"Platform\\Display", L"ScreenWidth", 240));
+  }
   // One word, so the name cannot wrap: the standings table is wider than the view.
   ASSERT_TRUE(ChangeDatabase(
       L"UPDATE teams SET name='FussballclubBorussiaRasensportvereinNiederrheinGladbach' "
       L"WHERE id IN (SELECT team FROM tables WHERE league=1)"));
+  const sltest::Picture banner =
+      sltest::LoadPicture(kBuildFolder / "images" / (width == 240 ? "head_lo.gif" : "head_hi.gif"));
   const pid_t pid = program_->Start();
   ASSERT_TRUE(WaitForWindow());
-  const auto headingEndsInside = [this](const sltest::Screenshot& shot) {
-    if (!ShowsOverview(shot)) return false;
+  const int barHeight = width == 240 ? 26 : sltest::kMenuBarHeight;
+  const auto headingEndsInside = [&](const sltest::Screenshot& shot) {
+    if (sltest::BannerMatch(shot, window_, banner) < 0.9) return false;
     const int right = window_.x + window_.width;
-    for (int y = window_.y + general_.height; y < ClientBottom(); ++y) {
-      if (shot.At(window_.x + 40, y) != sltest::kHeaderRowColour) continue;
-      // The heading row ends before the view's edge, the points heading with it.
-      return shot.At(right - 3, y) == kWhite && shot.At(right - 40, y) == sltest::kHeaderRowColour;
+    for (int y = window_.y + banner.height; y < window_.y + window_.height - barHeight; ++y) {
+      if (shot.At(window_.x + 20, y) != sltest::kHeaderRowColour) continue;
+      // The heading row, the points heading with it, ends before the view's edge, with the
+      // document's white beyond it: a row cut off would run on under the edge.
+      int end = right - 1;
+      while (end > window_.x && shot.At(end, y) != sltest::kHeaderRowColour)
+        --end;
+      return end > window_.x + window_.width / 2 && end < right - 2 &&
+             shot.Count(end + 1, y, right, y + 1, kWhite) > 0;
     }
     return false;
   };
   const bool fits = WaitForScreen(headingEndsInside, 20s);
-  KeepScreenshot("desktop_window_long_name.png");
-  EXPECT_TRUE(fits) << "the table is cut off; see desktop_window_long_name.png";
+  const std::string shot = "desktop_window_long_name_" + std::to_string(width) + ".png";
+  KeepScreenshot(shot);
+  EXPECT_TRUE(fits) << "the table is cut off; see " << shot;
   EXPECT_EQ(Quit(pid), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LongNameTest, ::testing::Values(480, 240));
 
 }  // namespace
