@@ -1,5 +1,7 @@
 #include "app/banner_image.h"
 
+#include <algorithm>
+
 #include "data/bootstrap.h"
 #include "platform/gdi_scope.h"
 #include "platform/image.h"
@@ -40,6 +42,28 @@ std::wstring ImagePath(std::wstring_view fileName) {
   return path;
 }
 
+namespace {
+
+// A window wider than the picture continues it in its own colours: the picture's last column,
+// row by row, across the band to its right, so the title stays on the banner's ground. The
+// band is drawn apart and doubled from column to column, a few copies rather than one a column.
+void ExtendBanner(HDC dc, HDC picture, const RECT& client, const BannerImage& holder) {
+  const int width = client.right - holder.Width();
+  const int height = holder.Height();
+  if (width <= 0 || height <= 0 || holder.Width() <= 0) return;
+  const platform::MemoryDC band(dc);
+  const platform::OwnedObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, width, height));
+  if (band.dc() == nullptr || bitmap.get() == nullptr) return;
+  const platform::Selection selected(band.dc(), bitmap.get());
+  BitBlt(band.dc(), 0, 0, 1, height, picture, holder.Width() - 1, 0, SRCCOPY);
+  for (int done = 1; done < width; done *= 2) {
+    BitBlt(band.dc(), done, 0, std::min(done, width - done), height, band.dc(), 0, 0, SRCCOPY);
+  }
+  BitBlt(dc, holder.Width(), 0, width, height, band.dc(), 0, 0, SRCCOPY);
+}
+
+}  // namespace
+
 void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title) {
   const platform::MemoryDC memory(dc);
   // Child windows are cut out of the main window's drawing: a viewer is not painted over.
@@ -48,6 +72,7 @@ void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std
   if (holder.HasBitmap()) {
     const platform::Selection picture(memory.dc(), holder.Bitmap());
     BitBlt(dc, 0, 0, holder.Width(), holder.Height(), memory.dc(), 0, 0, SRCCOPY);
+    ExtendBanner(dc, memory.dc(), client, holder);
   }
   RECT titleRect{0, 0, client.right, holder.Height()};
   SetBkMode(dc, TRANSPARENT);

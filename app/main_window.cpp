@@ -8,6 +8,7 @@
 #include "app/about_dialog.h"
 #include "app/menu_bar.h"
 #include "app/page_manager.h"
+#include "app/view_zoom.h"
 #include "platform/gdi.h"
 #include "platform/menu_bar.h"
 #include "platform/resources.h"
@@ -46,6 +47,7 @@ void Create(HWND hwnd, const CREATESTRUCTW* create) {
 }
 
 void Destroy(HWND hwnd) {
+  SaveWindowSize(hwnd);
   Shell& shell = TheShell();
   DestroyWindow(shell.menuBar);
   shell.menuBar = nullptr;
@@ -88,8 +90,26 @@ constexpr PageCommand kPageCommands[] = {
     {IDM_MYTEAM, L"myteam"},
 };
 
+// The zoom commands, from their shortcuts; false for any other command.
+bool ZoomCommand(int command) {
+  switch (command) {
+    case IDM_ZOOM_IN:
+      ZoomIn();
+      return true;
+    case IDM_ZOOM_OUT:
+      ZoomOut();
+      return true;
+    case IDM_ZOOM_RESET:
+      ResetZoom();
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT Command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   const int command = LOWORD(wParam);
+  if (ZoomCommand(command)) return 0;
   for (const PageCommand& page : kPageCommands) {
     if (page.command != command) continue;
     PageManager().Navigate(page.address);

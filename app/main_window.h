@@ -2,12 +2,12 @@
 // itself; painting is offered to the current page first (and only validated when the page has no
 // handler), and every other message goes to the current page.
 //
-// Creation makes the menu bar (app/menu_bar.h) and destruction destroys it and ends the message
-// loop. Commands, from the bar, its popups or a shortcut, open pages, go back, show the About
-// dialog or end the program. Besides the bar's own commands there are the keys' (Backspace and
-// Alt+Left back, F5 the page anew, Alt with a letter the bar's button marking it). There is one
-// main window per run; tests make several in turn, and each creation replaces the bar it
-// remembers.
+// Creation makes the menu bar (app/menu_bar.h) and destruction stores the window's size
+// (app/view_zoom.h), destroys the bar and ends the message loop. Commands, from the bar, its
+// popups or a shortcut, open pages, go back, show the About dialog, zoom the pages or end the
+// program. Besides the bar's own commands there are the keys' (Backspace and Alt+Left back, F5
+// the page anew, Alt with a letter the bar's button marking it). There is one main window per
+// run; tests make several in turn, and each creation replaces the bar it remembers.
 #pragma once
 
 #include "platform/window.h"

@@ -21,6 +21,18 @@ HWND CreatePageViewer(HWND mainWindow, int top) {
   return viewer;
 }
 
+void FitPageViewer(HWND mainWindow, HWND viewer) {
+  RECT client;
+  RECT window;
+  RECT placed;
+  if (!GetClientRect(mainWindow, &client) || !GetWindowRect(mainWindow, &window) ||
+      !GetWindowRect(viewer, &placed)) {
+    return;
+  }
+  const int top = placed.top - window.top;
+  MoveWindow(viewer, client.left, top, client.right - client.left, client.bottom - top, TRUE);
+}
+
 void DestroyPageViewer(HWND& viewer) {
   if (viewer != nullptr) DestroyWindow(viewer);
   viewer = nullptr;
@@ -37,6 +49,9 @@ LRESULT ViewerPageMessage(HWND mainWindow, HWND& viewer, UINT message, WPARAM wP
   switch (message) {
     case WM_PAGECLOSE:
       DestroyPageViewer(viewer);
+      return 0;
+    case WM_SIZE:
+      FitPageViewer(mainWindow, viewer);
       return 0;
     case WM_NOTIFY:
       if (const auto target = HotspotTarget(lParam)) PageManager().Navigate(*target);

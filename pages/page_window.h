@@ -13,12 +13,17 @@ class BannerImage;
 // the client height, and gives it the focus. Returns the handle, nullptr when creation failed.
 HWND CreatePageViewer(HWND mainWindow, int top);
 
+// Keeps the viewer at its top edge and stretches it over the rest of the client area, after
+// the main window has changed its size. A missing viewer is left alone.
+void FitPageViewer(HWND mainWindow, HWND viewer);
+
 // Destroys the viewer when there is one and forgets its handle.
 void DestroyPageViewer(HWND& viewer);
 
 // The common part of the protocol of a page with a viewer, for every message the page does not
-// treat itself: WM_PAGECLOSE destroys the viewer, a followed link (NM_HOTSPOT) is navigated to,
-// any other notification does nothing, and everything else goes to DefWindowProcW.
+// treat itself: WM_PAGECLOSE destroys the viewer, WM_SIZE fits it to the client area, a followed
+// link (NM_HOTSPOT) is navigated to, any other notification does nothing, and everything else goes
+// to DefWindowProcW.
 LRESULT ViewerPageMessage(HWND mainWindow, HWND& viewer, UINT message, WPARAM wParam,
                           LPARAM lParam);
 

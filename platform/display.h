@@ -96,6 +96,9 @@ class Display {
   // A viewer's shown document: empty when it was cleared, else the whole completed document.
   virtual void HtmlDocumentShown(HWND viewer, const std::wstring& document) = 0;
   virtual void HtmlShrinkChanged(HWND viewer, bool shrink) = 0;
+  // The zoom of every viewer, the ones made later too, in percent of the documents' own size.
+  // A display that shows no documents has nothing to zoom.
+  virtual void HtmlZoomChanged(int /*percent*/) {}
   virtual void ProgressChanged(HWND bar, int position, int minimum, int maximum) = 0;
   // A menu bar's whole row of buttons, hidden ones included, after every change.
   virtual void MenuBarChanged(HWND bar, const std::vector<MenuBarButton>& buttons) = 0;

@@ -1,11 +1,21 @@
 #include "platform/html_view.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
 #include "platform/display.h"
 
 namespace {
+
+constexpr int kSmallestZoom = 25;
+constexpr int kLargestZoom = 500;
+
+std::atomic<int>& Zoom() {
+  static std::atomic<int> zoom{100};
+  return zoom;
+}
 
 // The text collected since the last WM_SETTEXT, per viewer.
 struct PendingTexts {
@@ -104,6 +114,16 @@ LRESULT FollowHtmlTarget(HWND viewer, const std::wstring& target) {
   record.hdr.code = NM_HOTSPOT;
   record.szTarget = target.c_str();
   return SendMessageW(parent, WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<LPARAM>(&record));
+}
+
+void SetHtmlViewZoom(int percent) {
+  const int zoom = std::clamp(percent, kSmallestZoom, kLargestZoom);
+  Zoom().store(zoom);
+  GetDisplay().HtmlZoomChanged(zoom);
+}
+
+int HtmlViewZoom() {
+  return Zoom().load();
 }
 
 }  // namespace platform

@@ -42,4 +42,9 @@ namespace platform {
 // 0 when the viewer is gone.
 LRESULT FollowHtmlTarget(HWND viewer, const std::wstring& target);
 
+// The zoom of every viewer, in percent of the documents' own size: 100 until set. It holds for
+// the viewers that exist and the ones made later; values outside 25..500 are brought inside.
+void SetHtmlViewZoom(int percent);
+int HtmlViewZoom();
+
 }  // namespace platform

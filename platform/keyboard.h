@@ -17,6 +17,12 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F5 = 0x74;
+// The zoom keys: the plus key (US keyboards: with equals), minus, and the keypad's own.
+constexpr int VK_NUMPAD0 = 0x60;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_MINUS = 0xBD;
 
 // The high bit set (a negative value) while the key is down, else 0.
 short GetKeyState(int virtualKey);

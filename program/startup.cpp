@@ -3,6 +3,7 @@
 #include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
+#include "app/view_zoom.h"
 #include "data/bootstrap.h"
 #include "data/settings.h"
 #include "platform/html_view.h"
@@ -52,6 +53,8 @@ void SetUpShell(HWND mainWindow, HINSTANCE instance) {
   PageManager().SetInstance(instance);
   SetApplicationName(kApplicationName);
   LoadFavourites();
+  RestoreWindowSize(mainWindow);
+  LoadZoom();
   // Each opening of the update page asks the host of the registry setting.
   RegisterPages(Pages());
   PageManager().Navigate(L"main");

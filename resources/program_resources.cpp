@@ -67,7 +67,16 @@ std::vector<ACCEL> Shortcuts() {
                              {FVIRTKEY | FCONTROL, 'Q', IDM_QUIT},
                              {FVIRTKEY, VK_BACK, IDM_BACK_KEY},
                              {FVIRTKEY | FALT, VK_LEFT, IDM_BACK_KEY},
-                             {FVIRTKEY, VK_F5, IDM_SHOW_AGAIN_KEY}};
+                             {FVIRTKEY, VK_F5, IDM_SHOW_AGAIN_KEY},
+                             // Zoom: Ctrl with the plus key (Shift too where plus is on the equals
+                             // key), keypad plus, minus, keypad minus, 0 and keypad 0.
+                             {FVIRTKEY | FCONTROL, VK_OEM_PLUS, IDM_ZOOM_IN},
+                             {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, IDM_ZOOM_IN},
+                             {FVIRTKEY | FCONTROL, VK_ADD, IDM_ZOOM_IN},
+                             {FVIRTKEY | FCONTROL, VK_OEM_MINUS, IDM_ZOOM_OUT},
+                             {FVIRTKEY | FCONTROL, VK_SUBTRACT, IDM_ZOOM_OUT},
+                             {FVIRTKEY | FCONTROL, '0', IDM_ZOOM_RESET},
+                             {FVIRTKEY | FCONTROL, VK_NUMPAD0, IDM_ZOOM_RESET}};
   for (WORD letter = 0; letter < 26; ++letter) {
     keys.push_back(ACCEL{FVIRTKEY | FALT, static_cast<WORD>('A' + letter),
                          static_cast<WORD>(IDM_MNEMONIC_KEY_FIRST + letter)});

@@ -30,5 +30,9 @@ constexpr WORD IDM_SHOW_AGAIN_KEY = 460;
 // bar's button whose label marks that letter answers it.
 constexpr WORD IDM_MNEMONIC_KEY_FIRST = 470;
 constexpr WORD IDM_MNEMONIC_KEY_LAST = IDM_MNEMONIC_KEY_FIRST + 25;
+// The viewers' zoom: larger, smaller, back to the default.
+constexpr WORD IDM_ZOOM_IN = 40031;
+constexpr WORD IDM_ZOOM_OUT = 40032;
+constexpr WORD IDM_ZOOM_RESET = 40033;
 
 platform::ResourceTable ScorelaneResources();

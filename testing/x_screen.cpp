@@ -21,6 +21,13 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(value * 255 / maximum);
 }
 
+// A window whose program has just ended goes with its connection, which holding the server
+// does not stop: asking about it then is an error that would end this process. Such a window
+// is simply not there any more.
+int IgnoreGoneWindow(::Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+
 void ForEachWindow(::Display* display, Window window, const std::function<void(Window)>& visit) {
   visit(window);
   Window root = 0;
@@ -100,6 +107,8 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
   // A window the program destroys between the listing of its parent and the questions about it
   // would be an X error, which ends this process; with the server held, nothing changes during
   // the walk.
+  XSync(display_, False);
+  const auto previous = XSetErrorHandler(IgnoreGoneWindow);
   XGrabServer(display_);
   ForEachWindow(display_, root, [&](Window window) {
     char* name = nullptr;
@@ -117,6 +126,7 @@ std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {
   });
   XUngrabServer(display_);
   XSync(display_, False);
+  XSetErrorHandler(previous);
   return found;
 }
 
@@ -167,6 +177,31 @@ void XScreen::AskToClose(const ScreenRect& window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, window.window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void XScreen::MoveResize(const ScreenRect& window, int x, int y, int width, int height) {
+  if (display_ == nullptr || window.window == 0) return;
+  XMoveResizeWindow(display_, window.window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+bool XScreen::Resizable(const ScreenRect& window) {
+  if (display_ == nullptr || window.window == 0) return false;
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window.window, &hints, &supplied) == 0) return true;
+  const bool bounded = (hints.flags & PMinSize) != 0 && (hints.flags & PMaxSize) != 0;
+  return !bounded || hints.min_width != hints.max_width || hints.min_height != hints.max_height;
+}
+
+void XScreen::PressShiftedKey(const std::string& keysym, bool control) {
+  if (display_ == nullptr) return;
+  const KeyCode shift = XKeysymToKeycode(display_, XStringToKeysym("Shift_L"));
+  XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+  PressKey(keysym, control);
+  XTestFakeKeyEvent(display_, shift, False, CurrentTime);
   XSync(display_, False);
 }
 

@@ -56,6 +56,14 @@ class XScreen {
   // What the desktop's close button of a window does: asks the window to close itself
   // (WM_DELETE_WINDOW), as a window manager does.
   void AskToClose(const ScreenRect& window);
+  // What a window manager does when the user drags a window's edge or maximises it: moves
+  // and sizes the window (its outside, menu bar included).
+  void MoveResize(const ScreenRect& window, int x, int y, int width, int height);
+  // Whether the window lets itself be sized, as a window manager reads it from its size hints:
+  // not when its smallest and largest sizes are the same.
+  bool Resizable(const ScreenRect& window);
+  // A key with Shift held, and Control when asked.
+  void PressShiftedKey(const std::string& keysym, bool control);
 
  private:
   ::Display* display_ = nullptr;

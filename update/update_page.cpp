@@ -22,10 +22,34 @@ void PaintClientWhite(HWND mainWindow, const RECT& client) {
   PatBlt(drawing.dc(), 0, 0, client.right, client.bottom, WHITENESS);
 }
 
+// Where the three controls go on a client area of right R and bottom B.
+struct ControlPlaces {
+  RECT title;
+  RECT status;
+  RECT progress;
+};
+
+ControlPlaces PlacesIn(const RECT& client) {
+  const int x = client.left + kMargin;
+  const int right = x + client.right - 2 * kMargin;
+  const int b = client.bottom;
+  ControlPlaces places;
+  places.title = RECT{x, client.top + kMargin, right, client.top + kMargin + b / 10};
+  places.status = RECT{x, 3 * b / 10, right, 3 * b / 10 + 2 * b / 10};
+  places.progress = RECT{x, 2 * b / 10, right, 2 * b / 10 + b / 20};
+  return places;
+}
+
 HWND CreateControl(HWND mainWindow, const wchar_t* className, const wchar_t* text, DWORD style,
-                   int x, int y, int width, int height) {
-  return CreateWindowExW(0, className, text, style, x, y, width, height, mainWindow, nullptr,
-                         PageManager().Instance(), nullptr);
+                   const RECT& place) {
+  return CreateWindowExW(0, className, text, style, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, mainWindow, nullptr, PageManager().Instance(),
+                         nullptr);
+}
+
+void Place(HWND control, const RECT& place) {
+  MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top,
+             TRUE);
 }
 
 }  // namespace
@@ -38,6 +62,9 @@ LRESULT CUpdatePage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM
     case WM_PAGECLOSE:
       Close();
       return 0;
+    case WM_SIZE:
+      Fit(mainWindow);
+      return 0;
     default:
       return DefWindowProcW(mainWindow, message, wParam, lParam);
   }
@@ -49,18 +76,26 @@ void CUpdatePage::Open(HWND mainWindow) {
   PaintClientWhite(mainWindow, client);
 
   const std::wstring caption = Translate(kUpdateStatusStart);
-  const int x = client.left + kMargin;
-  const int width = client.right - 2 * kMargin;
-  const int b = client.bottom;
-  title_ = CreateControl(mainWindow, kStaticClassName, caption.c_str(), kLabelStyle, x,
-                         client.top + kMargin, width, b / 10);
-  status_ = CreateControl(mainWindow, kStaticClassName, caption.c_str(), kLabelStyle, x, 3 * b / 10,
-                          width, 2 * b / 10);
-  progress_ = CreateControl(mainWindow, kProgressClassName, nullptr, kProgressStyle, x, 2 * b / 10,
-                            width, b / 20);
+  const ControlPlaces places = PlacesIn(client);
+  title_ = CreateControl(mainWindow, kStaticClassName, caption.c_str(), kLabelStyle, places.title);
+  status_ =
+      CreateControl(mainWindow, kStaticClassName, caption.c_str(), kLabelStyle, places.status);
+  progress_ =
+      CreateControl(mainWindow, kProgressClassName, nullptr, kProgressStyle, places.progress);
 
   AttachUpdateControls(status_, progress_);
   StartUpdateThread(host_ ? *host_ : UpdateServerHost());
+}
+
+// The controls keep their share of a client area whose size has changed.
+void CUpdatePage::Fit(HWND mainWindow) {
+  if (title_ == nullptr) return;
+  RECT client;
+  GetClientRect(mainWindow, &client);
+  const ControlPlaces places = PlacesIn(client);
+  Place(title_, places.title);
+  Place(status_, places.status);
+  Place(progress_, places.progress);
 }
 
 void CUpdatePage::Close() {

@@ -7,7 +7,8 @@
 //
 // On a client area of right R and bottom B: title at (10, 10), R - 20 by B / 10; progress bar
 // at (10, 2 * B / 10), R - 20 by B / 20; status label at (10, 3 * B / 10), R - 20 by
-// 2 * B / 10 (integer divisions). Messages other than the page's own go to DefWindowProcW.
+// 2 * B / 10 (integer divisions); WM_SIZE places them anew for the new client area. Messages
+// other than the page's own go to DefWindowProcW.
 #pragma once
 
 #include <optional>
@@ -35,6 +36,7 @@ class CUpdatePage {
  private:
   void Open(HWND mainWindow);
   void Close();
+  void Fit(HWND mainWindow);
 
   std::optional<std::wstring> host_;
   HWND title_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
@@ -33,13 +34,20 @@ namespace platform::gtk {
 namespace {
 
 constexpr UINT kProgramIcon = 101;
+constexpr int kLargeScreenWidth = 480;
 constexpr DWORD kStaticTypeMask = 0x1F;
 
 // Labels fill their whole rectangle white with black text whatever the desktop's theme, and the
 // menu bar's buttons give up the theme's padding so that a row of them fits the bar's height.
+// On the small screen the bar's labels are set smaller, so that five of them share 240 pixels.
 constexpr char kStyleSheet[] =
     ".scorelane-static { background-color: #ffffff; color: #000000; }\n"
-    ".scorelane-menubar button { padding: 0; min-height: 0; margin: 0; }\n";
+    ".scorelane-menubar button { padding: 0; min-height: 0; min-width: 0; margin: 0; }\n"
+    ".scorelane-menubar-small button { font-size: 8pt; }\n";
+
+// The narrowest and lowest a main window's client area may be made on the desktop.
+constexpr int kMinimumClientWidth = 120;
+constexpr int kMinimumClientHeight = 120;
 
 // Our own reference to a widget. Letting it go destroys the widget (which takes it out of its
 // container) and releases it; a widget that its container destroyed first is then only released.
@@ -97,6 +105,10 @@ struct Peer {
   std::unique_ptr<HtmlViewerWidget> viewer;
   // A menu bar's popup opened last.
   WidgetRef menu;
+
+  // A resizable top-level window: its client area's size is told to the core from the main
+  // loop, once the allocation has settled.
+  bool sizeReportQueued = false;
 };
 
 gpointer ToData(HWND hwnd) {
@@ -162,6 +174,7 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data);
 gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
 gboolean OnViewerKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
 gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
+void OnClientAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
 void OnCaptionOk(GtkButton* button, gpointer data);
 void OnMenuButton(GtkButton* button, gpointer data);
 void OnMenuItem(GtkButton* item, gpointer data);
@@ -196,7 +209,7 @@ class GtkDisplay : public Display {
   }
 
   void WindowDestroyed(HWND hwnd) override {
-    OnGtkThread([this, hwnd] { peers_.erase(hwnd); });
+    OnGtkThread([this, hwnd] { Destroy(hwnd); });
   }
 
   void WindowMoved(HWND hwnd, const RECT& rect) override {
@@ -250,6 +263,14 @@ class GtkDisplay : public Display {
     OnGtkThread([this, viewer, shrink] {
       const Peer* peer = Find(viewer);
       if (peer != nullptr && peer->viewer) peer->viewer->SetShrink(shrink);
+    });
+  }
+
+  void HtmlZoomChanged(int percent) override {
+    OnGtkThread([this, percent] {
+      for (const auto& entry : peers_) {
+        if (entry.second->viewer) entry.second->viewer->SetZoom(percent / 100.0);
+      }
     });
   }
 
@@ -368,11 +389,22 @@ class GtkDisplay : public Display {
     }
   }
 
+  void Destroy(HWND hwnd) {
+    const Peer* peer = Find(hwnd);
+    if (peer == nullptr) return;
+    const HWND owner = peer->kind == Kind::MenuBar ? TopLevelOf(peer->parent) : nullptr;
+    peers_.erase(hwnd);
+    const Peer* window = Find(owner);
+    if (window != nullptr) FitWindowToClient(*window, true);
+  }
+
   void MakeWindow(const WindowDescription& description, Peer& peer) {
     const HWND hwnd = description.hwnd;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     peer.window = WidgetRef(window);
-    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    // A main window follows the desktop's resizing and maximising; a dialog keeps its size.
+    const bool resizable = peer.kind == Kind::TopLevel;
+    gtk_window_set_resizable(GTK_WINDOW(window), resizable ? TRUE : FALSE);
     gtk_window_set_title(GTK_WINDOW(window), ToUtf8(description.text).c_str());
     const std::wstring icon = IconFilePath(kProgramIcon);
     std::error_code error;
@@ -383,7 +415,11 @@ class GtkDisplay : public Display {
     peer.column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window), peer.column);
     peer.client = gtk_layout_new(nullptr, nullptr);
-    gtk_box_pack_start(GTK_BOX(peer.column), peer.client, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(peer.column), peer.client, resizable, resizable, 0);
+    if (resizable) {
+      gtk_widget_set_size_request(peer.client, kMinimumClientWidth, kMinimumClientHeight);
+      g_signal_connect(peer.client, "size-allocate", G_CALLBACK(OnClientAllocated), ToData(hwnd));
+    }
     peer.area = gtk_drawing_area_new();
     gtk_widget_set_can_focus(peer.area, TRUE);
     gtk_widget_add_events(peer.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
@@ -392,6 +428,7 @@ class GtkDisplay : public Display {
     g_signal_connect(peer.area, "button-release-event", G_CALLBACK(OnButton), ToData(hwnd));
     gtk_layout_put(GTK_LAYOUT(peer.client), peer.area, 0, 0);
     SizeClientArea(peer);
+    FitWindowToClient(peer);
     gtk_widget_show_all(peer.column);
 
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), ToData(hwnd));
@@ -419,15 +456,72 @@ class GtkDisplay : public Display {
     gtk_window_set_titlebar(window, peer.header);
   }
 
+  // A dialog's client area is fixed at its rectangle; a main window's is what the desktop
+  // gives it, and only the drawing area inside takes the rectangle's size.
   static void SizeClientArea(const Peer& peer) {
     const int width = Width(peer.rect);
     const int height = Height(peer.rect);
-    gtk_widget_set_size_request(peer.client, width, height);
+    if (peer.kind != Kind::TopLevel) gtk_widget_set_size_request(peer.client, width, height);
     gtk_layout_set_size(GTK_LAYOUT(peer.client), static_cast<guint>(width),
                         static_cast<guint>(height));
     gtk_widget_set_size_request(peer.area, width, height);
   }
 
+  // Asks the desktop for a main window whose client area has the rectangle's size: the rows
+  // below the client area (the menu bar) come on top of its height.
+  // A row added or taken away asks even when the client area has its size now: the row would
+  // take its height from the client area, or leave it, unless the window changes its own.
+  static void FitWindowToClient(const Peer& peer, bool rowsChanged = false) {
+    if (peer.kind != Kind::TopLevel) return;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(peer.client, &allocation);
+    const int width = Width(peer.rect);
+    const int height = Height(peer.rect);
+    if (!rowsChanged && gtk_widget_get_realized(peer.client) && allocation.width == width &&
+        allocation.height == height) {
+      return;
+    }
+    int below = 0;
+    GList* rows = gtk_container_get_children(GTK_CONTAINER(peer.column));
+    for (GList* it = rows; it != nullptr; it = it->next) {
+      GtkWidget* row = GTK_WIDGET(it->data);
+      if (row == peer.client || !gtk_widget_get_visible(row)) continue;
+      int minimum = 0;
+      int natural = 0;
+      gtk_widget_get_preferred_height(row, &minimum, &natural);
+      below += natural;
+    }
+    g_list_free(rows);
+    gtk_window_resize(GTK_WINDOW(peer.window.get()), std::max(width, 1),
+                      std::max(height, 1) + below);
+  }
+
+ public:
+  // What the desktop made of a main window's client area, told to the core as a new size of
+  // the window (which then tells its procedure, WM_SIZE).
+  void ReportClientSize(HWND hwnd) {
+    Peer* peer = Find(hwnd);
+    if (peer == nullptr || peer->client == nullptr) return;
+    peer->sizeReportQueued = false;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(peer->client, &allocation);
+    if (allocation.width == Width(peer->rect) && allocation.height == Height(peer->rect)) return;
+    const RECT rect = peer->rect;
+    MoveWindow(hwnd, rect.left, rect.top, allocation.width, allocation.height, TRUE);
+  }
+
+  void QueueSizeReport(HWND hwnd, const GdkRectangle& allocation) {
+    Peer* peer = Find(hwnd);
+    if (peer == nullptr || peer->sizeReportQueued) return;
+    if (allocation.width == Width(peer->rect) && allocation.height == Height(peer->rect)) return;
+    peer->sizeReportQueued = true;
+    // Not from inside the allocation: the page moves its child windows in answer.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunIdleTask,
+                    new std::function<void()>([this, hwnd] { ReportClientSize(hwnd); }),
+                    DeleteTask);
+  }
+
+ private:
   // The bar's row goes below its owner's client area and spans its width, the buttons sharing
   // it evenly.
   void MakeRow(HWND bar, Peer& peer) {
@@ -436,11 +530,15 @@ class GtkDisplay : public Display {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_box_set_homogeneous(GTK_BOX(row), TRUE);
     gtk_style_context_add_class(gtk_widget_get_style_context(row), "scorelane-menubar");
+    if (Width(Geometry().screen) < kLargeScreenWidth) {
+      gtk_style_context_add_class(gtk_widget_get_style_context(row), "scorelane-menubar-small");
+    }
     gtk_widget_set_size_request(row, -1, Geometry().menuBarHeight);
     peer.widget = WidgetRef(row);
     gtk_box_pack_start(GTK_BOX(owner->column), row, FALSE, FALSE, 0);
     gtk_widget_set_visible(row, peer.visible);
     FillRow(bar, MenuBarButtons(bar));
+    FitWindowToClient(*owner, true);
   }
 
   // The popup of the bar's button with this command, as if the button were clicked.
@@ -492,8 +590,11 @@ class GtkDisplay : public Display {
     for (const MenuBarButton& button : buttons) {
       if (button.hidden) continue;
       GtkWidget* label = NewButtonLabel(button.label);
-      // A long label is cut short rather than widening the row past the screen.
+      // A long label is cut short rather than widening the row past the screen: the row asks
+      // for no more than its buttons' smallest widths, so the window, not the labels, sets it.
       gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+      gtk_label_set_width_chars(GTK_LABEL(label), 1);
+      gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
       GtkWidget* widget = gtk_button_new();
       gtk_container_add(GTK_CONTAINER(widget), label);
       gtk_widget_set_sensitive(widget, button.enabled);
@@ -518,6 +619,7 @@ class GtkDisplay : public Display {
         // not take it (a text field takes Backspace, a link takes Return).
         g_signal_connect_after(view, "key-press-event", G_CALLBACK(OnViewerKey), ToData(hwnd));
         g_signal_connect_after(view, "key-release-event", G_CALLBACK(OnViewerKey), ToData(hwnd));
+        peer.viewer->SetZoom(HtmlViewZoom() / 100.0);
         return view;
       }
       case Kind::Label: {
@@ -588,10 +690,13 @@ class GtkDisplay : public Display {
   void Move(HWND hwnd, const RECT& rect) {
     Peer* peer = Find(hwnd);
     if (peer == nullptr) return;
+    const bool moved = peer->rect.left != rect.left || peer->rect.top != rect.top;
     peer->rect = rect;
     if (peer->window.get() != nullptr) {
       SizeClientArea(*peer);
-      gtk_window_move(GTK_WINDOW(peer->window.get()), rect.left, rect.top);
+      FitWindowToClient(*peer);
+      // Only a move the core made: a size change leaves where the desktop put the window.
+      if (moved) gtk_window_move(GTK_WINDOW(peer->window.get()), rect.left, rect.top);
       return;
     }
     GtkWidget* widget = peer->child ? ControlWidget(*peer) : nullptr;
@@ -678,6 +783,10 @@ gboolean OnDraw(GtkWidget* /*widget*/, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
+void OnClientAllocated(GtkWidget* /*widget*/, GdkRectangle* allocation, gpointer data) {
+  TheGtkDisplay().QueueSizeReport(FromData(data), *allocation);
+}
+
 gboolean OnButton(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   // A double click comes as two presses and an extra event that the platform has no use for.
@@ -724,9 +833,29 @@ bool ViewerHasFocus(GtkWidget* window) {
   return focus != nullptr && g_object_get_data(G_OBJECT(focus), kViewerKey) != nullptr;
 }
 
+// The viewer hands a key its document did not use back to the window as the same event, later
+// and after other keys perhaps (a release, the next press), so it comes here a second time: it
+// is one key press all the same, and it tells nothing new of the modifiers either.
+bool SeenBefore(const GdkEventKey& event) {
+  struct Seen {
+    GdkEventType type;
+    guint32 time;
+    guint keyval;
+    guint16 code;
+    bool operator==(const Seen&) const = default;
+  };
+  static std::array<Seen, 16> recent{};
+  static std::size_t next = 0;
+  const Seen now{event.type, event.time, event.keyval, event.hardware_keycode};
+  if (std::find(recent.begin(), recent.end(), now) != recent.end()) return true;
+  recent[next] = now;
+  next = (next + 1) % recent.size();
+  return false;
+}
+
 gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const int key = VirtualKeyOf(event->keyval);
-  if (key == 0) return FALSE;
+  if (key == 0 || SeenBefore(*event)) return FALSE;
   const bool down = event->type == GDK_KEY_PRESS;
   if (IsModifier(key)) {
     SetKeyDown(key, down);

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <utility>
@@ -28,16 +27,35 @@ constexpr char kDocumentHead[] =
 // Our own measuring runs in a world of its own, apart from the (never running) page scripts.
 constexpr char kMeasureWorld[] = "scorelane-viewer";
 
-// The document's number, the width it can show without scrolling and the width of its content,
-// in CSS pixels. In quirks mode (our documents have no doctype) the scrolling element is the
-// body, whose client width is the viewport's less its scroll bar.
-constexpr char kMeasureScript[] =
-    "(function() {"
+// Reports the document's number, the width it can show without scrolling and the width of its
+// content, in CSS pixels; with shrinking on (the argument), content wider than that is then
+// scaled down to the width it can show. In quirks mode (our documents have no doctype) the
+// scrolling element is the body, whose client width is the viewport's less its scroll bar.
+//
+// The scaling is a transform of the root element, not the view's zoom: zoom keeps text at the
+// engine's smallest readable size, so a long name would stay as wide as before and still cut
+// off the columns right of it. The content is measured unscaled each time; measured scaled,
+// content that fills the view would keep its scale for ever.
+constexpr char kFitScriptStart[] =
+    "(function(shrink) {"
     "  var m = document.querySelector('meta[name=\"scorelane-document\"]');"
-    "  var e = document.scrollingElement || document.documentElement;"
-    "  return (m ? m.content : '0') + ' ' + (e ? e.clientWidth : 0) + ' ' +"
-    "         (e ? e.scrollWidth : 0);"
-    "})()";
+    "  var d = document.documentElement;"
+    "  var e = document.scrollingElement || d;"
+    "  if (d) d.style.transform = '';"
+    "  var client = e ? e.clientWidth : 0;"
+    "  var scroll = e ? e.scrollWidth : 0;"
+    "  if (shrink && d && client > 0 && scroll > client) {"
+    // The content's width holds the body's left margin but not its right one: the scaled
+    // content keeps one as wide on the right. Rounded down, so that it never ends a fraction
+    // of a pixel too wide and brings back the horizontal scroll bar.
+    "    var b = document.body;"
+    "    var margin = b ? parseFloat(getComputedStyle(b).marginRight) || 0 : 0;"
+    "    var scale = Math.floor(client / (scroll + margin) * 1000) / 1000;"
+    "    d.style.transformOrigin = '0 0';"
+    "    d.style.transform = 'scale(' + scale + ')';"
+    "  }"
+    "  return (m ? m.content : '0') + ' ' + client + ' ' + scroll;"
+    "})(";
 
 // Links and images cannot be dragged out of the view (which would hand their addresses to
 // other programs), and nothing dropped on it is taken.
@@ -78,6 +96,8 @@ struct ViewerState {
   std::string nextDocument;
   bool loadQueued = false;
   bool shrink = false;
+  // The zoom asked for; shrinking scales content still wider than the view on top of it.
+  double zoom = 1.0;
   int allocatedWidth = -1;
 };
 
@@ -153,8 +173,7 @@ WebKitSettings* CreateSettings() {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   SwitchOffNetworkHints(settings);
   // Plug-ins and Java are gone from this WebKit altogether; their settings no longer exist.
-  // The default font sizes are kept: the documents' small and normal sizes read well on a
-  // 480-pixel-wide screen at the desktop's resolution.
+  // The default font sizes are kept; the owner zooms the documents to read well on the desktop.
   return settings;
 }
 
@@ -168,7 +187,7 @@ WebKitUserContentManager* CreateUserContent() {
   return content;
 }
 
-void SetZoom(ViewerState& state, double zoom) {
+void ApplyZoom(ViewerState& state, double zoom) {
   if (webkit_web_view_get_zoom_level(state.view.get()) != zoom) {
     webkit_web_view_set_zoom_level(state.view.get(), zoom);
   }
@@ -303,10 +322,6 @@ void ApplyMeasure(ViewerState& state, const char* text) {
   // A reply from a document that a newer one has replaced says nothing about the newer one.
   if (generation != state.generation) return;
   state.loadedGeneration = generation;
-  if (!state.shrink || client <= 0 || scroll <= client) return;
-  // Rounded down, so that the scaled content never ends a fraction of a pixel too wide and
-  // brings back the horizontal scroll bar.
-  SetZoom(state, std::floor(client / scroll * 1000.0) / 1000.0);
 }
 
 void OnMeasured(GObject* source, GAsyncResult* result, gpointer data) {
@@ -322,12 +337,11 @@ void OnMeasured(GObject* source, GAsyncResult* result, gpointer data) {
   if (text) ApplyMeasure(*state, text.get());
 }
 
-// Finds whether the current document is laid out and, when shrinking, how wide its content is.
-// The content is measured at zoom 1: content that takes the view's whole width would, measured
-// at a smaller zoom, claim that smaller zoom for ever.
+// Finds whether the current document is laid out and fits it to the view's width, or takes
+// the fitting away when shrinking is off.
 void Measure(ViewerState& state) {
-  if (state.shrink) SetZoom(state, 1.0);
-  webkit_web_view_evaluate_javascript(state.view.get(), kMeasureScript, -1, kMeasureWorld, nullptr,
+  const std::string script = std::string(kFitScriptStart) + (state.shrink ? "true" : "false") + ")";
+  webkit_web_view_evaluate_javascript(state.view.get(), script.c_str(), -1, kMeasureWorld, nullptr,
                                       state.cancellable.get(), OnMeasured,
                                       new MeasureRequest{state.self});
 }
@@ -415,11 +429,15 @@ void HtmlViewerWidget::ShowDocument(const std::wstring& document) {
 void HtmlViewerWidget::SetShrink(bool shrink) {
   if (shrink == state_->shrink) return;
   state_->shrink = shrink;
-  if (!shrink) {
-    SetZoom(*state_, 1.0);
-  } else if (state_->loadedGeneration == state_->generation) {
-    Measure(*state_);
-  }
+  if (state_->loadedGeneration == state_->generation) Measure(*state_);
+}
+
+void HtmlViewerWidget::SetZoom(double zoom) {
+  if (zoom <= 0 || zoom == state_->zoom) return;
+  state_->zoom = zoom;
+  ApplyZoom(*state_, zoom);
+  // The view shows fewer CSS pixels at a larger zoom: what fitted may not any more.
+  if (state_->shrink && state_->loadedGeneration == state_->generation) Measure(*state_);
 }
 
 bool HtmlViewerWidget::DocumentLoaded() const {

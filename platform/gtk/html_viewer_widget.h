@@ -35,6 +35,9 @@ class HtmlViewerWidget {
   void ShowDocument(const std::wstring& document);
   // When on, content wider than the view is scaled down to the view's width.
   void SetShrink(bool shrink);
+  // Scales the documents (1 for their own size, the default); shrinking scales the zoomed
+  // content further down when it is still wider than the view.
+  void SetZoom(double zoom);
 
   // For tests: true once the last document given has been laid out.
   bool DocumentLoaded() const;

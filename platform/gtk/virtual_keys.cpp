@@ -40,6 +40,19 @@ int VirtualKeyOf(unsigned int keyval) {
     case GDK_KEY_Alt_L:
     case GDK_KEY_Alt_R:
       return VK_MENU;
+    // The zoom keys. Plus comes as its own key on some layouts and as Shift+equals on others;
+    // the platform names both by the one key.
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+      return VK_OEM_PLUS;
+    case GDK_KEY_minus:
+      return VK_OEM_MINUS;
+    case GDK_KEY_KP_Add:
+      return VK_ADD;
+    case GDK_KEY_KP_Subtract:
+      return VK_SUBTRACT;
+    case GDK_KEY_KP_0:
+      return VK_NUMPAD0;
     default:
       return 0;
   }

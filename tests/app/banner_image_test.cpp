@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,8 @@ TEST_F(BannerImageTest, LoadDecodesThePictureAtItsOwnSizeAndPaintingCopiesItToTh
   const COLORREF expected[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), kWhite};
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 20; ++x) {
-      const COLORREF want = x < 6 && y < 3 ? expected[(x + y) % 4] : kWhite;
+      // Right of the picture its last column goes on across the window.
+      const COLORREF want = y < 3 ? expected[(std::min(x, 5) + y) % 4] : kWhite;
       EXPECT_EQ(image.At(x, y), want) << "at " << x << ", " << y;
     }
   }
@@ -149,9 +151,10 @@ TEST_F(BannerImageTest, PaintingWhitensTheClientAreaButNotItsChildWindows) {
 
   PaintBanner(hwnd, holder, L"", false);
   const WindowImage image = WindowPixels(hwnd);
-  EXPECT_EQ(PixelsWhere(image, RECT{0, 0, 30, 10}, Is(kGreen)).count, 300);
+  // The picture and the band right of it, in the picture's colour.
+  EXPECT_EQ(PixelsWhere(image, RECT{0, 0, 100, 10}, Is(kGreen)).count, 1000);
   EXPECT_EQ(PixelsWhere(image, RECT{0, 20, 100, 60}, Is(kBlack)).count, 100 * 40);
-  EXPECT_EQ(PixelsWhere(image, IsNot(kWhite)).count, 300 + 100 * 40);
+  EXPECT_EQ(PixelsWhere(image, IsNot(kWhite)).count, 1000 + 100 * 40);
 }
 
 TEST_F(BannerImageTest, TheTitleIsWhiteCentredLineByLineFromTheTopOfThePicture) {

@@ -4,14 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/about_dialog.h"
 #include "app/favourites.h"
 #include "app/menu_bar.h"
+#include "app/view_zoom.h"
 #include "app/vo_registry.h"
 #include "platform/common_controls.h"
 #include "platform/dialog.h"
+#include "platform/html_view.h"
 #include "platform/keyboard.h"
 #include "platform/menu_bar.h"
 #include "program/page_set.h"
@@ -382,6 +385,109 @@ TEST_F(MainWindowTest, AShortcutWithoutAHandlerLeavesTheProgramRunning) {
 
   EXPECT_EQ(MainWindowAlive(), std::optional<bool>(true));
   EXPECT_EQ(Addresses(), std::vector<std::wstring>{L"main"});
+}
+
+// A zoom shortcut as the message loop meets it: a key down for the viewer, which has the focus,
+// with the modifiers held.
+void PressInViewer(HWND viewer, int key, bool shift) {
+  platform::SetKeyDown(VK_CONTROL, true);
+  platform::SetKeyDown(VK_SHIFT, shift);
+  MSG msg;
+  msg.hwnd = viewer;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = static_cast<WPARAM>(key);
+  TranslateAcceleratorW(viewer, LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_ACCELERATORS)),
+                        &msg);
+  platform::SetKeyDown(VK_SHIFT, false);
+  platform::SetKeyDown(VK_CONTROL, false);
+}
+
+TEST_F(MainWindowTest, ZoomShortcutsStepTheViewersZoomAndStoreEachStep) {
+  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+  key.DeleteValue(L"zoom");
+  LoadZoom();
+  // The headless screen is the big one.
+  ASSERT_EQ(platform::HtmlViewZoom(), 125);
+  struct Step {
+    const char* name;
+    int key;
+    bool shift;
+    int zoom;
+  };
+  const Step steps[] = {
+      {"plus", VK_OEM_PLUS, false, 150},         {"shift_plus", VK_OEM_PLUS, true, 175},
+      {"keypad_plus", VK_ADD, false, 200},       {"minus", VK_OEM_MINUS, false, 175},
+      {"keypad_minus", VK_SUBTRACT, false, 150}, {"zero", '0', false, 125},
+      {"keypad_zero", VK_NUMPAD0, false, 125},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    PressInViewer(Viewer(), step.key, step.shift);
+    EXPECT_EQ(platform::HtmlViewZoom(), step.zoom);
+    EXPECT_EQ(key.ReadDword(L"zoom", CVORegistry::kNoDefault), static_cast<DWORD>(step.zoom));
+  }
+  // The ladder ends at both sides; a start takes the stored step, and a value no step could
+  // have made gives the default.
+  for (int i = 0; i < 20; ++i)
+    PressInViewer(Viewer(), VK_OEM_MINUS, false);
+  EXPECT_EQ(platform::HtmlViewZoom(), 50);
+  LoadZoom();
+  EXPECT_EQ(CurrentZoom(), 50);
+  key.WriteDword(L"zoom", 5000);
+  LoadZoom();
+  EXPECT_EQ(CurrentZoom(), 125);
+  key.DeleteValue(L"zoom");
+}
+
+TEST_F(MainWindowTest, PagesFollowTheClientAreaWhenTheWindowIsResized) {
+  const auto childRect = [this](HWND child) {
+    RECT window;
+    RECT placed;
+    GetWindowRect(main_, &window);
+    GetWindowRect(child, &placed);
+    return RECT{placed.left - window.left, placed.top - window.top, placed.right - window.left,
+                placed.bottom - window.top};
+  };
+  const HWND banner = Viewer();
+  const LONG bannerTop = childRect(banner).top;
+  MoveWindow(main_, 0, 0, 800, 600, TRUE);
+  Pump();
+  EXPECT_TRUE(SameRect(childRect(banner), RECT{0, bannerTop, 800, 600})) << Text(childRect(banner));
+
+  ASSERT_TRUE(Open(L"teams"));
+  MoveWindow(main_, 0, 0, 300, 400, TRUE);
+  Pump();
+  EXPECT_TRUE(SameRect(childRect(Viewer()), RECT{0, 0, 300, 400})) << Text(childRect(Viewer()));
+
+  ASSERT_TRUE(Open(L"update"));
+  MoveWindow(main_, 0, 0, 600, 1000, TRUE);
+  Pump();
+  EXPECT_TRUE(SameRect(childRect(Pages().update.ProgressBar()), RECT{10, 200, 590, 250}))
+      << Text(childRect(Pages().update.ProgressBar()));
+  EXPECT_TRUE(SameRect(childRect(Pages().update.StatusLabel()), RECT{10, 300, 590, 500}))
+      << Text(childRect(Pages().update.StatusLabel()));
+}
+
+TEST_F(MainWindowTest, TheWindowSizeIsStoredAtTheEndAndGivenBackAtTheNextStart) {
+  MoveWindow(main_, 0, 0, 700, 500, TRUE);
+  DestroyMainWindow();
+  CreateMainWindow(480, 536);
+  RestoreWindowSize(main_);
+  RECT client;
+  GetClientRect(main_, &client);
+  EXPECT_TRUE(SameRect(client, RECT{0, 0, 700, 500})) << Text(client);
+
+  // A size from a screen of another width, or none a window could have, is not used.
+  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+  for (const auto& [name, value] : {std::pair{L"windowscreen", 240u}, {L"windowwidth", 3u}}) {
+    MoveWindow(main_, 0, 0, 700, 500, TRUE);
+    DestroyMainWindow();
+    key.WriteDword(name, value);
+    CreateMainWindow(480, 536);
+    RestoreWindowSize(main_);
+    GetClientRect(main_, &client);
+    EXPECT_TRUE(SameRect(client, RECT{0, 0, 480, 536})) << Text(client);
+  }
 }
 
 // What the About dialog looked like while it was up; a window of this thread looks when its

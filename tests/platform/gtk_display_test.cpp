@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/common_controls.h"
@@ -295,6 +296,29 @@ TEST_F(GtkDisplayTest, MovingTheWindowResizesItsClientAreaAndKeepsThePixels) {
     return gtk_widget_get_allocated_width(area) == 480 &&
            gtk_widget_get_allocated_height(area) == 400;
   }));
+  EXPECT_TRUE(PumpUntil([this] { return ShowsAt(main_, kMark.left + 5, kMark.top + 5, kRed); }));
+}
+
+TEST_F(GtkDisplayTest, TheDesktopSizesTheMainWindowAndTheCoreLearnsItsNewClientArea) {
+  GtkWidget* window = TopLevelWidgetOf(main_);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window)));
+  // As a window manager sizes it, once larger and once smaller than it was made.
+  for (const auto& [width, height] : {std::pair{700, 600}, {300, 250}}) {
+    gtk_window_resize(GTK_WINDOW(window), width, height);
+    RECT client{};
+    EXPECT_TRUE(PumpUntil([&] {
+      GetClientRect(main_, &client);
+      return client.right == width && client.bottom == height;
+    })) << client.right
+        << " x " << client.bottom;
+    GtkWidget* area = ClientAreaOf(main_);
+    EXPECT_TRUE(PumpUntil([&] {
+      return gtk_widget_get_allocated_width(area) == width &&
+             gtk_widget_get_allocated_height(area) == height;
+    }));
+  }
+  // What the painting left stays where it was drawn.
   EXPECT_TRUE(PumpUntil([this] { return ShowsAt(main_, kMark.left + 5, kMark.top + 5, kRed); }));
 }
 
@@ -622,6 +646,12 @@ TEST(VirtualKeyTest, DesktopKeysBecomeThePlatformsKeyCodes) {
       {GDK_KEY_Control_L, VK_CONTROL},
       {GDK_KEY_Control_R, VK_CONTROL},
       {GDK_KEY_Alt_L, VK_MENU},
+      {GDK_KEY_plus, VK_OEM_PLUS},   // its own key on some layouts
+      {GDK_KEY_equal, VK_OEM_PLUS},  // plus with Shift on others
+      {GDK_KEY_minus, VK_OEM_MINUS},
+      {GDK_KEY_KP_Add, VK_ADD},
+      {GDK_KEY_KP_Subtract, VK_SUBTRACT},
+      {GDK_KEY_KP_0, VK_NUMPAD0},
       {GDK_KEY_F1, 0},
       {GDK_KEY_odiaeresis, 0},
       {GDK_KEY_space, 0},

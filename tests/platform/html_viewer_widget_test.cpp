@@ -281,6 +281,12 @@ class HtmlViewerWidgetTest : public testing::Test {
   }
 
   double Zoom() const { return webkit_web_view_get_zoom_level(View()); }
+  // The scale that shrinking gave the document: 1 when it is not scaled.
+  double Scale() {
+    const std::string transform = Run("document.documentElement.style.transform");
+    if (transform.rfind("scale(", 0) != 0) return 1.0;
+    return std::stod(transform.substr(6));
+  }
 
   GtkWidget* window_ = nullptr;
   std::unique_ptr<HtmlViewerWidget> viewer_;
@@ -560,32 +566,64 @@ constexpr char kFits[] =
 TEST_F(HtmlViewerWidgetTest, ShrinkScalesWideContentToTheViewWidth) {
   viewer_->SetShrink(true);
   Show(TableDocument(L"1000"));
-  EXPECT_LT(Zoom(), 0.49);
-  EXPECT_GT(Zoom(), 0.4);
+  EXPECT_LT(Scale(), 0.49);
+  EXPECT_GT(Scale(), 0.4);
+  EXPECT_EQ(Zoom(), 1.0);
   EXPECT_EQ(Run(kFits), "true");
 
   // Content as wide as the view fits at full size, also right after a wide document.
   Show(TableDocument(L"100%"));
-  EXPECT_EQ(Zoom(), 1.0);
+  EXPECT_EQ(Scale(), 1.0);
 
   Show(TableDocument(L"1000"));
-  EXPECT_LT(Zoom(), 1.0);
+  EXPECT_LT(Scale(), 1.0);
   viewer_->SetShrink(false);
+  ASSERT_TRUE(PumpUntil([&] { return Scale() == 1.0; }));
+  EXPECT_EQ(Run(kFits), "false");
+}
+
+// The engine keeps zoomed text at a smallest size it finds readable, so zooming a document
+// out leaves a long name in small print nearly as wide as it was: scaling must not rely on it.
+TEST_F(HtmlViewerWidgetTest, ShrinkFitsALongNameInSmallPrint) {
+  viewer_->SetShrink(true);
+  Show(L"<html><body><table width=\"100%\"><tr><td><font size=\"1\">" +
+       std::wstring(L"Fussballclub") + std::wstring(120, L'x') +
+       L"</font></td><td>Punkte</td></tr></table></body></html>");
+  EXPECT_LT(Scale(), 0.6);
+  EXPECT_EQ(Run(kFits), "true");
+}
+
+TEST_F(HtmlViewerWidgetTest, ZoomScalesTheDocumentsAndShrinkFitsWhatTheZoomMadeTooWide) {
+  viewer_->SetShrink(true);
+  viewer_->SetZoom(2.0);
+  Show(TableDocument(L"100%"));
+  EXPECT_EQ(Zoom(), 2.0);
+  EXPECT_EQ(Scale(), 1.0);
+
+  // At twice the size the view shows 240 CSS pixels: 400 are too wide.
+  Show(TableDocument(L"400"));
+  EXPECT_EQ(Zoom(), 2.0);
+  EXPECT_LT(Scale(), 0.61);
+  EXPECT_EQ(Run(kFits), "true");
+
+  viewer_->SetZoom(1.0);
+  ASSERT_TRUE(PumpUntil([&] { return Scale() == 1.0; }));
   EXPECT_EQ(Zoom(), 1.0);
+  EXPECT_EQ(Run(kFits), "true");
 }
 
 TEST_F(HtmlViewerWidgetTest, WideContentIsLeftAloneWithoutShrink) {
   Show(TableDocument(L"1000"));
-  EXPECT_EQ(Zoom(), 1.0);
+  EXPECT_EQ(Scale(), 1.0);
   EXPECT_EQ(Run(kFits), "false");
 }
 
 TEST_F(HtmlViewerWidgetTest, ShrinkFollowsTheViewWidth) {
   viewer_->SetShrink(true);
   Show(TableDocument(L"1000"));
-  const double atFullWidth = Zoom();
+  const double atFullWidth = Scale();
   gtk_window_resize(GTK_WINDOW(window_), 240, 536);
-  ASSERT_TRUE(PumpUntil([&] { return Zoom() < atFullWidth * 0.6; }));
+  ASSERT_TRUE(PumpUntil([&] { return Scale() < atFullWidth * 0.6; }));
   EXPECT_EQ(gtk_widget_get_allocated_width(viewer_->Widget()), 240);
 }
 
