@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/page_indexes.h"
 #include "data/sql_text.h"
 #include "platform/text.h"
 
@@ -229,6 +230,7 @@ bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure) try {
   // A table that exists keeps its definition; only a missing one is made from the document.
   if (!writer.Run(fmt::sprintf(L"SELECT * FROM %s WHERE id=0;", tableName)) && !writer.Lost()) {
     writer.Run(CreateStatement(tableName, columns));
+    EnsurePageIndexes(ProcessDatabase(), tableName);
   }
   const RowWriter rows(table, columns);
   for (CDataRow row = table.BeginRows(); !row.AtEnd() && !writer.Lost(); row.Next())
