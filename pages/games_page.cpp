@@ -23,11 +23,12 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const std::wstring resultText =
       result != nullptr && *result != L'\0' ? HtmlText(result) : std::wstring(L"?");
   std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(resultText, fmt::sprintf(L"game?id=%d.", id)));
+  row += DataCell(NumberText(ColumnInt(rowset, L"month")) + L"." +
+                  NumberText(ColumnInt(rowset, L"day")) + L".");
+  row += DataCell(Link(HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L"."));
+  row += DataCell(Link(resultText, L"game?id=" + NumberText(id) + L"."));
   // Both team links open the same page: the team page reads the number as a leading integer.
-  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d", teamG)));
+  row += DataCell(Link(HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG)));
   row += RowEnd();
   return row;
 }

@@ -1,8 +1,6 @@
 #include "pages/html.h"
 
-#include <fmt/format.h>
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
+#include <charconv>
 
 #include "platform/html_view.h"
 
@@ -47,9 +45,27 @@ std::wstring HtmlText(std::wstring_view text) {
   return html;
 }
 
+std::wstring NumberText(long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::wstring(buffer, result.ptr);
+}
+
+void AppendNumber(std::wstring& html, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  html.append(buffer, result.ptr);
+}
+
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
-  return fmt::sprintf(L"<table cellspacing=\"%d\" cellpadding=\"%d\" width=\"%s\">", cellspacing,
-                      cellpadding, std::wstring(width));
+  std::wstring table = L"<table cellspacing=\"";
+  AppendNumber(table, cellspacing);
+  table += L"\" cellpadding=\"";
+  AppendNumber(table, cellpadding);
+  table += L"\" width=\"";
+  table += width;
+  table += L"\">";
+  return table;
 }
 
 std::wstring TableEnd() {
@@ -88,10 +104,17 @@ std::wstring CellEnd() {
 
 std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
                       std::wstring_view fontColour, int span) {
-  std::wstring cell = L"<td align=\"";
+  std::wstring cell;
+  cell.reserve(content.size() + 64);
+  cell += L"<td align=\"";
   cell += HorizontalWord(align);
-  cell += fmt::sprintf(L"\" colspan=\"%d\">", span);
-  cell += fmt::sprintf(L"<font size=\"%d\" color=\"%s\">", fontSize, std::wstring(fontColour));
+  cell += L"\" colspan=\"";
+  AppendNumber(cell, span);
+  cell += L"\"><font size=\"";
+  AppendNumber(cell, fontSize);
+  cell += L"\" color=\"";
+  cell += fontColour;
+  cell += L"\">";
   cell += content;
   cell += L"</font></td>";
   return cell;

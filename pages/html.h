@@ -43,6 +43,10 @@ struct Palette {
 // without these characters comes out unchanged.
 std::wstring HtmlText(std::wstring_view text);
 
+// A number as decimal text, as "%d" writes it; AppendNumber adds it to the end of html.
+std::wstring NumberText(long long value);
+void AppendNumber(std::wstring& html, long long value);
+
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width);
 std::wstring TableEnd();
 std::wstring RowStart(std::wstring_view colour);

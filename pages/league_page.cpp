@@ -39,10 +39,11 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const int teamG = ColumnInt(rowset, L"teamg");
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d.", teamG)));
-  row += DataCell(Link(ColumnHtml(rowset, L"result"), fmt::sprintf(L"game?id=%d.", id)));
+  row += DataCell(NumberText(ColumnInt(rowset, L"month")) + L"." +
+                  NumberText(ColumnInt(rowset, L"day")) + L".");
+  row += DataCell(Link(HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L"."));
+  row += DataCell(Link(HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG) + L"."));
+  row += DataCell(Link(ColumnHtml(rowset, L"result"), L"game?id=" + NumberText(id) + L"."));
   row += RowEnd();
   return row;
 }
@@ -51,8 +52,8 @@ std::wstring TopFiveRow(const CRowset& rowset, int index) {
   const int teamId = ColumnInt(rowset, L"teamid");
   std::wstring row =
       RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
+  row += DataCell(NumberText(ColumnInt(rowset, L"position")) + L".");
+  row += DataCell(Link(ColumnHtml(rowset, L"team"), L"team?id=" + NumberText(teamId) + L"."));
   row += DataCell(ColumnHtml(rowset, L"points"));
   row += RowEnd();
   return row;

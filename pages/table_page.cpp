@@ -25,12 +25,12 @@ std::wstring StandingsRow(const CRowset& rowset, int index) {
   // The favourite's row keeps its place in the count, so the stripes after it stay as they are.
   const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
   std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"games")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"wins")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"draws")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"looses")));
+  row += DataCell(NumberText(ColumnInt(rowset, L"position")) + L".");
+  row += DataCell(Link(ColumnHtml(rowset, L"team"), L"team?id=" + NumberText(teamId) + L"."));
+  row += DataCell(NumberText(ColumnInt(rowset, L"games")));
+  row += DataCell(NumberText(ColumnInt(rowset, L"wins")));
+  row += DataCell(NumberText(ColumnInt(rowset, L"draws")));
+  row += DataCell(NumberText(ColumnInt(rowset, L"looses")));
   row += DataCell(ColumnHtml(rowset, L"goals"));
   row += DataCell(ColumnHtml(rowset, L"points"));
   row += RowEnd();
@@ -63,12 +63,14 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   CRowset rowset;
   if (rowset.Execute(fmt::sprintf(
           L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
+    // Every entry's target is the same address up to its day.
+    std::wstring target = page;
+    target += L"?league=" + NumberText(league) + L"&season=" + NumberText(season) + L"&day=";
+    entries.reserve(rowset.RowCount());
     rowset.ForEachRow([&] {
       const int listed = ColumnInt(rowset, L"day");
-      entries.push_back(
-          {fmt::sprintf(L"%d", listed),
-           fmt::sprintf(L"%s?league=%d&season=%d&day=%d", page, league, season, listed),
-           listed == day});
+      std::wstring label = NumberText(listed);
+      entries.push_back({label, target + label, listed == day});
     });
   }
   // The line is written also when the matchdays cannot be read: its label stands alone.
