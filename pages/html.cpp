@@ -23,7 +23,12 @@ const wchar_t* HorizontalWord(CellAlign align) {
 
 std::wstring HtmlText(std::wstring_view text) {
   std::wstring html;
-  html.reserve(text.size());
+  AppendHtmlText(html, text);
+  return html;
+}
+
+void AppendHtmlText(std::wstring& html, std::wstring_view text) {
+  html.reserve(html.size() + text.size());
   for (const wchar_t c : text) {
     switch (c) {
       case L'&':
@@ -42,7 +47,6 @@ std::wstring HtmlText(std::wstring_view text) {
         html += c;
     }
   }
-  return html;
 }
 
 std::wstring NumberText(long long value) {
@@ -131,6 +135,29 @@ std::wstring Link(std::wstring_view text, std::wstring_view target) {
 
 std::wstring DataCell(std::wstring_view content) {
   return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
+void AppendRowStart(std::wstring& html, std::wstring_view colour) {
+  html += L"<tr bgcolor=\"";
+  html += colour;
+  html += L"\">";
+}
+
+void AppendDataCellStart(std::wstring& html) {
+  // DataCell's opening, as TextCell writes it for its arguments.
+  html += L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">";
+}
+
+void AppendDataCellEnd(std::wstring& html) {
+  html += L"</font></td>";
+}
+
+void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  html += L"<a href=\"";
+  html += target;
+  html += L"\">";
+  html += text;
+  html += L"</a>";
 }
 
 std::wstring PageStart(std::wstring_view background) {
