@@ -442,7 +442,8 @@ void BM_Sqlite3(benchmark::State& state, const ShellCases& shells, const ShellCa
   state.counters["N"] = shell.repetitions;
 }
 
-// The console's report, and each case's time per iteration kept for the ratios.
+// The console's report, and each case's time per iteration kept for the ratios (the least of its
+// repetitions, with --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -451,7 +452,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     benchmark::ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      // With repetitions, the fastest: the machine's other work only ever adds time.
+      const double time = run.GetAdjustedRealTime();
+      const auto [kept, added] = times_.emplace(run.run_name.function_name, time);
+      if (!added) kept->second = std::min(kept->second, time);
     }
   }
 

@@ -136,12 +136,10 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
     case SQLITE_INTEGER:
       value.type = CRowset::Value::Type::kInteger;
       value.integer = sqlite3_column_int64(stmt, column);
-      value.text = IntegerText(value.integer);
       break;
     case SQLITE_FLOAT:
       value.type = CRowset::Value::Type::kFloat;
       value.real = sqlite3_column_double(stmt, column);
-      value.text = RealText(value.real);
       break;
     default: {
       value.type = CRowset::Value::Type::kText;
@@ -458,7 +456,12 @@ ColumnKind CRowset::KindOf(int index) const {
 
 const wchar_t* CRowset::TextAt(int index) const {
   const Value* value = CurrentValue(index);
-  return value == nullptr ? nullptr : value->text.c_str();
+  if (value == nullptr) return nullptr;
+  if (value->text.empty()) {
+    if (value->type == Value::Type::kInteger) value->text = IntegerText(value->integer);
+    if (value->type == Value::Type::kFloat) value->text = RealText(value->real);
+  }
+  return value->text.c_str();
 }
 
 bool CRowset::IsNullAt(int index) const {

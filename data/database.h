@@ -165,7 +165,9 @@ class CRowset {
     enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
     long long integer = 0;
     double real = 0;
-    std::wstring text;  // every value's text form; empty for NULL
+    // The value's text form, empty for NULL. A number's is written out only when it is first
+    // read as text: most numbers are read as numbers only.
+    mutable std::wstring text;
   };
   struct Column {
     std::wstring name;

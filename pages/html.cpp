@@ -29,8 +29,12 @@ std::wstring HtmlText(std::wstring_view text) {
 
 void AppendHtmlText(std::wstring& html, std::wstring_view text) {
   html.reserve(html.size() + text.size());
-  for (const wchar_t c : text) {
-    switch (c) {
+  // Runs without a markup character are copied whole; most texts are one such run.
+  while (!text.empty()) {
+    const std::size_t special = text.find_first_of(L"&<>\"");
+    html.append(text.substr(0, special));
+    if (special == std::wstring_view::npos) return;
+    switch (text[special]) {
       case L'&':
         html += L"&amp;";
         break;
@@ -40,12 +44,11 @@ void AppendHtmlText(std::wstring& html, std::wstring_view text) {
       case L'>':
         html += L"&gt;";
         break;
-      case L'"':
+      default:
         html += L"&quot;";
         break;
-      default:
-        html += c;
     }
+    text.remove_prefix(special + 1);
   }
 }
 
