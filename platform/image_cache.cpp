@@ -57,30 +57,28 @@ ImageCache::~ImageCache() {
 
 HBITMAP ImageCache::Load(const std::wstring& path) {
   const std::optional<FileIdentity> looked = LookUp(path);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = byPath_.find(path);
-    if (found != byPath_.end()) {
-      if (looked && found->second->identity == *looked) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return CopyOf(found->second->bitmap);
-      }
-      DropLocked(found->second);
+  // Decoding too is done under the lock: the image loaders' own state is not for two threads
+  // at once, and loads off the window thread are rare.
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = byPath_.find(path);
+  if (found != byPath_.end()) {
+    if (looked && found->second->identity == *looked) {
+      entries_.splice(entries_.begin(), entries_, found->second);
+      return CopyOf(found->second->bitmap);
     }
-    if (!looked) return nullptr;
-    ++decodes_;
+    DropLocked(found->second);
   }
-  const FileIdentity& identity = *looked;
-  // Decoded outside the lock: other pictures stay at hand meanwhile. The file was looked up
-  // before it was read, so a change in between shows as another identity at the next load.
+  if (!looked) return nullptr;
+  ++decodes_;
+  // The file was looked up before it was read, so a change in between shows as another
+  // identity at the next load.
   const HBITMAP decoded = DecodeImageFile(path);
   if (decoded == nullptr) return nullptr;
-  const bool recent = std::time(nullptr) - identity.modifiedSeconds < kRecentSeconds;
+  const bool recent = std::time(nullptr) - looked->modifiedSeconds < kRecentSeconds;
   if (recent || capacity_ == 0) return decoded;
   const HBITMAP copy = CopyOf(decoded);
   if (copy == nullptr) return decoded;
-  const std::lock_guard<std::mutex> lock(mutex_);
-  KeepLocked(path, identity, decoded);
+  KeepLocked(path, *looked, decoded);
   return copy;
 }
 
