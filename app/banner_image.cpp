@@ -4,7 +4,7 @@
 
 #include "data/bootstrap.h"
 #include "platform/gdi_scope.h"
-#include "platform/image.h"
+#include "platform/image_cache.h"
 #include "platform/window.h"
 
 BannerImage::~BannerImage() {
@@ -26,7 +26,9 @@ BannerImage& GeneralBanner() {
 }
 
 HBITMAP LoadImageFile(const std::wstring& path) {
-  return platform::DecodeImageFile(path);
+  // The league page loads its picture at every opening, and other pages show the same pictures:
+  // each file is decoded once while it stays as it was.
+  return platform::SharedImageCache().Load(path);
 }
 
 bool UsesHighResolutionPictures(HWND mainWindow) {

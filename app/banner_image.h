@@ -35,8 +35,9 @@ class BannerImage {
 // head picture, decoded once per run.
 BannerImage& GeneralBanner();
 
-// Decodes a picture file (GIF, or any format the decoder knows) into a bitmap of its own size,
-// or nullptr.
+// Decodes a picture file (GIF, or any format the decoder knows) into a new bitmap of its own
+// size, or nullptr; a file unchanged since it was last decoded is copied from the process's
+// image cache (platform/image_cache.h) instead.
 HBITMAP LoadImageFile(const std::wstring& path);
 
 // True when the window's client area is 480 pixels wide or more: the "_hi" pictures are used.

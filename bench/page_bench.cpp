@@ -17,8 +17,9 @@
 //   of the previous page (its viewer destroyed), the opening (viewer created, banner painted),
 //   every statement, the document written and pushed into the viewer, and the paint requests
 //   that follow. The settings sub-pages are links followed in the settings page's viewer: the
-//   statements, the document and its push. The pictures of the banners come from the program
-//   folder's images folder; where there is none, only their failed loads are in the figures.
+//   statements, the document and its push. The program folder is the temporary folder, and its
+//   images folder holds the build's banner pictures, copied with their modification times, so
+//   the banners are decoded, or copied from the decoded pictures kept, as in the program.
 // - Sqlite3/<name>: the statements that opening the page once ran (recorded with the statement
 //   observer, from the second opening, so that what the page caches is not counted), in
 //   SQLite's dialect exactly as our layer hands them to SQLite, fed to the sqlite3 program on
@@ -38,7 +39,8 @@
 // copy into wide texts, the markup, and the windows and messages of the in-memory display. Wall
 // time throughout, as sqlite3 runs in another process. A page that runs no statement has no
 // sqlite3 case. Without the sqlite3 program (Debian package sqlite3) its cases report why they
-// were skipped, and the run still ends normally.
+// were skipped, and the run still ends normally. At the end each page's time is set beside the
+// sqlite3 program's for its statements, as their ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,12 +48,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/banner_image.h"
 #include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
@@ -64,6 +69,7 @@
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
+#include "platform/program_path.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/page_set.h"
@@ -275,6 +281,32 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+// The build's banner pictures into the program folder's images folder, each with its own
+// modification time: the program finds its pictures installed long before it runs, and
+// decoded pictures are kept only for files that have not just been written.
+bool InstallPictures(const std::filesystem::path& programFolder, std::string& problem) {
+  const std::filesystem::path from = SL_BUILD_IMAGES;
+  const std::filesystem::path to = programFolder / "images";
+  std::error_code error;
+  std::filesystem::create_directories(to, error);
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+    if (entry.path().extension() != ".gif") continue;
+    const std::filesystem::path target = to / entry.path().filename();
+    if (!std::filesystem::copy_file(entry.path(), target, error)) break;
+    std::filesystem::last_write_time(target, std::filesystem::last_write_time(entry.path()), error);
+    if (error) break;
+    ++pictures;
+  }
+  if (error || pictures == 0) {
+    problem = "cannot copy the banner pictures from " + from.string() + ": " +
+              (error ? error.message() : "there are none (build the target sl_pictures_made)");
+    return false;
+  }
+  platform::SetExecutablePathForTesting(platform::FromUtf8((programFolder / "scorelane").string()));
+  return true;
+}
+
 // One page's statements for the sqlite3 program: the scripts, and why its case cannot run when
 // it cannot.
 struct ShellCase {
@@ -410,6 +442,40 @@ void BM_Sqlite3(benchmark::State& state, const ShellCases& shells, const ShellCa
   state.counters["N"] = shell.repetitions;
 }
 
+// The console's report, and each case's time per iteration kept for the ratios (the least of its
+// repetitions, with --benchmark_repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // With repetitions, the fastest: the machine's other work only ever adds time.
+      const double time = run.GetAdjustedRealTime();
+      const auto [kept, added] = times_.emplace(run.run_name.function_name, time);
+      if (!added) kept->second = std::min(kept->second, time);
+    }
+  }
+
+  // Each page beside the sqlite3 program on its statements, microseconds.
+  void PrintRatios(const std::vector<PageCase>& pages, std::ostream& out) const {
+    out << "\nPage against the sqlite3 program on its statements (microseconds):\n";
+    for (const PageCase& page : pages) {
+      const auto ours = times_.find("Page/" + page.name);
+      const auto shell = times_.find("Sqlite3/" + page.name);
+      if (ours == times_.end() || shell == times_.end() || shell->second <= 0) continue;
+      out << "  " << std::left << std::setw(24) << page.name << std::right << std::fixed
+          << std::setprecision(1) << std::setw(9) << ours->second << std::setw(9) << shell->second
+          << std::setprecision(2) << std::setw(7) << ours->second / shell->second << "\n";
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 int Fail(const std::string& problem) {
   std::cerr << "page_bench: " << problem << '\n';
   return 1;
@@ -422,13 +488,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   TempFolder folder;
+  std::string problem;
   // Whatever might reach the registry store finds it here, not in the user's folder.
   if (folder.Path().empty() || !UsePrivateHome(folder.Path()))
     return Fail("cannot make a temporary folder");
 
+  if (!InstallPictures(folder.Path(), problem)) return Fail(problem);
   const std::string database = (folder / "maindb.sdf").string();
   const LeagueSeason season;
-  std::string problem;
   if (!CDatabase::Create(platform::FromUtf8(database)) ||
       !ProcessDatabase().Open(platform::FromUtf8(database))) {
     return Fail("cannot make the database " + database);
@@ -438,6 +505,8 @@ int main(int argc, char** argv) {
   {
     HeadlessProgram program;
     if (!program.Start(problem)) return Fail(problem);
+    // The overview has shown its banner by now.
+    if (!GeneralBanner().HasBitmap()) return Fail("the banner pictures do not decode");
     ShellCases shells(folder, database);
     const std::vector<PageCase> pages = PageCases(season);
     std::vector<ShellCase> shellCases;
@@ -462,9 +531,12 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Iterations(kShellIterations);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios(pages, std::cout);
     benchmark::Shutdown();
   }
   ProcessDatabase().Close();
+  platform::SetExecutablePathForTesting(std::nullopt);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "data/bootstrap.h"
 
 #include "data/database.h"
+#include "data/page_indexes.h"
 #include "data/user_database.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
@@ -34,5 +35,8 @@ bool OpenDatabase() {
   // Opening goes ahead even when the check fails: the open itself then fails, and the
   // program runs on with every statement failing.
   RegisterDatabaseComponents();
-  return ProcessDatabase().Open(DatabasePath());
+  if (!ProcessDatabase().Open(DatabasePath())) return false;
+  // A database filled by an older update has its tables without the pages' indexes.
+  EnsurePageIndexes(ProcessDatabase());
+  return true;
 }

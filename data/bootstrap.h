@@ -27,6 +27,6 @@ bool DatabaseComponentsRegistered();
 // There is nothing to register here: returns DatabaseComponentsRegistered().
 bool RegisterDatabaseComponents();
 
-// Checks the engine (result ignored), then opens DatabasePath() into ProcessDatabase().
-// True when the database is open.
+// Checks the engine (result ignored), then opens DatabasePath() into ProcessDatabase() and makes
+// the pages' indexes that are missing (data/page_indexes.h). True when the database is open.
 bool OpenDatabase();

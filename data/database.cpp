@@ -120,6 +120,14 @@ std::wstring RealText(double value) {
   return platform::FromUtf8(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
+// What std::to_wstring gives, without its trip through the C library's wide printf, which every
+// integer of every result took.
+std::wstring IntegerText(long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::wstring(buffer, result.ptr);
+}
+
 CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
   CRowset::Value value;
   switch (sqlite3_column_type(stmt, column)) {
@@ -128,12 +136,10 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
     case SQLITE_INTEGER:
       value.type = CRowset::Value::Type::kInteger;
       value.integer = sqlite3_column_int64(stmt, column);
-      value.text = std::to_wstring(value.integer);
       break;
     case SQLITE_FLOAT:
       value.type = CRowset::Value::Type::kFloat;
       value.real = sqlite3_column_double(stmt, column);
-      value.text = RealText(value.real);
       break;
     default: {
       value.type = CRowset::Value::Type::kText;
@@ -388,7 +394,7 @@ DWORD CRowset::RowCount() const {
   return holding_ ? static_cast<DWORD>(rows_.size()) : 0;
 }
 
-int CRowset::FindColumn(const std::wstring& name) const {
+int CRowset::FindColumn(std::wstring_view name) const {
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!columns_[i].name.empty() && columns_[i].name == name) return static_cast<int>(i);
   }
@@ -401,11 +407,11 @@ const CRowset::Value* CRowset::CurrentValue(int index) const {
   return &rows_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
 }
 
-const wchar_t* CRowset::TextOf(const std::wstring& column) const {
+const wchar_t* CRowset::TextOf(std::wstring_view column) const {
   return TextAt(FindColumn(column));
 }
 
-bool CRowset::IntOf(const std::wstring& column, int& out) const {
+bool CRowset::IntOf(std::wstring_view column, int& out) const {
   const Value* value = CurrentValue(FindColumn(column));
   if (value == nullptr) return false;
   switch (value->type) {
@@ -426,7 +432,7 @@ bool CRowset::IntOf(const std::wstring& column, int& out) const {
   return true;
 }
 
-bool CRowset::TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const {
+bool CRowset::TimestampOf(std::wstring_view column, DBTIMESTAMP& out) const {
   const Value* value = CurrentValue(FindColumn(column));
   if (value == nullptr) return false;
   DBTIMESTAMP stamp;
@@ -461,7 +467,12 @@ ColumnKind CRowset::KindOf(int index) const {
 
 const wchar_t* CRowset::TextAt(int index) const {
   const Value* value = CurrentValue(index);
-  return value == nullptr ? nullptr : value->text.c_str();
+  if (value == nullptr) return nullptr;
+  if (value->text.empty()) {
+    if (value->type == Value::Type::kInteger) value->text = IntegerText(value->integer);
+    if (value->type == Value::Type::kFloat) value->text = RealText(value->real);
+  }
+  return value->text.c_str();
 }
 
 bool CRowset::IsNullAt(int index) const {

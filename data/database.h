@@ -139,14 +139,14 @@ class CRowset {
 
   // The named column's value in the current row, as text; null when the result has no such
   // column or no row is current. Valid until the next Execute or Close.
-  const wchar_t* TextOf(const std::wstring& column) const;
+  const wchar_t* TextOf(std::wstring_view column) const;
 
   // The named column's value as a 32-bit integer into out; false (out unchanged) when the
   // result has no such column or no row is current.
-  bool IntOf(const std::wstring& column, int& out) const;
+  bool IntOf(std::wstring_view column, int& out) const;
 
   // The named datetime column's value into out; false (out unchanged) as IntOf.
-  bool TimestampOf(const std::wstring& column, DBTIMESTAMP& out) const;
+  bool TimestampOf(std::wstring_view column, DBTIMESTAMP& out) const;
 
   void Close();
 
@@ -171,7 +171,9 @@ class CRowset {
     enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
     long long integer = 0;
     double real = 0;
-    std::wstring text;  // every value's text form; empty for NULL
+    // The value's text form, empty for NULL. A number's is written out only when it is first
+    // read as text: most numbers are read as numbers only.
+    mutable std::wstring text;
   };
   struct Column {
     std::wstring name;
@@ -202,7 +204,7 @@ class CRowset {
   bool Fail(std::string_view why);
   // Fails with the engine's account of the connection's last failure.
   bool FailFromEngine(sqlite3* db);
-  int FindColumn(const std::wstring& name) const;
+  int FindColumn(std::wstring_view name) const;
   const Value* CurrentValue(int index) const;
 
   CDatabase& database_;

@@ -13,7 +13,13 @@
 
 namespace {
 
-std::wstring GameRow(const CRowset& rowset, int index) {
+void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  AppendDataCellStart(html);
+  AppendLink(html, text, target);
+  AppendDataCellEnd(html);
+}
+
+void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const int id = ColumnInt(rowset, L"id");
   const int teamH = ColumnInt(rowset, L"teamh");
   const int teamG = ColumnInt(rowset, L"teamg");
@@ -22,14 +28,18 @@ std::wstring GameRow(const CRowset& rowset, int index) {
   const wchar_t* colour = favourite ? Palette::FavouriteRow : StripeColour(index);
   const std::wstring resultText =
       result != nullptr && *result != L'\0' ? HtmlText(result) : std::wstring(L"?");
-  std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(resultText, fmt::sprintf(L"game?id=%d.", id)));
+  AppendRowStart(html, colour);
+  AppendDataCellStart(html);
+  AppendNumber(html, ColumnInt(rowset, L"month"));
+  html += L'.';
+  AppendNumber(html, ColumnInt(rowset, L"day"));
+  html += L'.';
+  AppendDataCellEnd(html);
+  AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
+  AppendLinkCell(html, resultText, L"game?id=" + NumberText(id) + L".");
   // Both team links open the same page: the team page reads the number as a leading integer.
-  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d", teamG)));
-  row += RowEnd();
-  return row;
+  AppendLinkCell(html, HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG));
+  html += RowEnd();
 }
 
 }  // namespace
@@ -47,7 +57,7 @@ std::wstring CGamesPage::Document() const {
           L"ASC",
           League(), Season(), Day()))) {
     html += TableStart(0, 2, L"100%");
-    rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
+    rowset.ForEachRow([&](int index) { AppendGameRow(html, rowset, index); });
     html += TableEnd();
   }
   html += MatchdayLine(L"games", League(), Season(), Day());

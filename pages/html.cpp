@@ -1,8 +1,6 @@
 #include "pages/html.h"
 
-#include <fmt/format.h>
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
+#include <charconv>
 
 #include "platform/html_view.h"
 
@@ -25,9 +23,18 @@ const wchar_t* HorizontalWord(CellAlign align) {
 
 std::wstring HtmlText(std::wstring_view text) {
   std::wstring html;
-  html.reserve(text.size());
-  for (const wchar_t c : text) {
-    switch (c) {
+  AppendHtmlText(html, text);
+  return html;
+}
+
+void AppendHtmlText(std::wstring& html, std::wstring_view text) {
+  html.reserve(html.size() + text.size());
+  // Runs without a markup character are copied whole; most texts are one such run.
+  while (!text.empty()) {
+    const std::size_t special = text.find_first_of(L"&<>\"");
+    html.append(text.substr(0, special));
+    if (special == std::wstring_view::npos) return;
+    switch (text[special]) {
       case L'&':
         html += L"&amp;";
         break;
@@ -37,19 +44,35 @@ std::wstring HtmlText(std::wstring_view text) {
       case L'>':
         html += L"&gt;";
         break;
-      case L'"':
+      default:
         html += L"&quot;";
         break;
-      default:
-        html += c;
     }
+    text.remove_prefix(special + 1);
   }
-  return html;
+}
+
+std::wstring NumberText(long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::wstring(buffer, result.ptr);
+}
+
+void AppendNumber(std::wstring& html, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  html.append(buffer, result.ptr);
 }
 
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
-  return fmt::sprintf(L"<table cellspacing=\"%d\" cellpadding=\"%d\" width=\"%s\">", cellspacing,
-                      cellpadding, std::wstring(width));
+  std::wstring table = L"<table cellspacing=\"";
+  AppendNumber(table, cellspacing);
+  table += L"\" cellpadding=\"";
+  AppendNumber(table, cellpadding);
+  table += L"\" width=\"";
+  table += width;
+  table += L"\">";
+  return table;
 }
 
 std::wstring TableEnd() {
@@ -88,10 +111,17 @@ std::wstring CellEnd() {
 
 std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
                       std::wstring_view fontColour, int span) {
-  std::wstring cell = L"<td align=\"";
+  std::wstring cell;
+  cell.reserve(content.size() + 64);
+  cell += L"<td align=\"";
   cell += HorizontalWord(align);
-  cell += fmt::sprintf(L"\" colspan=\"%d\">", span);
-  cell += fmt::sprintf(L"<font size=\"%d\" color=\"%s\">", fontSize, std::wstring(fontColour));
+  cell += L"\" colspan=\"";
+  AppendNumber(cell, span);
+  cell += L"\"><font size=\"";
+  AppendNumber(cell, fontSize);
+  cell += L"\" color=\"";
+  cell += fontColour;
+  cell += L"\">";
   cell += content;
   cell += L"</font></td>";
   return cell;
@@ -108,6 +138,29 @@ std::wstring Link(std::wstring_view text, std::wstring_view target) {
 
 std::wstring DataCell(std::wstring_view content) {
   return TextCell(content, AlignLeft, FontSizeNormal, Palette::CellText, 1);
+}
+
+void AppendRowStart(std::wstring& html, std::wstring_view colour) {
+  html += L"<tr bgcolor=\"";
+  html += colour;
+  html += L"\">";
+}
+
+void AppendDataCellStart(std::wstring& html) {
+  // DataCell's opening, as TextCell writes it for its arguments.
+  html += L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">";
+}
+
+void AppendDataCellEnd(std::wstring& html) {
+  html += L"</font></td>";
+}
+
+void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  html += L"<a href=\"";
+  html += target;
+  html += L"\">";
+  html += text;
+  html += L"</a>";
 }
 
 std::wstring PageStart(std::wstring_view background) {

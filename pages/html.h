@@ -43,6 +43,10 @@ struct Palette {
 // without these characters comes out unchanged.
 std::wstring HtmlText(std::wstring_view text);
 
+// A number as decimal text, as "%d" writes it; AppendNumber adds it to the end of html.
+std::wstring NumberText(long long value);
+void AppendNumber(std::wstring& html, long long value);
+
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width);
 std::wstring TableEnd();
 std::wstring RowStart(std::wstring_view colour);
@@ -56,6 +60,15 @@ std::wstring Link(std::wstring_view text, std::wstring_view target);
 
 // An ordinary data cell: left-aligned, normal size, CellText, span 1.
 std::wstring DataCell(std::wstring_view content);
+
+// The same markup written onto the end of a document, for the rows of long lists: no text is
+// made for a cell or a row only to be copied into the document. A data cell is opened, its
+// content appended, and closed; AppendHtmlText adds HtmlText(text).
+void AppendHtmlText(std::wstring& html, std::wstring_view text);
+void AppendRowStart(std::wstring& html, std::wstring_view colour);
+void AppendDataCellStart(std::wstring& html);
+void AppendDataCellEnd(std::wstring& html);
+void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target);
 
 std::wstring PageStart(std::wstring_view background);
 std::wstring PageEnd();

@@ -33,29 +33,43 @@ std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
          RowEnd();
 }
 
-std::wstring GameRow(const CRowset& rowset, int index) {
+// A data cell holding a link.
+void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  AppendDataCellStart(html);
+  AppendLink(html, text, target);
+  AppendDataCellEnd(html);
+}
+
+void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const int id = ColumnInt(rowset, L"id");
   const int teamH = ColumnInt(rowset, L"teamh");
   const int teamG = ColumnInt(rowset, L"teamg");
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
-  std::wstring row = RowStart(favourite ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")));
-  row += DataCell(Link(HtmlText(TeamName(teamH)), fmt::sprintf(L"team?id=%d.", teamH)));
-  row += DataCell(Link(HtmlText(TeamName(teamG)), fmt::sprintf(L"team?id=%d.", teamG)));
-  row += DataCell(Link(ColumnHtml(rowset, L"result"), fmt::sprintf(L"game?id=%d.", id)));
-  row += RowEnd();
-  return row;
+  AppendRowStart(html, favourite ? Palette::FavouriteRow : StripeColour(index));
+  AppendDataCellStart(html);
+  AppendNumber(html, ColumnInt(rowset, L"month"));
+  html += L'.';
+  AppendNumber(html, ColumnInt(rowset, L"day"));
+  html += L'.';
+  AppendDataCellEnd(html);
+  AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
+  AppendLinkCell(html, HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG) + L".");
+  AppendLinkCell(html, ColumnHtml(rowset, L"result"), L"game?id=" + NumberText(id) + L".");
+  html += RowEnd();
 }
 
-std::wstring TopFiveRow(const CRowset& rowset, int index) {
+void AppendTopFiveRow(std::wstring& html, const CRowset& rowset, int index) {
   const int teamId = ColumnInt(rowset, L"teamid");
-  std::wstring row =
-      RowStart(teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
-  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(ColumnHtml(rowset, L"points"));
-  row += RowEnd();
-  return row;
+  AppendRowStart(html, teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
+  AppendDataCellStart(html);
+  AppendNumber(html, ColumnInt(rowset, L"position"));
+  html += L'.';
+  AppendDataCellEnd(html);
+  AppendLinkCell(html, ColumnHtml(rowset, L"team"), L"team?id=" + NumberText(teamId) + L".");
+  AppendDataCellStart(html);
+  if (const wchar_t* points = rowset.TextOf(L"points")) AppendHtmlText(html, points);
+  AppendDataCellEnd(html);
+  html += RowEnd();
 }
 
 std::wstring GamesRows(int league, int season, int day) {
@@ -68,7 +82,7 @@ std::wstring GamesRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  rowset.ForEachRow([&](int index) { rows += GameRow(rowset, index); });
+  rowset.ForEachRow([&](int index) { AppendGameRow(rows, rowset, index); });
   return rows;
 }
 
@@ -82,7 +96,7 @@ std::wstring TopFiveRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  rowset.ForEachRow([&](int index) { rows += TopFiveRow(rowset, index); });
+  rowset.ForEachRow([&](int index) { AppendTopFiveRow(rows, rowset, index); });
   return rows;
 }
 

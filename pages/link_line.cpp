@@ -1,19 +1,24 @@
 #include "pages/link_line.h"
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
-
 #include "pages/html.h"
 
 std::wstring LinkLine(const std::wstring& label, const std::vector<LinkLineEntry>& entries) {
-  std::wstring line = L"<p>";
-  line += fmt::sprintf(L" <font size=\"%d\">", FontSizeNormal);
-  line += L"<strong>" + label + L":</strong>";
+  std::wstring line = L"<p> <font size=\"";
+  AppendNumber(line, FontSizeNormal);
+  line += L"\"><strong>";
+  line += label;
+  line += L":</strong>";
   for (const LinkLineEntry& entry : entries) {
     if (entry.shown) {
-      line += L" &nbsp;<strong>" + entry.text + L"</strong>";
+      line += L" &nbsp;<strong>";
+      line += entry.text;
+      line += L"</strong>";
     } else {
-      line += L" &nbsp;<a href=\"" + entry.target + L"\">" + entry.text + L"</a>";
+      line += L" &nbsp;<a href=\"";
+      line += entry.target;
+      line += L"\">";
+      line += entry.text;
+      line += L"</a>";
     }
   }
   line += L"</font>";

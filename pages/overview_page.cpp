@@ -70,7 +70,7 @@ void COverviewPage::FindTable() {
 void COverviewPage::Show() {
   // Unlike the data pages the overview sets no background colour.
   std::wstring html = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
-  html += StandingsTable(league_, season_, day_);
+  AppendStandingsTable(html, league_, season_, day_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

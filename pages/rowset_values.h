@@ -10,5 +10,6 @@
 
 // A text column as it goes into a document (see HtmlText).
 inline std::wstring ColumnHtml(const CRowset& rowset, const wchar_t* column) {
-  return HtmlText(ColumnText(rowset, column));
+  const wchar_t* text = rowset.TextOf(column);
+  return text == nullptr ? std::wstring() : HtmlText(text);
 }

@@ -24,9 +24,11 @@ std::wstring CountryChoice(int country) {
   rowset.ForEachRow([&] {
     int id = 0;
     rowset.IntOf(L"id", id);
-    const wchar_t* option = id == country ? L"<option selected value=\"%d\">%s</option>"
-                                          : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, ColumnHtml(rowset, L"name"));
+    html += id == country ? L"<option selected value=\"" : L"<option value=\"";
+    AppendNumber(html, id);
+    html += L"\">";
+    html += ColumnHtml(rowset, L"name");
+    html += L"</option>";
   });
   html += L"</select></td>";
   return html;
@@ -50,9 +52,15 @@ std::wstring StadiumList(int country) {
   rowset.ForEachRow([&](int index) {
     int id = 0;
     rowset.IntOf(L"id", id);
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td><a href=\"stadium?id=%d\">%s</a></td> <td>%s</td> </tr>",
-        StripeColour(index), id, ColumnHtml(rowset, L"name"), ColumnHtml(rowset, L"city"));
+    html += L"<tr bgcolor=\"";
+    html += StripeColour(index);
+    html += L"\"> <td><a href=\"stadium?id=";
+    AppendNumber(html, id);
+    html += L"\">";
+    html += ColumnHtml(rowset, L"name");
+    html += L"</a></td> <td>";
+    html += ColumnHtml(rowset, L"city");
+    html += L"</td> </tr>";
   });
   html += L"</table>";
   return html;

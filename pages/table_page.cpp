@@ -20,42 +20,66 @@ std::wstring HeadingCell(const wchar_t* content) {
   return TextCell(content, AlignLeft, FontSizeNormal, Palette::HeaderText, 1);
 }
 
-std::wstring StandingsRow(const CRowset& rowset, int index) {
+// A cell holding a number of the row.
+void AppendNumberCell(std::wstring& html, int value) {
+  AppendDataCellStart(html);
+  AppendNumber(html, value);
+  AppendDataCellEnd(html);
+}
+
+void AppendTextColumnCell(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
+  AppendDataCellStart(html);
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+  AppendDataCellEnd(html);
+}
+
+void AppendStandingsRow(std::wstring& html, const CRowset& rowset, int index) {
   const int teamId = ColumnInt(rowset, L"teamid");
   // The favourite's row keeps its place in the count, so the stripes after it stay as they are.
   const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
-  std::wstring row = RowStart(colour);
-  row += DataCell(fmt::sprintf(L"%d.", ColumnInt(rowset, L"position")));
-  row += DataCell(Link(ColumnHtml(rowset, L"team"), fmt::sprintf(L"team?id=%d.", teamId)));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"games")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"wins")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"draws")));
-  row += DataCell(fmt::sprintf(L"%d", ColumnInt(rowset, L"looses")));
-  row += DataCell(ColumnHtml(rowset, L"goals"));
-  row += DataCell(ColumnHtml(rowset, L"points"));
-  row += RowEnd();
-  return row;
+  AppendRowStart(html, colour);
+  AppendDataCellStart(html);
+  AppendNumber(html, ColumnInt(rowset, L"position"));
+  html += L'.';
+  AppendDataCellEnd(html);
+  AppendDataCellStart(html);
+  AppendLink(html, ColumnHtml(rowset, L"team"), L"team?id=" + NumberText(teamId) + L".");
+  AppendDataCellEnd(html);
+  AppendNumberCell(html, ColumnInt(rowset, L"games"));
+  AppendNumberCell(html, ColumnInt(rowset, L"wins"));
+  AppendNumberCell(html, ColumnInt(rowset, L"draws"));
+  AppendNumberCell(html, ColumnInt(rowset, L"looses"));
+  AppendTextColumnCell(html, rowset, L"goals");
+  AppendTextColumnCell(html, rowset, L"points");
+  html += RowEnd();
 }
 
 }  // namespace
 
 std::wstring StandingsTable(int league, int season, int day) {
+  std::wstring html;
+  AppendStandingsTable(html, league, season, day);
+  return html;
+}
+
+void AppendStandingsTable(std::wstring& html, int league, int season, int day) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(
           L"SELECT name AS team, team AS teamid, position, dev, games, wins, draws, looses, "
           L"goals, diff, points FROM tables, teams WHERE teams.id = tables.team AND league=%d "
           L"AND season=%d AND day=%d ORDER BY position ASC",
           league, season, day))) {
-    return {};
+    return;
   }
-  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
   html += RowStart(Palette::HeaderRow);
   for (const wchar_t* heading : {L"", L"", L"P", L"W", L"D", L"L", L"G", L"Pts"})
     html += HeadingCell(heading);
   html += RowEnd();
-  rowset.ForEachRow([&](int index) { html += StandingsRow(rowset, index); });
+  // Each row's markup is some 800 characters.
+  html.reserve(html.size() + 1024 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendStandingsRow(html, rowset, index); });
   html += L"</table>";
-  return html;
 }
 
 std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) {
@@ -63,12 +87,14 @@ std::wstring MatchdayLine(const wchar_t* page, int league, int season, int day) 
   CRowset rowset;
   if (rowset.Execute(fmt::sprintf(
           L"SELECT day FROM days WHERE league=%d AND year=%d ORDER BY day ASC", league, season))) {
+    // Every entry's target is the same address up to its day.
+    std::wstring target = page;
+    target += L"?league=" + NumberText(league) + L"&season=" + NumberText(season) + L"&day=";
+    entries.reserve(rowset.RowCount());
     rowset.ForEachRow([&] {
       const int listed = ColumnInt(rowset, L"day");
-      entries.push_back(
-          {fmt::sprintf(L"%d", listed),
-           fmt::sprintf(L"%s?league=%d&season=%d&day=%d", page, league, season, listed),
-           listed == day});
+      std::wstring label = NumberText(listed);
+      entries.push_back({label, target + label, listed == day});
     });
   }
   // The line is written also when the matchdays cannot be read: its label stands alone.
@@ -81,7 +107,7 @@ int CTablePage::DefaultDay(int /*league*/, int /*season*/) const {
 
 std::wstring CTablePage::Document() const {
   std::wstring html = PageStart(Palette::PageBackground);
-  html += StandingsTable(League(), Season(), Day());
+  AppendStandingsTable(html, League(), Season(), Day());
   html += MatchdayLine(L"table", League(), Season(), Day());
   html += PageEnd();
   return html;

@@ -16,8 +16,10 @@
 
 // The standings of the league after the matchday: a table with a heading row and one row per
 // team in position order, the favourite team's row highlighted. Empty when the statement does
-// not run (a table that ran always has its heading row).
+// not run (a table that ran always has its heading row). AppendStandingsTable writes the same at
+// the end of html.
 std::wstring StandingsTable(int league, int season, int day);
+void AppendStandingsTable(std::wstring& html, int league, int season, int day);
 
 // "Days:" and every matchday of the league's season: the shown day in bold, the others as links
 // to page with the league, season and that day.

@@ -29,8 +29,11 @@ std::wstring LeagueSelect() {
   std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
-    html += fmt::sprintf(L"<option value=\"%d\">%s</option>", ColumnInt(rowset, L"id"),
-                         ColumnHtml(rowset, L"name"));
+    html += L"<option value=\"";
+    AppendNumber(html, ColumnInt(rowset, L"id"));
+    html += L"\">";
+    html += ColumnHtml(rowset, L"name");
+    html += L"</option>";
   });
   return html + L"</select></td>";
 }
@@ -67,11 +70,17 @@ std::wstring TeamsTable(int league) {
       Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
       HtmlText(Translate(L"Stadium")));
   rowset.ForEachRow([&](int index) {
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td><a href=\"team?id=%d\">%s</a></td> <td><a "
-        L"href=\"stadium?id=%d\">%s</a></td> </tr>",
-        StripeColour(index), ColumnInt(rowset, L"id"), ColumnHtml(rowset, L"name"),
-        ColumnInt(rowset, L"stadium"), ColumnHtml(rowset, L"stadiumname"));
+    html += L"<tr bgcolor=\"";
+    html += StripeColour(index);
+    html += L"\"> <td><a href=\"team?id=";
+    AppendNumber(html, ColumnInt(rowset, L"id"));
+    html += L"\">";
+    html += ColumnHtml(rowset, L"name");
+    html += L"</a></td> <td><a href=\"stadium?id=";
+    AppendNumber(html, ColumnInt(rowset, L"stadium"));
+    html += L"\">";
+    html += ColumnHtml(rowset, L"stadiumname");
+    html += L"</a></td> </tr>";
   });
   return html + L"</table>";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "data/page_indexes.h"
 #include "update/apply_statements.h"
 #include "update/prepared_row_statements.h"
 #include "update/row_statements.h"
@@ -81,11 +82,13 @@ void ApplyRow(RowStatements& statements, DocumentState& state, const RowKeys& ke
 
 // A table that exists keeps its definition; only a missing one is made from the document's
 // declarations, here and nowhere else.
-void MakeTableIfMissing(CRowset& rowset, DocumentState& state, const std::wstring& tableName,
-                        const std::vector<IncludedColumn>& columns) {
+// A table made here gets the indexes the pages select it by, in the same transaction.
+void MakeTableIfMissing(CDatabase& database, CRowset& rowset, DocumentState& state,
+                        const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
   auto ran = [&](bool outcome) { return state.Took(outcome, rowset.FailedForLock()); };
   if (ran(rowset.Execute(ExistenceProbe(tableName))) || state.Lost()) return;
-  ran(rowset.Execute(CreateStatement(tableName, columns)));
+  if (ran(rowset.Execute(CreateStatement(tableName, columns))))
+    EnsurePageIndexes(database, tableName);
 }
 
 std::unique_ptr<RowStatements> RowStatementsFor(ApplyPath path, CDatabase& database,
@@ -125,7 +128,7 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
   if (!transaction.Active()) return Failed(failure, ApplyFailure::kDatabaseUnavailable);
   DocumentState state(transaction);
   CRowset rowset(database);
-  MakeTableIfMissing(rowset, state, tableName, columns);
+  MakeTableIfMissing(database, rowset, state, tableName, columns);
   if (!state.Lost()) {
     // Made once the table is there, so that the prepared statements are compiled against it.
     const RowStatementTexts texts(tableName, columns);

@@ -43,6 +43,23 @@ TEST(HtmlWriters, WriteTheirMarkupExactly) {
   }
 }
 
+// The writers that append to a document write what the ones that return their text do.
+TEST(HtmlWriters, AppendingWritesTheSameMarkup) {
+  std::wstring html = L"<p>";
+  AppendRowStart(html, Palette::RowShaded);
+  AppendDataCellStart(html);
+  AppendLink(html, L"Rovers & Co", L"team?id=7.");
+  AppendNumber(html, -2147483647LL - 1);
+  AppendHtmlText(html, L"<A & \"B\">");
+  AppendDataCellEnd(html);
+  EXPECT_EQ(platform::ToUtf8(html),
+            platform::ToUtf8(L"<p>" + RowStart(Palette::RowShaded) +
+                             DataCell(Link(L"Rovers & Co", L"team?id=7.") + L"-2147483648" +
+                                      HtmlText(L"<A & \"B\">"))));
+  EXPECT_EQ(NumberText(0), L"0");
+  EXPECT_EQ(NumberText(2007), L"2007");
+}
+
 TEST(HtmlText, WritesTheFourMarkupCharactersAsEntitiesAndNothingElseChanges) {
   const std::vector<WriterCase> cases = {
       {"empty", HtmlText(L""), L""},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "pages/games_page.h"
 #include "pages/table_page.h"
+#include "platform/image_cache.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
 #include "testing/gif_file.h"
@@ -363,6 +365,36 @@ TEST_F(LeaguePictureTest, GamesAndTableDecodeOnlyForAnotherLeagueTheLeaguePageAl
     EXPECT_EQ(ViewerTop(), o.expected) << platform::ToUtf8(o.address);
   }
   EXPECT_EQ(games_.BannerText(), L"Premier");
+}
+
+TEST_F(LeaguePictureTest, TheLeaguePageDecodesItsPictureOnceUntilTheFileIsReplaced) {
+  // Pictures dated an hour ago and earlier, as installed ones are: recent files are decoded at
+  // every load (platform/image_cache.h).
+  const auto installed = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto writeDated = [&](const std::string& name, int height, auto time) {
+    WritePicture(name, 1, height);
+    std::filesystem::last_write_time(folder_ / "images" / name, time);
+  };
+  writeDated("head_league_3_hi.gif", 40, installed);
+  const platform::ImageCache& cache = platform::SharedImageCache();
+  const std::size_t before = cache.Decodes();
+  for (const wchar_t* address :
+       {L"league?league=3", L"league?league=3&day=2", L"league?league=3"}) {
+    ASSERT_TRUE(Open(address));
+    EXPECT_EQ(league_.Banner().Height(), 40) << platform::ToUtf8(address);
+  }
+  EXPECT_EQ(cache.Decodes(), before + 1);
+
+  // Another file put in the picture's place, as an installation does.
+  writeDated("new.gif", 50, installed - std::chrono::hours(1));
+  std::filesystem::rename(folder_ / "images" / "new.gif",
+                          folder_ / "images" / "head_league_3_hi.gif");
+  ASSERT_TRUE(Open(L"league?league=3"));
+  EXPECT_EQ(league_.Banner().Height(), 50);
+  EXPECT_EQ(ViewerTop(), 50);
+  ASSERT_TRUE(Open(L"league?league=3&day=2"));
+  EXPECT_EQ(league_.Banner().Height(), 50);
+  EXPECT_EQ(cache.Decodes(), before + 2);
 }
 
 // League 1 of the seasons fixture has three seasons, league 2 one.
