@@ -58,8 +58,9 @@ class PageManagerTest : public ::testing::Test {
       Call call{name, message, {}, manager_.History().size(), manager_.CurrentPage(), window};
       if (message == WM_PAGEOPEN) call.params = OpenedParams(wParam);
       log_.push_back(call);
+      // A copy runs, so that a hook may take itself out of hooks_.
       const auto hook = hooks_.find(name);
-      if (hook != hooks_.end()) hook->second(message);
+      if (hook != hooks_.end()) std::function<void(UINT)>(hook->second)(message);
       return LRESULT{0};
     });
   }
