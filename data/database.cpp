@@ -14,25 +14,11 @@
 #include <thread>
 #include <utility>
 
+#include "data/connection_lock.h"
 #include "data/sql_dialect.h"
 #include "platform/text.h"
 
 namespace {
-
-// Holds the connection's own mutex for a whole statement, so that a statement of another
-// thread cannot interleave with it and every result is read whole.
-class ConnectionLock {
- public:
-  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
-    sqlite3_mutex_enter(mutex_);
-  }
-  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
-  ConnectionLock(const ConnectionLock&) = delete;
-  ConnectionLock& operator=(const ConnectionLock&) = delete;
-
- private:
-  sqlite3_mutex* mutex_;
-};
 
 class Statement {
  public:
@@ -49,12 +35,6 @@ class Statement {
 
 bool RunPlain(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// Busy: another connection holds the lock; locked: a table of this connection is in use.
-bool IsLockCode(int code) {
-  const int primary = code & 0xFF;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 int BusyTimeoutOf(std::chrono::milliseconds wait) {

@@ -5,30 +5,10 @@
 #include <cctype>
 #include <string>
 
+#include "data/connection_lock.h"
 #include "data/sql_dialect.h"
 
 namespace {
-
-// Busy: another connection holds the lock; locked: a table of this connection is in use.
-bool IsLockCode(int code) {
-  const int primary = code & 0xFF;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-// Holds the connection's own mutex, so that no statement of another thread comes between a
-// step and the account of its failure.
-class ConnectionLock {
- public:
-  explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
-    sqlite3_mutex_enter(mutex_);
-  }
-  ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
-  ConnectionLock(const ConnectionLock&) = delete;
-  ConnectionLock& operator=(const ConnectionLock&) = delete;
-
- private:
-  sqlite3_mutex* mutex_;
-};
 
 // What may follow the one statement: blanks and semicolons only.
 bool TailIsBlank(const char* tail) {

@@ -29,12 +29,7 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const std::wstring resultText =
       result != nullptr && *result != L'\0' ? HtmlText(result) : std::wstring(L"?");
   AppendRowStart(html, colour);
-  AppendDataCellStart(html);
-  AppendNumber(html, ColumnInt(rowset, L"month"));
-  html += L'.';
-  AppendNumber(html, ColumnInt(rowset, L"day"));
-  html += L'.';
-  AppendDataCellEnd(html);
+  AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
   AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
   AppendLinkCell(html, resultText, L"game?id=" + NumberText(id) + L".");
   // Both team links open the same page: the team page reads the number as a leading integer.

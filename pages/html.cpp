@@ -155,6 +155,15 @@ void AppendDataCellEnd(std::wstring& html) {
   html += L"</font></td>";
 }
 
+void AppendDottedCell(std::wstring& html, long long first, long long second) {
+  AppendDataCellStart(html);
+  AppendNumber(html, first);
+  html += L'.';
+  AppendNumber(html, second);
+  html += L'.';
+  AppendDataCellEnd(html);
+}
+
 void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target) {
   html += L"<a href=\"";
   html += target;

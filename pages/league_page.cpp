@@ -46,12 +46,7 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const int teamG = ColumnInt(rowset, L"teamg");
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   AppendRowStart(html, favourite ? Palette::FavouriteRow : StripeColour(index));
-  AppendDataCellStart(html);
-  AppendNumber(html, ColumnInt(rowset, L"month"));
-  html += L'.';
-  AppendNumber(html, ColumnInt(rowset, L"day"));
-  html += L'.';
-  AppendDataCellEnd(html);
+  AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
   AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
   AppendLinkCell(html, HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG) + L".");
   AppendLinkCell(html, ColumnHtml(rowset, L"result"), L"game?id=" + NumberText(id) + L".");
