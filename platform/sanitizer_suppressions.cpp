@@ -19,13 +19,17 @@ extern "C" const char* __lsan_default_suppressions() {
 // it), so it would report races, and locks taken and released on different threads, inside the
 // font libraries and in the toolkit's own locks, that are not there. The HTTP server library hands
 // requests between its threads through atomics and guarded statics in code not built for the
-// checker either, which it cannot follow.
+// checker either, which it cannot follow. The toolkit's reader locks, taken inside the image
+// loaders (under the picture cache's lock), look to the checker as if held on past their
+// release, so every later lock of ours would count as taken inside them: an order it reports
+// as a cycle, though no code of the libraries calls back into ours while holding one.
 extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libfontconfig.so\n"
          "race:libcpp-httplib.so\n"
          "race:libfontconfig.so\n"
          "called_from_lib:libpangoft2-1.0.so\n"
          "mutex:libpangoft2-1.0.so\n"
-         "mutex:libglib-2.0.so\n";
+         "mutex:libglib-2.0.so\n"
+         "deadlock:libglib-2.0.so\n";
 }
 #endif

@@ -197,7 +197,18 @@ TEST_F(SingleInstanceTest, ACopyOnAnotherDisplayOrWithOtherSettingsRunsOnItsOwn)
   ScopedEnvironment config("XDG_CONFIG_HOME", (folder / "config").string());
   ScopedEnvironment display("DISPLAY", ":41");
   ScopedEnvironment wayland("WAYLAND_DISPLAY", "");
-  ASSERT_FALSE(Ask());  // held for display :41 and the folder config
+  // The holder is a child, so that this process starts no thread before it forks the others.
+  Pipe holding;
+  Pipe end;
+  ASSERT_TRUE(holding.Ok() && end.Ok());
+  const pid_t holder = Child([&] {
+    const bool running = Ask();
+    holding.Send(running ? 'r' : 'h');
+    end.Receive();
+    return running;
+  });
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(holding.Receive(), 'h');  // held for display :41 and the folder config
 
   struct Case {
     const char* what;
@@ -223,6 +234,8 @@ TEST_F(SingleInstanceTest, ACopyOnAnotherDisplayOrWithOtherSettingsRunsOnItsOwn)
     ASSERT_GT(child, 0);
     EXPECT_EQ(ExitCode(child), c.running ? 1 : 0);
   }
+  end.Send('e');
+  EXPECT_EQ(ExitCode(holder), 0);
 }
 
 }  // namespace
