@@ -322,23 +322,63 @@ std::wstring OnOneLine(std::wstring text) {
 }
 
 struct TextLine {
-  Layout layout;
+  PangoLayout* layout = nullptr;  // owned by the layouts kept
   int width = 0;
   int height = 0;
 };
 
-TextLine MeasuredLine(cairo_t* cr, const std::wstring& text) {
-  TextLine line;
-  line.layout.reset(pango_cairo_create_layout(cr));
-  pango_layout_set_font_description(line.layout.get(), DefaultFont());
-  const std::string utf8 = platform::ToUtf8(text);
-  pango_layout_set_text(line.layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(line.layout.get(), nullptr, &logical);
-  line.width = logical.width;
-  line.height = logical.height;
-  return line;
-}
+// Lines laid out once per text: a banner's title is drawn at every paint of its page, and
+// laying a line out (font lookup, shaping) costs more than drawing it. All share one pango
+// context, set up once for an image surface drawn on untransformed, as every target here is:
+// bringing it in step with each cairo context would count as a change and lay every line out
+// anew. Pango is not for two threads at once: the kept lines are used under the lock.
+class KeptLayouts {
+ public:
+  static KeptLayouts& Instance() {
+    // Never destroyed: drawing may happen on other threads at exit.
+    static KeptLayouts* kept = new KeptLayouts;
+    return *kept;
+  }
+
+  std::mutex& Mutex() { return mutex_; }
+
+  // Within Mutex(): the line for text. Valid until the next Forget().
+  TextLine LineFor(const std::wstring& text) {
+    auto it = layouts_.find(text);
+    if (it == layouts_.end()) {
+      Layout layout(pango_layout_new(context_));
+      pango_layout_set_font_description(layout.get(), DefaultFont());
+      const std::string utf8 = platform::ToUtf8(text);
+      pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+      it = layouts_.emplace(text, std::move(layout)).first;
+    }
+    TextLine line;
+    line.layout = it->second.get();
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
+    line.width = logical.width;
+    line.height = logical.height;
+    return line;
+  }
+
+  // Within Mutex(), before a drawing takes its lines: keeps the number of kept lines bounded.
+  void Forget() {
+    if (layouts_.size() > kMostKept) layouts_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 256;
+
+  KeptLayouts() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    const Surface scratch(NewBitmapSurface(1, 1));
+    const Cairo cr(cairo_create(scratch.get()));
+    pango_cairo_update_context(cr.get(), context_);
+  }
+
+  std::mutex mutex_;
+  PangoContext* context_;
+  std::unordered_map<std::wstring, Layout> layouts_;
+};
 
 int AlignedX(const RECT& rect, int width, UINT format) {
   if ((format & DT_CENTER) != 0) return rect.left + (rect.right - rect.left - width) / 2;
@@ -653,20 +693,14 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
   const std::vector<std::wstring> lineTexts =
       (format & DT_SINGLELINE) != 0 ? std::vector{OnOneLine(std::move(shown))} : SplitLines(shown);
 
-  // Measuring needs a cairo context even where nothing is drawn.
-  Surface scratch;
-  Cairo cr;
-  if (measureOnly) {
-    scratch.reset(NewBitmapSurface(1, 1));
-    cr.reset(cairo_create(scratch.get()));
-  } else {
-    cr = ContextFor(*dc);
-  }
+  KeptLayouts& kept = KeptLayouts::Instance();
+  const Lock textLock(kept.Mutex());
+  kept.Forget();
   std::vector<TextLine> lines;
   int height = 0;
   int width = 0;
   for (const std::wstring& lineText : lineTexts) {
-    lines.push_back(MeasuredLine(cr.get(), lineText));
+    lines.push_back(kept.LineFor(lineText));
     height += lines.back().height;
     width = std::max(width, lines.back().width);
   }
@@ -676,6 +710,7 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     return height;
   }
 
+  const Cairo cr = ContextFor(*dc);
   if ((format & DT_NOCLIP) == 0) {
     cairo_rectangle(cr.get(), rect->left, rect->top, rect->right - rect->left,
                     rect->bottom - rect->top);
@@ -691,7 +726,7 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     }
     SetColour(cr.get(), dc->textColour);
     cairo_move_to(cr.get(), x, y);
-    pango_cairo_show_layout(cr.get(), line.layout.get());
+    pango_cairo_show_layout(cr.get(), line.layout);
     y += line.height;
   }
   return height;
