@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -169,13 +170,127 @@ Cairo ContextFor(const DeviceContext& dc) {
   return cr;
 }
 
+// ---- What is known to be white.
+//
+// A page's banner paint whitens the whole client area, though most of it was whitened by the
+// paint before and not drawn on since (the viewer covered it). Each target keeps one rectangle
+// known to hold white pixels (bytes 0xFF, as cairo writes white), and every call here that
+// writes on a target keeps it true; a whitening writes only what lies outside it. Targets are
+// written on only through these calls once they are made (window surfaces are made and resized
+// as new surfaces), so a rectangle kept is never stale.
+
+const cairo_user_data_key_t kKnownWhiteKey{};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+int Area(const cairo_rectangle_int_t& r) {
+  return r.width <= 0 || r.height <= 0 ? 0 : r.width * r.height;
+}
+
+cairo_rectangle_int_t Intersection(const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
+cairo_rectangle_int_t WholeOf(cairo_surface_t* target) {
+  return {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+}
+
+cairo_rectangle_int_t* KnownWhiteSlot(cairo_surface_t* target) {
+  void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data != nullptr) return static_cast<cairo_rectangle_int_t*>(data);
+  auto* slot = new cairo_rectangle_int_t{0, 0, 0, 0};
+  const auto destroy = [](void* p) { delete static_cast<cairo_rectangle_int_t*>(p); };
+  if (cairo_surface_set_user_data(target, &kKnownWhiteKey, slot, destroy) != CAIRO_STATUS_SUCCESS) {
+    delete slot;
+    return nullptr;
+  }
+  return slot;
+}
+
+cairo_rectangle_int_t KnownWhite(cairo_surface_t* target) {
+  const void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data == nullptr) return {0, 0, 0, 0};
+  return Intersection(*static_cast<const cairo_rectangle_int_t*>(data), WholeOf(target));
+}
+
+// The drawing may have written anywhere within drawn: what stays known white is the largest
+// of the parts of the rectangle that lie above, below, left or right of it.
+void Drawn(cairo_surface_t* target, const cairo_rectangle_int_t& drawn) {
+  void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data == nullptr) return;
+  auto& known = *static_cast<cairo_rectangle_int_t*>(data);
+  const cairo_rectangle_int_t hit = Intersection(known, drawn);
+  if (Area(hit) == 0) return;
+  const int right = known.x + known.width;
+  const int bottom = known.y + known.height;
+  const cairo_rectangle_int_t parts[] = {
+      {known.x, known.y, known.width, hit.y - known.y},
+      {known.x, hit.y + hit.height, known.width, bottom - (hit.y + hit.height)},
+      {known.x, known.y, hit.x - known.x, known.height},
+      {hit.x + hit.width, known.y, right - (hit.x + hit.width), known.height},
+  };
+  cairo_rectangle_int_t kept{0, 0, 0, 0};
+  for (const cairo_rectangle_int_t& part : parts) {
+    if (Area(part) > Area(kept)) kept = part;
+  }
+  known = kept;
+}
+
+void DrawnAnywhere(cairo_surface_t* target) {
+  Drawn(target, WholeOf(target));
+}
+
+// Writes white bytes straight into the target: what cairo's fill writes, at the speed of a
+// memset. Only what is not known white yet and not cut out for a child window is written.
+void Whiten(const DeviceContext& dc, cairo_surface_t* target, const cairo_rectangle_int_t& area) {
+  cairo_region_t* region = cairo_region_create_rectangle(&area);
+  for (const RECT& r : dc.excluded) {
+    const cairo_rectangle_int_t cut{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    cairo_region_subtract_rectangle(region, &cut);
+  }
+  const cairo_rectangle_int_t known = KnownWhite(target);
+  if (Area(known) > 0) cairo_region_subtract_rectangle(region, &known);
+  const int count = cairo_region_num_rectangles(region);
+  if (count > 0) {
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    for (int i = 0; i < count && data != nullptr; ++i) {
+      cairo_rectangle_int_t part;
+      cairo_region_get_rectangle(region, i, &part);
+      for (int row = part.y; row < part.y + part.height; ++row) {
+        std::memset(data + static_cast<std::ptrdiff_t>(row) * stride + part.x * 4, 0xFF,
+                    static_cast<size_t>(part.width) * 4);
+      }
+    }
+    cairo_surface_mark_dirty(target);
+  }
+  cairo_region_destroy(region);
+  // With nothing cut out, the whole area is white now.
+  if (dc.excluded.empty() && Area(area) > Area(known)) {
+    if (cairo_rectangle_int_t* slot = KnownWhiteSlot(target)) *slot = area;
+  }
+}
+
 bool FillArea(const DeviceContext& dc, int x, int y, int width, int height, COLORREF colour) {
+  cairo_surface_t* target = dc.Target();
+  if (target == nullptr) return false;
+  const cairo_rectangle_int_t area = Intersection({x, y, width, height}, WholeOf(target));
+  if (cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24 && colour == kWhite) {
+    if (Area(area) > 0) Whiten(dc, target, area);
+    return true;
+  }
   const Cairo cr = ContextFor(dc);
-  if (cr == nullptr) return false;
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
   SetColour(cr.get(), colour);
   cairo_rectangle(cr.get(), x, y, width, height);
   cairo_fill(cr.get());
+  Drawn(target, area);
   return true;
 }
 
@@ -255,6 +370,14 @@ void ThinSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, in
 void DrawPath(DeviceContext& dc, const std::vector<POINT>& points, int& phase) {
   const PenObject& pen = *dc.pen;
   if (pen.style == PS_NULL || points.size() < 2) return;
+  {
+    const auto [minX, maxX] = std::ranges::minmax(points, {}, &POINT::x);
+    const auto [minY, maxY] = std::ranges::minmax(points, {}, &POINT::y);
+    // A wide pen's round ends reach half its width past the points, and a pixel further.
+    const int reach = pen.width + 1;
+    Drawn(dc.Target(), {minX.x - reach, minY.y - reach, maxX.x - minX.x + 2 * reach + 1,
+                        maxY.y - minY.y + 2 * reach + 1});
+  }
   if (pen.width <= 1) {
     PixelWriter writer(dc);
     for (size_t i = 1; i < points.size(); ++i)
@@ -633,6 +756,7 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int source
     cairo_paint(duplicate.get());
     sourceSurface = copy.get();
   }
+  Drawn(target, {x + (left - sourceX), y + (top - sourceY), right - left, bottom - top});
   const Cairo cr = ContextFor(*dc);
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr.get(), sourceSurface, x - sourceX, y - sourceY);
@@ -710,6 +834,12 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     return height;
   }
 
+  if ((format & DT_NOCLIP) == 0) {
+    Drawn(dc->Target(),
+          {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
+  } else {
+    DrawnAnywhere(dc->Target());
+  }
   const Cairo cr = ContextFor(*dc);
   if ((format & DT_NOCLIP) == 0) {
     cairo_rectangle(cr.get(), rect->left, rect->top, rect->right - rect->left,
