@@ -310,14 +310,31 @@ class PixelWriter {
   PixelWriter(const PixelWriter&) = delete;
   PixelWriter& operator=(const PixelWriter&) = delete;
 
-  void Set(int x, int y, COLORREF colour) {
+  static std::uint32_t PixelOf(COLORREF colour) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+  }
+
+  void Set(int x, int y, COLORREF colour) { SetPixel(x, y, PixelOf(colour)); }
+
+  // The pixel's place in memory, for a writer without child windows cut out; nullptr when the
+  // pixel is off the target or such a writer has none.
+  std::uint32_t* PlainAddress(int x, int y) const {
+    if (data_ == nullptr || !dc_.excluded.empty()) return nullptr;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    return reinterpret_cast<std::uint32_t*>(data_ + y * stride_) + x;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The distance between rows, in pixels.
+  int RowPixels() const { return stride_ / 4; }
+
+  void SetPixel(int x, int y, std::uint32_t pixel) {
     if (data_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     for (const RECT& r : dc_.excluded) {
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return;
     }
-    auto* row = reinterpret_cast<std::uint32_t*>(data_ + y * stride_);
-    row[x] = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
-             (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+    reinterpret_cast<std::uint32_t*>(data_ + y * stride_)[x] = pixel;
   }
 
  private:
@@ -342,8 +359,70 @@ bool PatternOn(int style, int phase) {
   }
 }
 
+// A pen's pattern as runs: the first on pixels of every period are set.
+struct Pattern {
+  int period = 1;
+  int on = 1;
+};
+
+Pattern PatternOf(int style) {
+  switch (style) {
+    case PS_DASH:
+      return {24, 18};
+    case PS_DOT:
+      return {6, 3};
+    default:
+      return {};
+  }
+}
+
+// A 1-pixel line along one axis, from a up to but not including b: the same pixels as the
+// general step below, a few instructions each rather than many; graph grids are all such lines.
+void StraightSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, int& phase) {
+  const bool horizontal = a.y == b.y;
+  const int steps = horizontal ? std::abs(b.x - a.x) : std::abs(b.y - a.y);
+  const int step = horizontal ? (a.x < b.x ? 1 : -1) : (a.y < b.y ? 1 : -1);
+  const Pattern pattern = PatternOf(pen.style);
+  const std::uint32_t pixel = PixelWriter::PixelOf(pen.colour);
+  // The steps that lie on the target, when nothing is cut out: written without a check each.
+  const int along = horizontal ? a.x : a.y;
+  const int across = horizontal ? a.y : a.x;
+  const int length = horizontal ? writer.Width() : writer.Height();
+  const int first = std::clamp(step > 0 ? -along : along - length + 1, 0, steps);
+  const int last = std::clamp(step > 0 ? length - along : along + 1, first, steps);
+  const POINT start =
+      horizontal ? POINT{a.x + step * first, across} : POINT{across, a.y + step * first};
+  if (std::uint32_t* at = first < last ? writer.PlainAddress(start.x, start.y) : nullptr) {
+    const std::ptrdiff_t stride = horizontal ? step : step * writer.RowPixels();
+    int place = (phase + first) % pattern.period;
+    for (int i = first; i < last; ++i, at += stride) {
+      if (place < pattern.on) *at = pixel;
+      if (++place == pattern.period) place = 0;
+    }
+    phase += steps;
+    return;
+  }
+  int place = phase % pattern.period;
+  int x = a.x;
+  int y = a.y;
+  for (int i = 0; i < steps; ++i) {
+    if (place < pattern.on) writer.SetPixel(x, y, pixel);
+    if (++place == pattern.period) place = 0;
+    if (horizontal) {
+      x += step;
+    } else {
+      y += step;
+    }
+  }
+  phase += steps;
+}
+
 // A 1-pixel line from a up to but not including b.
 void ThinSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, int& phase) {
+  if (a.x == b.x || a.y == b.y) {
+    StraightSegment(writer, a, b, pen, phase);
+    return;
+  }
   const int dx = std::abs(b.x - a.x);
   const int dy = -std::abs(b.y - a.y);
   const int sx = a.x < b.x ? 1 : -1;

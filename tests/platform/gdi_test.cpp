@@ -196,7 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "DashesOf18WithGapsOf6", PS_DASH, {0, 2}, {40, 2}, Join(Row(2, 0, 17), Row(2, 24, 39))},
         LineCase{"DotsOf3WithGapsOf3", PS_DOT, {0, 0}, {10, 0}, Join(Row(0, 0, 2), Row(0, 6, 8))},
-        LineCase{"NullPen", PS_NULL, {0, 0}, {10, 0}, Points{}}),
+        LineCase{"NullPen", PS_NULL, {0, 0}, {10, 0}, Points{}},
+        // The pattern counts the pixels off the surface too.
+        LineCase{"DottedLeftwardsFromOffTheSurface",
+                 PS_DOT,
+                 {44, 3},
+                 {30, 3},
+                 Points{{38, 3}, {37, 3}, {36, 3}, {32, 3}, {31, 3}}},
+        LineCase{"DottedUpwardsFromOffTheSurface",
+                 PS_DOT,
+                 {5, 12},
+                 {5, 0},
+                 Points{{5, 6}, {5, 5}, {5, 4}}},
+        LineCase{"BesideTheSurface", PS_SOLID, {-1, 0}, {-1, 9}, Points{}}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
 TEST_F(GdiTest, DashPatternRunsOnAlongLineToAndRestartsAtMoveTo) {
