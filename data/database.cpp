@@ -320,7 +320,7 @@ bool CRowset::Run(const std::wstring& sql) {
   const int count = sqlite3_column_count(stmt.Get());
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt.Get(), i);
-    columns.push_back({name == nullptr ? std::wstring() : platform::FromUtf8(name),
+    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
                        KindOfDeclaredType(sqlite3_column_decltype(stmt.Get(), i))});
   }
   std::vector<std::vector<Value>> rows;
