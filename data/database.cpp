@@ -108,6 +108,13 @@ std::wstring IntegerText(long long value) {
   return std::wstring(buffer, result.ptr);
 }
 
+// Most texts of a result are plain ASCII: widened byte by byte in one go, without decoding.
+std::wstring WideText(std::string_view bytes) {
+  if (std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return platform::FromUtf8(bytes);
+  return std::wstring(bytes.begin(), bytes.end());
+}
+
 CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
   CRowset::Value value;
   switch (sqlite3_column_type(stmt, column)) {
@@ -125,8 +132,7 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
       value.type = CRowset::Value::Type::kText;
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-      value.text =
-          bytes == nullptr ? std::wstring() : platform::FromUtf8(std::string_view(bytes, length));
+      value.text = bytes == nullptr ? std::wstring() : WideText(std::string_view(bytes, length));
       break;
     }
   }
@@ -314,7 +320,7 @@ bool CRowset::Run(const std::wstring& sql) {
   const int count = sqlite3_column_count(stmt.Get());
   for (int i = 0; i < count; ++i) {
     const char* name = sqlite3_column_name(stmt.Get(), i);
-    columns.push_back({name == nullptr ? std::wstring() : platform::FromUtf8(name),
+    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
                        KindOfDeclaredType(sqlite3_column_decltype(stmt.Get(), i))});
   }
   std::vector<std::vector<Value>> rows;

@@ -50,37 +50,47 @@ std::wstring ListFormHeading(const wchar_t* title, const wchar_t* explanation) {
   return html;
 }
 
+void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+}
+
 // A select element over the id and name of every row of the query, with the option of chosen
-// preselected; empty when the query does not run.
-std::wstring Choice(const wchar_t* name, const wchar_t* sql, int chosen) {
+// preselected; nothing when the query does not run.
+void AppendChoice(std::wstring& html, const wchar_t* name, const wchar_t* sql, int chosen) {
   CRowset rowset;
-  if (!rowset.Execute(sql)) return {};
-  std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
+  if (!rowset.Execute(sql)) return;
+  // Each option's markup is some 50 characters.
+  html.reserve(html.size() + 64 * (rowset.RowCount() + 1));
+  html += L"<select name=\"";
+  html += name;
+  html += L"\" size=\"1\">";
   rowset.ForEachRow([&] {
     int id = 0;
     rowset.IntOf(L"id", id);
-    const wchar_t* option = id == chosen ? L"<option selected value=\"%d\">%s</option>"
-                                         : L"<option value=\"%d\">%s</option>";
-    html += fmt::sprintf(option, id, ColumnHtml(rowset, L"name"));
+    html += id == chosen ? L"<option selected value=\"" : L"<option value=\"";
+    AppendNumber(html, id);
+    html += L"\">";
+    AppendColumnHtml(html, rowset, L"name");
+    html += L"</option>";
   });
   html += L"</select>";
-  return html;
 }
 
 // One row of the general form: the label in the first cell, the choice in the second.
-std::wstring ChoiceRow(const wchar_t* background, const wchar_t* name, const wchar_t* label,
-                       const wchar_t* sql, int chosen) {
-  std::wstring html = RowStartAligned(background, AlignLeft, AlignMiddle);
+void AppendChoiceRow(std::wstring& html, const wchar_t* background, const wchar_t* name,
+                     const wchar_t* label, const wchar_t* sql, int chosen) {
+  html += RowStartAligned(background, AlignLeft, AlignMiddle);
   html += CellStart();
-  html += fmt::sprintf(L"<label for=\"%s\">", name);
-  html += HtmlText(Translate(label));
+  html += L"<label for=\"";
+  html += name;
+  html += L"\">";
+  AppendHtmlText(html, Translate(label));
   html += L"</label>";
   html += CellEnd();
   html += CellStart();
-  html += Choice(name, sql, chosen);
+  AppendChoice(html, name, sql, chosen);
   html += CellEnd();
   html += RowEnd();
-  return html;
 }
 
 bool IsChosen(int league) {
@@ -201,10 +211,10 @@ void CSettingsPage::ShowGeneralSettings() {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"2\"><h2><font "
       L"color=\"%s\">%s</font></h2></td> </tr>",
       Palette::SettingsHeaderRow, Palette::SettingsHeaderText, HtmlText(Translate(L"General")));
-  html += ChoiceRow(Palette::RowPlain, L"favleague", L"Favorite League",
-                    L"SELECT id, name FROM leagues ORDER BY name ASC", FavouriteLeague());
-  html += ChoiceRow(Palette::RowShaded, L"favteam", L"Favorite Team",
-                    L"SELECT id, name FROM teams ORDER BY name ASC", FavouriteTeam());
+  AppendChoiceRow(html, Palette::RowPlain, L"favleague", L"Favorite League",
+                  L"SELECT id, name FROM leagues ORDER BY name ASC", FavouriteLeague());
+  AppendChoiceRow(html, Palette::RowShaded, L"favteam", L"Favorite Team",
+                  L"SELECT id, name FROM teams ORDER BY name ASC", FavouriteTeam());
   html += kGeneralFormEnd;
   PushHtml(viewer_, html);
 }
@@ -218,10 +228,13 @@ void CSettingsPage::ShowLanguageSelection() {
   CRowset rowset;
   if (rowset.Execute(L"SELECT keyword, name FROM languages ORDER BY name ASC")) {
     rowset.ForEachRow([&](int index) {
-      html += fmt::sprintf(
-          L"<tr bgcolor=\"%s\"><td><input type=\"radio\" name=\"language\" value=\"%s\" /> "
-          L"%s</td></tr>",
-          ListColour(index), ColumnHtml(rowset, L"keyword"), ColumnHtml(rowset, L"name"));
+      html += L"<tr bgcolor=\"";
+      html += ListColour(index);
+      html += L"\"><td><input type=\"radio\" name=\"language\" value=\"";
+      AppendColumnHtml(html, rowset, L"keyword");
+      html += L"\" /> ";
+      AppendColumnHtml(html, rowset, L"name");
+      html += L"</td></tr>";
     });
   }
   html += kListFormEnd;

@@ -15,15 +15,27 @@
 
 namespace {
 
-std::wstring TextRow(int index, const wchar_t* label, const std::wstring& value) {
-  return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", StripeColour(index),
-                      HtmlText(Translate(label)), value);
+// A label row's start and its translated label, appended in place.
+void AppendRowLabel(std::wstring& html, int index, const wchar_t* label) {
+  html += L"<tr bgcolor=\"";
+  html += StripeColour(index);
+  html += L"\"> <td>";
+  AppendHtmlText(html, Translate(label));
+  html += L"</td> <td>";
+}
+
+void AppendTextRow(std::wstring& html, int index, const wchar_t* label, const CRowset& rowset,
+                   const wchar_t* column) {
+  AppendRowLabel(html, index, label);
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+  html += L"</td> </tr>";
 }
 
 // Numbers as plain decimal digits, without separators.
-std::wstring NumberRow(int index, const wchar_t* label, int value) {
-  return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%d</td> </tr>", StripeColour(index),
-                      HtmlText(Translate(label)), value);
+void AppendNumberRow(std::wstring& html, int index, const wchar_t* label, int value) {
+  AppendRowLabel(html, index, label);
+  AppendNumber(html, value);
+  html += L"</td> </tr>";
 }
 
 }  // namespace
@@ -61,11 +73,11 @@ void CStadiumPage::ShowStadium(int stadium) {
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
         L"</tr>",
         Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
-    html += TextRow(0, L"Country", ColumnHtml(rowset, L"countryname"));
-    html += TextRow(1, L"City", ColumnHtml(rowset, L"city"));
-    html += NumberRow(2, L"Capacity", capacity);
-    html += NumberRow(3, L"Built in", build);
-    html += TextRow(4, L"Homepage", ColumnHtml(rowset, L"website"));
+    AppendTextRow(html, 0, L"Country", rowset, L"countryname");
+    AppendTextRow(html, 1, L"City", rowset, L"city");
+    AppendNumberRow(html, 2, L"Capacity", capacity);
+    AppendNumberRow(html, 3, L"Built in", build);
+    AppendTextRow(html, 4, L"Homepage", rowset, L"website");
     html += L"</table>";
   }
   html += PageEnd();

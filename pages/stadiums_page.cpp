@@ -15,6 +15,11 @@
 
 namespace {
 
+// A column's text as markup, appended in place.
+void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+}
+
 // The label and select element of the country form; empty when the countries cannot be read.
 std::wstring CountryChoice(int country) {
   CRowset rowset;
@@ -27,23 +32,25 @@ std::wstring CountryChoice(int country) {
     html += id == country ? L"<option selected value=\"" : L"<option value=\"";
     AppendNumber(html, id);
     html += L"\">";
-    html += ColumnHtml(rowset, L"name");
+    AppendColumnHtml(html, rowset, L"name");
     html += L"</option>";
   });
   html += L"</select></td>";
   return html;
 }
 
-// The heading and one striped row per stadium; empty when the list cannot be read.
-std::wstring StadiumList(int country) {
+// The heading and one striped row per stadium; nothing when the list cannot be read.
+void AppendStadiumList(std::wstring& html, int country) {
   CRowset rowset;
   const std::wstring sql =
       country != 0
           ? fmt::sprintf(L"SELECT id, name, city FROM stadiums WHERE country=%d ORDER BY name ASC",
                          country)
           : std::wstring(L"SELECT id, name, city FROM stadiums ORDER BY name ASC");
-  if (!rowset.Execute(sql)) return {};
-  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  if (!rowset.Execute(sql)) return;
+  // Each row's markup is some 120 characters.
+  html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
+  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font "
       L"color=\"%s\">%s</font></td></tr>",
@@ -57,13 +64,12 @@ std::wstring StadiumList(int country) {
     html += L"\"> <td><a href=\"stadium?id=";
     AppendNumber(html, id);
     html += L"\">";
-    html += ColumnHtml(rowset, L"name");
+    AppendColumnHtml(html, rowset, L"name");
     html += L"</a></td> <td>";
-    html += ColumnHtml(rowset, L"city");
+    AppendColumnHtml(html, rowset, L"city");
     html += L"</td> </tr>";
   });
   html += L"</table>";
-  return html;
 }
 
 }  // namespace
@@ -89,7 +95,7 @@ void CStadiumsPage::ShowStadiums(int country) {
   html += L"<td><input type=\"submit\" value=\"Go\"/></td>";
   html += L"</tr></table>";
   html += L"</form>";
-  html += StadiumList(country);
+  AppendStadiumList(html, country);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

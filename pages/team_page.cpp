@@ -15,10 +15,17 @@
 
 namespace {
 
-// One label row of the profile: the translated label and the value as stored.
-std::wstring LabelRow(const wchar_t* background, const wchar_t* label, const std::wstring& value) {
-  return fmt::sprintf(L"<tr bgcolor=\"%s\"> <td>%s</td> <td>%s</td> </tr>", background,
-                      HtmlText(Translate(label)), value);
+// One label row of the profile: the translated label and the column's value as markup,
+// appended in place.
+void AppendLabelRow(std::wstring& html, const wchar_t* background, const wchar_t* label,
+                    const CRowset& rowset, const wchar_t* column) {
+  html += L"<tr bgcolor=\"";
+  html += background;
+  html += L"\"> <td>";
+  AppendHtmlText(html, Translate(label));
+  html += L"</td> <td>";
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+  html += L"</td> </tr>";
 }
 
 }  // namespace
@@ -38,6 +45,8 @@ LRESULT CTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM l
 
 void CTeamPage::ShowTeam(int team) {
   std::wstring html = PageStart(Palette::PageBackground);
+  // The whole profile is some 2,000 characters.
+  html.reserve(4096);
   CRowset rowset;
   const bool found =
       rowset.Execute(fmt::sprintf(
@@ -55,20 +64,20 @@ void CTeamPage::ShowTeam(int team) {
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font> </td> "
         L"</tr>",
         Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
-    html += LabelRow(Palette::RowPlain, L"Country", ColumnHtml(rowset, L"countryname"));
-    html += LabelRow(Palette::RowShaded, L"Full Name", ColumnHtml(rowset, L"fname"));
-    html += LabelRow(Palette::RowPlain, L"Nick Name", ColumnHtml(rowset, L"nname"));
-    html += LabelRow(Palette::RowShaded, L"Colors", ColumnHtml(rowset, L"colors"));
+    AppendLabelRow(html, Palette::RowPlain, L"Country", rowset, L"countryname");
+    AppendLabelRow(html, Palette::RowShaded, L"Full Name", rowset, L"fname");
+    AppendLabelRow(html, Palette::RowPlain, L"Nick Name", rowset, L"nname");
+    AppendLabelRow(html, Palette::RowShaded, L"Colors", rowset, L"colors");
     // The blank after the number is part of the target; the stadium page reads the number as
     // a leading integer.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td>%s</td> <td><a href=\"stadium?id=%d \">%s</a></td> </tr>",
         Palette::RowPlain, HtmlText(Translate(L"Stadium")), stadiumId,
         ColumnHtml(rowset, L"stadiumname"));
-    html += LabelRow(Palette::RowShaded, L"Phone", ColumnHtml(rowset, L"phone"));
-    html += LabelRow(Palette::RowPlain, L"Fax", ColumnHtml(rowset, L"fax"));
-    html += LabelRow(Palette::RowShaded, L"Homepage", ColumnHtml(rowset, L"homepage"));
-    html += LabelRow(Palette::RowPlain, L"Mail", ColumnHtml(rowset, L"mail"));
+    AppendLabelRow(html, Palette::RowShaded, L"Phone", rowset, L"phone");
+    AppendLabelRow(html, Palette::RowPlain, L"Fax", rowset, L"fax");
+    AppendLabelRow(html, Palette::RowShaded, L"Homepage", rowset, L"homepage");
+    AppendLabelRow(html, Palette::RowPlain, L"Mail", rowset, L"mail");
     // The graph is linked with the identifier the page was opened with.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"

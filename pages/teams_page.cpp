@@ -20,6 +20,11 @@ namespace {
 // A team belongs to a league here when it has a standings row on this matchday.
 constexpr int kMembershipDay = 1;
 
+// A column's text as markup, appended in place.
+void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+}
+
 // The league label and select, or nothing when the leagues cannot be read.
 std::wstring LeagueSelect() {
   CRowset rowset;
@@ -32,7 +37,7 @@ std::wstring LeagueSelect() {
     html += L"<option value=\"";
     AppendNumber(html, ColumnInt(rowset, L"id"));
     html += L"\">";
-    html += ColumnHtml(rowset, L"name");
+    AppendColumnHtml(html, rowset, L"name");
     html += L"</option>";
   });
   return html + L"</select></td>";
@@ -60,10 +65,12 @@ std::wstring TeamStatement(int league) {
 }
 
 // The teams table, or nothing when the teams cannot be read.
-std::wstring TeamsTable(int league) {
+void AppendTeamsTable(std::wstring& html, int league) {
   CRowset rowset;
-  if (!rowset.Execute(TeamStatement(league))) return {};
-  std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  if (!rowset.Execute(TeamStatement(league))) return;
+  // Each row's markup is some 150 characters.
+  html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
+  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font color=\"%s\">%s"
       L"</font></td></tr>",
@@ -75,14 +82,14 @@ std::wstring TeamsTable(int league) {
     html += L"\"> <td><a href=\"team?id=";
     AppendNumber(html, ColumnInt(rowset, L"id"));
     html += L"\">";
-    html += ColumnHtml(rowset, L"name");
+    AppendColumnHtml(html, rowset, L"name");
     html += L"</a></td> <td><a href=\"stadium?id=";
     AppendNumber(html, ColumnInt(rowset, L"stadium"));
     html += L"\">";
-    html += ColumnHtml(rowset, L"stadiumname");
+    AppendColumnHtml(html, rowset, L"stadiumname");
     html += L"</a></td> </tr>";
   });
-  return html + L"</table>";
+  html += L"</table>";
 }
 
 }  // namespace
@@ -103,7 +110,7 @@ LRESULT CTeamsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM 
 void CTeamsPage::ShowTeams(int league) {
   std::wstring html = PageStart(Palette::PageBackground);
   html += LeagueForm();
-  html += TeamsTable(league);
+  AppendTeamsTable(html, league);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

@@ -94,7 +94,8 @@ class Display {
 
   // What the standard controls tell (platform/html_view.h, platform/common_controls.h).
   // A viewer's shown document: empty when it was cleared, else the whole completed document.
-  virtual void HtmlDocumentShown(HWND viewer, const std::wstring& document) = 0;
+  // Given by value: a page's document is some hundred kilobytes, and the display keeps it.
+  virtual void HtmlDocumentShown(HWND viewer, std::wstring document) = 0;
   virtual void HtmlShrinkChanged(HWND viewer, bool shrink) = 0;
   // The zoom of every viewer, the ones made later too, in percent of the documents' own size.
   // A display that shows no documents has nothing to zoom.

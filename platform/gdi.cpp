@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -169,13 +170,127 @@ Cairo ContextFor(const DeviceContext& dc) {
   return cr;
 }
 
+// ---- What is known to be white.
+//
+// A page's banner paint whitens the whole client area, though most of it was whitened by the
+// paint before and not drawn on since (the viewer covered it). Each target keeps one rectangle
+// known to hold white pixels (bytes 0xFF, as cairo writes white), and every call here that
+// writes on a target keeps it true; a whitening writes only what lies outside it. Targets are
+// written on only through these calls once they are made (window surfaces are made and resized
+// as new surfaces), so a rectangle kept is never stale.
+
+const cairo_user_data_key_t kKnownWhiteKey{};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+int Area(const cairo_rectangle_int_t& r) {
+  return r.width <= 0 || r.height <= 0 ? 0 : r.width * r.height;
+}
+
+cairo_rectangle_int_t Intersection(const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
+}
+
+cairo_rectangle_int_t WholeOf(cairo_surface_t* target) {
+  return {0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+}
+
+cairo_rectangle_int_t* KnownWhiteSlot(cairo_surface_t* target) {
+  void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data != nullptr) return static_cast<cairo_rectangle_int_t*>(data);
+  auto* slot = new cairo_rectangle_int_t{0, 0, 0, 0};
+  const auto destroy = [](void* p) { delete static_cast<cairo_rectangle_int_t*>(p); };
+  if (cairo_surface_set_user_data(target, &kKnownWhiteKey, slot, destroy) != CAIRO_STATUS_SUCCESS) {
+    delete slot;
+    return nullptr;
+  }
+  return slot;
+}
+
+cairo_rectangle_int_t KnownWhite(cairo_surface_t* target) {
+  const void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data == nullptr) return {0, 0, 0, 0};
+  return Intersection(*static_cast<const cairo_rectangle_int_t*>(data), WholeOf(target));
+}
+
+// The drawing may have written anywhere within drawn: what stays known white is the largest
+// of the parts of the rectangle that lie above, below, left or right of it.
+void Drawn(cairo_surface_t* target, const cairo_rectangle_int_t& drawn) {
+  void* data = cairo_surface_get_user_data(target, &kKnownWhiteKey);
+  if (data == nullptr) return;
+  auto& known = *static_cast<cairo_rectangle_int_t*>(data);
+  const cairo_rectangle_int_t hit = Intersection(known, drawn);
+  if (Area(hit) == 0) return;
+  const int right = known.x + known.width;
+  const int bottom = known.y + known.height;
+  const cairo_rectangle_int_t parts[] = {
+      {known.x, known.y, known.width, hit.y - known.y},
+      {known.x, hit.y + hit.height, known.width, bottom - (hit.y + hit.height)},
+      {known.x, known.y, hit.x - known.x, known.height},
+      {hit.x + hit.width, known.y, right - (hit.x + hit.width), known.height},
+  };
+  cairo_rectangle_int_t kept{0, 0, 0, 0};
+  for (const cairo_rectangle_int_t& part : parts) {
+    if (Area(part) > Area(kept)) kept = part;
+  }
+  known = kept;
+}
+
+void DrawnAnywhere(cairo_surface_t* target) {
+  Drawn(target, WholeOf(target));
+}
+
+// Writes white bytes straight into the target: what cairo's fill writes, at the speed of a
+// memset. Only what is not known white yet and not cut out for a child window is written.
+void Whiten(const DeviceContext& dc, cairo_surface_t* target, const cairo_rectangle_int_t& area) {
+  cairo_region_t* region = cairo_region_create_rectangle(&area);
+  for (const RECT& r : dc.excluded) {
+    const cairo_rectangle_int_t cut{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    cairo_region_subtract_rectangle(region, &cut);
+  }
+  const cairo_rectangle_int_t known = KnownWhite(target);
+  if (Area(known) > 0) cairo_region_subtract_rectangle(region, &known);
+  const int count = cairo_region_num_rectangles(region);
+  if (count > 0) {
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    for (int i = 0; i < count && data != nullptr; ++i) {
+      cairo_rectangle_int_t part;
+      cairo_region_get_rectangle(region, i, &part);
+      for (int row = part.y; row < part.y + part.height; ++row) {
+        std::memset(data + static_cast<std::ptrdiff_t>(row) * stride + part.x * 4, 0xFF,
+                    static_cast<size_t>(part.width) * 4);
+      }
+    }
+    cairo_surface_mark_dirty(target);
+  }
+  cairo_region_destroy(region);
+  // With nothing cut out, the whole area is white now.
+  if (dc.excluded.empty() && Area(area) > Area(known)) {
+    if (cairo_rectangle_int_t* slot = KnownWhiteSlot(target)) *slot = area;
+  }
+}
+
 bool FillArea(const DeviceContext& dc, int x, int y, int width, int height, COLORREF colour) {
+  cairo_surface_t* target = dc.Target();
+  if (target == nullptr) return false;
+  const cairo_rectangle_int_t area = Intersection({x, y, width, height}, WholeOf(target));
+  if (cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24 && colour == kWhite) {
+    if (Area(area) > 0) Whiten(dc, target, area);
+    return true;
+  }
   const Cairo cr = ContextFor(dc);
-  if (cr == nullptr) return false;
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
   SetColour(cr.get(), colour);
   cairo_rectangle(cr.get(), x, y, width, height);
   cairo_fill(cr.get());
+  Drawn(target, area);
   return true;
 }
 
@@ -195,14 +310,31 @@ class PixelWriter {
   PixelWriter(const PixelWriter&) = delete;
   PixelWriter& operator=(const PixelWriter&) = delete;
 
-  void Set(int x, int y, COLORREF colour) {
+  static std::uint32_t PixelOf(COLORREF colour) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+  }
+
+  void Set(int x, int y, COLORREF colour) { SetPixel(x, y, PixelOf(colour)); }
+
+  // The pixel's place in memory, for a writer without child windows cut out; nullptr when the
+  // pixel is off the target or such a writer has none.
+  std::uint32_t* PlainAddress(int x, int y) const {
+    if (data_ == nullptr || !dc_.excluded.empty()) return nullptr;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    return reinterpret_cast<std::uint32_t*>(data_ + y * stride_) + x;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The distance between rows, in pixels.
+  int RowPixels() const { return stride_ / 4; }
+
+  void SetPixel(int x, int y, std::uint32_t pixel) {
     if (data_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     for (const RECT& r : dc_.excluded) {
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return;
     }
-    auto* row = reinterpret_cast<std::uint32_t*>(data_ + y * stride_);
-    row[x] = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
-             (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+    reinterpret_cast<std::uint32_t*>(data_ + y * stride_)[x] = pixel;
   }
 
  private:
@@ -227,8 +359,70 @@ bool PatternOn(int style, int phase) {
   }
 }
 
+// A pen's pattern as runs: the first on pixels of every period are set.
+struct Pattern {
+  int period = 1;
+  int on = 1;
+};
+
+Pattern PatternOf(int style) {
+  switch (style) {
+    case PS_DASH:
+      return {24, 18};
+    case PS_DOT:
+      return {6, 3};
+    default:
+      return {};
+  }
+}
+
+// A 1-pixel line along one axis, from a up to but not including b: the same pixels as the
+// general step below, a few instructions each rather than many; graph grids are all such lines.
+void StraightSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, int& phase) {
+  const bool horizontal = a.y == b.y;
+  const int steps = horizontal ? std::abs(b.x - a.x) : std::abs(b.y - a.y);
+  const int step = horizontal ? (a.x < b.x ? 1 : -1) : (a.y < b.y ? 1 : -1);
+  const Pattern pattern = PatternOf(pen.style);
+  const std::uint32_t pixel = PixelWriter::PixelOf(pen.colour);
+  // The steps that lie on the target, when nothing is cut out: written without a check each.
+  const int along = horizontal ? a.x : a.y;
+  const int across = horizontal ? a.y : a.x;
+  const int length = horizontal ? writer.Width() : writer.Height();
+  const int first = std::clamp(step > 0 ? -along : along - length + 1, 0, steps);
+  const int last = std::clamp(step > 0 ? length - along : along + 1, first, steps);
+  const POINT start =
+      horizontal ? POINT{a.x + step * first, across} : POINT{across, a.y + step * first};
+  if (std::uint32_t* at = first < last ? writer.PlainAddress(start.x, start.y) : nullptr) {
+    const std::ptrdiff_t stride = horizontal ? step : step * writer.RowPixels();
+    int place = (phase + first) % pattern.period;
+    for (int i = first; i < last; ++i, at += stride) {
+      if (place < pattern.on) *at = pixel;
+      if (++place == pattern.period) place = 0;
+    }
+    phase += steps;
+    return;
+  }
+  int place = phase % pattern.period;
+  int x = a.x;
+  int y = a.y;
+  for (int i = 0; i < steps; ++i) {
+    if (place < pattern.on) writer.SetPixel(x, y, pixel);
+    if (++place == pattern.period) place = 0;
+    if (horizontal) {
+      x += step;
+    } else {
+      y += step;
+    }
+  }
+  phase += steps;
+}
+
 // A 1-pixel line from a up to but not including b.
 void ThinSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, int& phase) {
+  if (a.x == b.x || a.y == b.y) {
+    StraightSegment(writer, a, b, pen, phase);
+    return;
+  }
   const int dx = std::abs(b.x - a.x);
   const int dy = -std::abs(b.y - a.y);
   const int sx = a.x < b.x ? 1 : -1;
@@ -255,6 +449,14 @@ void ThinSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, in
 void DrawPath(DeviceContext& dc, const std::vector<POINT>& points, int& phase) {
   const PenObject& pen = *dc.pen;
   if (pen.style == PS_NULL || points.size() < 2) return;
+  {
+    const auto [minX, maxX] = std::ranges::minmax(points, {}, &POINT::x);
+    const auto [minY, maxY] = std::ranges::minmax(points, {}, &POINT::y);
+    // A wide pen's round ends reach half its width past the points, and a pixel further.
+    const int reach = pen.width + 1;
+    Drawn(dc.Target(), {minX.x - reach, minY.y - reach, maxX.x - minX.x + 2 * reach + 1,
+                        maxY.y - minY.y + 2 * reach + 1});
+  }
   if (pen.width <= 1) {
     PixelWriter writer(dc);
     for (size_t i = 1; i < points.size(); ++i)
@@ -322,23 +524,63 @@ std::wstring OnOneLine(std::wstring text) {
 }
 
 struct TextLine {
-  Layout layout;
+  PangoLayout* layout = nullptr;  // owned by the layouts kept
   int width = 0;
   int height = 0;
 };
 
-TextLine MeasuredLine(cairo_t* cr, const std::wstring& text) {
-  TextLine line;
-  line.layout.reset(pango_cairo_create_layout(cr));
-  pango_layout_set_font_description(line.layout.get(), DefaultFont());
-  const std::string utf8 = platform::ToUtf8(text);
-  pango_layout_set_text(line.layout.get(), utf8.data(), static_cast<int>(utf8.size()));
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(line.layout.get(), nullptr, &logical);
-  line.width = logical.width;
-  line.height = logical.height;
-  return line;
-}
+// Lines laid out once per text: a banner's title is drawn at every paint of its page, and
+// laying a line out (font lookup, shaping) costs more than drawing it. All share one pango
+// context, set up once for an image surface drawn on untransformed, as every target here is:
+// bringing it in step with each cairo context would count as a change and lay every line out
+// anew. Pango is not for two threads at once: the kept lines are used under the lock.
+class KeptLayouts {
+ public:
+  static KeptLayouts& Instance() {
+    // Never destroyed: drawing may happen on other threads at exit.
+    static KeptLayouts* kept = new KeptLayouts;
+    return *kept;
+  }
+
+  std::mutex& Mutex() { return mutex_; }
+
+  // Within Mutex(): the line for text. Valid until the next Forget().
+  TextLine LineFor(const std::wstring& text) {
+    auto it = layouts_.find(text);
+    if (it == layouts_.end()) {
+      Layout layout(pango_layout_new(context_));
+      pango_layout_set_font_description(layout.get(), DefaultFont());
+      const std::string utf8 = platform::ToUtf8(text);
+      pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+      it = layouts_.emplace(text, std::move(layout)).first;
+    }
+    TextLine line;
+    line.layout = it->second.get();
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(line.layout, nullptr, &logical);
+    line.width = logical.width;
+    line.height = logical.height;
+    return line;
+  }
+
+  // Within Mutex(), before a drawing takes its lines: keeps the number of kept lines bounded.
+  void Forget() {
+    if (layouts_.size() > kMostKept) layouts_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kMostKept = 256;
+
+  KeptLayouts() : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    const Surface scratch(NewBitmapSurface(1, 1));
+    const Cairo cr(cairo_create(scratch.get()));
+    pango_cairo_update_context(cr.get(), context_);
+  }
+
+  std::mutex mutex_;
+  PangoContext* context_;
+  std::unordered_map<std::wstring, Layout> layouts_;
+};
 
 int AlignedX(const RECT& rect, int width, UINT format) {
   if ((format & DT_CENTER) != 0) return rect.left + (rect.right - rect.left - width) / 2;
@@ -593,6 +835,7 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int source
     cairo_paint(duplicate.get());
     sourceSurface = copy.get();
   }
+  Drawn(target, {x + (left - sourceX), y + (top - sourceY), right - left, bottom - top});
   const Cairo cr = ContextFor(*dc);
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr.get(), sourceSurface, x - sourceX, y - sourceY);
@@ -653,20 +896,14 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
   const std::vector<std::wstring> lineTexts =
       (format & DT_SINGLELINE) != 0 ? std::vector{OnOneLine(std::move(shown))} : SplitLines(shown);
 
-  // Measuring needs a cairo context even where nothing is drawn.
-  Surface scratch;
-  Cairo cr;
-  if (measureOnly) {
-    scratch.reset(NewBitmapSurface(1, 1));
-    cr.reset(cairo_create(scratch.get()));
-  } else {
-    cr = ContextFor(*dc);
-  }
+  KeptLayouts& kept = KeptLayouts::Instance();
+  const Lock textLock(kept.Mutex());
+  kept.Forget();
   std::vector<TextLine> lines;
   int height = 0;
   int width = 0;
   for (const std::wstring& lineText : lineTexts) {
-    lines.push_back(MeasuredLine(cr.get(), lineText));
+    lines.push_back(kept.LineFor(lineText));
     height += lines.back().height;
     width = std::max(width, lines.back().width);
   }
@@ -676,6 +913,13 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     return height;
   }
 
+  if ((format & DT_NOCLIP) == 0) {
+    Drawn(dc->Target(),
+          {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
+  } else {
+    DrawnAnywhere(dc->Target());
+  }
+  const Cairo cr = ContextFor(*dc);
   if ((format & DT_NOCLIP) == 0) {
     cairo_rectangle(cr.get(), rect->left, rect->top, rect->right - rect->left,
                     rect->bottom - rect->top);
@@ -691,7 +935,7 @@ int DrawTextW(HDC hdc, const wchar_t* text, int count, RECT* rect, UINT format) 
     }
     SetColour(cr.get(), dc->textColour);
     cairo_move_to(cr.get(), x, y);
-    pango_cairo_show_layout(cr.get(), line.layout.get());
+    pango_cairo_show_layout(cr.get(), line.layout);
     y += line.height;
   }
   return height;

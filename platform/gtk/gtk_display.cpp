@@ -252,8 +252,8 @@ class GtkDisplay : public Display {
     });
   }
 
-  void HtmlDocumentShown(HWND viewer, const std::wstring& document) override {
-    OnGtkThread([this, viewer, document] {
+  void HtmlDocumentShown(HWND viewer, std::wstring document) override {
+    OnGtkThread([this, viewer, document = std::move(document)] {
       const Peer* peer = Find(viewer);
       if (peer != nullptr && peer->viewer) peer->viewer->ShowDocument(document);
     });

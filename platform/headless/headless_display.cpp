@@ -19,6 +19,12 @@ constexpr RECT kDefaultWindowRect{0, 0, 480, 640};
 constexpr RECT kScreenRect{0, 0, 480, 640};
 constexpr int kMenuBarHeight = 52;
 
+bool SameClassName(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
 class HeadlessWaiter : public Waiter {
  public:
   void Wait() override {
@@ -97,9 +103,9 @@ class HeadlessDisplay : public Display {
     foreground_ = hwnd;
   }
 
-  void HtmlDocumentShown(HWND viewer, const std::wstring& document) override {
+  void HtmlDocumentShown(HWND viewer, std::wstring document) override {
     Update(viewer, [&document](WindowState& state) {
-      state.document = document;
+      state.document = std::move(document);
       ++state.documents;
     });
   }
@@ -138,6 +144,21 @@ class HeadlessDisplay : public Display {
     for (const auto& entry : found)
       children.push_back(entry.second);
     return children;
+  }
+
+  // Looked up in place: a copy of each child's state would copy its document too.
+  HWND FindChild(HWND parent, const std::wstring& className) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    HWND found = nullptr;
+    std::uint64_t foundOrder = 0;
+    for (const auto& [hwnd, state] : windows_) {
+      if (state.parent != parent || !SameClassName(state.className, className)) continue;
+      if (found == nullptr || state.order < foundOrder) {
+        found = hwnd;
+        foundOrder = state.order;
+      }
+    }
+    return found;
   }
 
   HWND Focus() {
@@ -182,16 +203,7 @@ std::vector<HWND> ChildrenOf(HWND parent) {
 }
 
 HWND FindChild(HWND parent, const std::wstring& className) {
-  for (HWND child : ChildrenOf(parent)) {
-    const std::optional<WindowState> state = StateOf(child);
-    if (!state) continue;
-    if (state->className.size() != className.size()) continue;
-    if (std::equal(className.begin(), className.end(), state->className.begin(),
-                   [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); })) {
-      return child;
-    }
-  }
-  return nullptr;
+  return TheHeadlessDisplay().FindChild(parent, className);
 }
 
 HWND FocusWindow() {

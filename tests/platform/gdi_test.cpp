@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -195,7 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "DashesOf18WithGapsOf6", PS_DASH, {0, 2}, {40, 2}, Join(Row(2, 0, 17), Row(2, 24, 39))},
         LineCase{"DotsOf3WithGapsOf3", PS_DOT, {0, 0}, {10, 0}, Join(Row(0, 0, 2), Row(0, 6, 8))},
-        LineCase{"NullPen", PS_NULL, {0, 0}, {10, 0}, Points{}}),
+        LineCase{"NullPen", PS_NULL, {0, 0}, {10, 0}, Points{}},
+        // The pattern counts the pixels off the surface too.
+        LineCase{"DottedLeftwardsFromOffTheSurface",
+                 PS_DOT,
+                 {44, 3},
+                 {30, 3},
+                 Points{{38, 3}, {37, 3}, {36, 3}, {32, 3}, {31, 3}}},
+        LineCase{"DottedUpwardsFromOffTheSurface",
+                 PS_DOT,
+                 {5, 12},
+                 {5, 0},
+                 Points{{5, 6}, {5, 5}, {5, 4}}},
+        LineCase{"BesideTheSurface", PS_SOLID, {-1, 0}, {-1, 9}, Points{}}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
 TEST_F(GdiTest, DashPatternRunsOnAlongLineToAndRestartsAtMoveTo) {
@@ -379,6 +392,72 @@ TEST_F(GdiTest, FillsUseTheBrushOrTheRasterOperation) {
   EXPECT_EQ(PixelsWhere(image, RECT{0, 0, 5, 5}, Is(RGB(1, 2, 3))).count, 25);
   EXPECT_EQ(PixelsWhere(image, RECT{10, 0, 15, 5}, Is(RGB(1, 2, 3))).count, 25);
   EXPECT_EQ(PixelsWhere(image, IsNot(kWhite)).count, 50);
+}
+
+// A whitening writes only what is not known to be white already: every kind of drawing since
+// must count, or the whitening leaves it standing. Each drawing follows a whole whitening.
+TEST_F(GdiTest, WhiteningAgainCoversWhateverWasDrawnSince) {
+  const auto blackRect = [](HDC dc, RECT rect) {
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  };
+  const auto line = [](HDC dc, int width, POINT a, POINT b) {
+    const HPEN pen = CreatePen(PS_SOLID, width, kBlack);
+    const HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, a.x, a.y, nullptr);
+    LineTo(dc, b.x, b.y);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+  };
+  const auto text = [](HDC dc, UINT format) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kBlack);
+    RECT rect{2, 2, 38, 20};
+    DrawTextW(dc, L"Abc", -1, &rect, format);
+  };
+  const std::vector<std::pair<const char*, std::function<void(HDC)>>> drawings = {
+      {"a fill",
+       [&](HDC dc) {
+         blackRect(dc, RECT{5, 5, 9, 9});
+       }},
+      {"a band, then a fill in what stayed white below it",
+       [&](HDC dc) {
+         blackRect(dc, RECT{0, 10, 40, 12});
+         blackRect(dc, RECT{30, 30, 32, 32});
+       }},
+      {"a thin line",
+       [&](HDC dc) {
+         line(dc, 1, POINT{3, 20}, POINT{30, 24});
+       }},
+      {"a wide line",
+       [&](HDC dc) {
+         line(dc, 5, POINT{20, 3}, POINT{20, 30});
+       }},
+      {"a copy",
+       [&](HDC dc) {
+         blackRect(dc, RECT{0, 0, 2, 2});
+         PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+         blackRect(dc, RECT{0, 0, 3, 3});
+         BitBlt(dc, 25, 25, 3, 3, dc, 0, 0, SRCCOPY);
+         blackRect(dc, RECT{0, 0, 3, 3});
+         PatBlt(dc, 0, 0, 3, 3, WHITENESS);
+       }},
+      {"text", [&](HDC dc) { text(dc, DT_LEFT); }},
+      {"text not clipped", [&](HDC dc) { text(dc, DT_LEFT | DT_NOCLIP); }},
+  };
+  for (const auto& [name, draw] : drawings) {
+    const HWND hwnd = Window(40, 40);
+    DrawOn(hwnd, [&](HDC dc) {
+      PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+      draw(dc);
+    });
+    EXPECT_GT(PixelsWhere(WindowPixels(hwnd), IsNot(kWhite)).count, 0) << name << " drew";
+    DrawOn(hwnd, [](HDC dc) {
+      PatBlt(dc, 0, 0, 40, 20, WHITENESS);
+      PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+    });
+    EXPECT_EQ(PixelsWhere(WindowPixels(hwnd), IsNot(kWhite)).count, 0) << name;
+    DestroyWindow(hwnd);
+  }
 }
 
 // White text on a black window.
