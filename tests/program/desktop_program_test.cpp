@@ -114,6 +114,24 @@ class DesktopProgramTest : public ::testing::Test {
     return Band(shot, kClientHeight, kClientHeight + kMenuBarHeight);
   }
 
+  // Waits until the screen has stopped changing (a page loaded and painted, the keys typed so
+  // far shown) and keeps that picture as the last one; a fixed pause is too short on a busy
+  // machine.
+  bool WaitForStill() {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    sltest::Screenshot before = screen_->Capture();
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(250ms);
+      sltest::Screenshot now = screen_->Capture();
+      if (now.pixels == before.pixels) {
+        last_ = std::move(now);
+        return true;
+      }
+      before = std::move(now);
+    }
+    return false;
+  }
+
   // Waits for the client area to change from what it showed last.
   bool WaitForClientChange() {
     const std::vector<std::uint32_t> before = ClientBand(last_);
@@ -443,8 +461,7 @@ TEST_F(DesktopProgramTest, F5ShowsThePageAnewAsItFirstCame) {
   const pid_t pid = program_->Start();
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
-  std::this_thread::sleep_for(300ms);
-  last_ = screen_->Capture();
+  ASSERT_TRUE(WaitForStill());
   const std::vector<std::uint32_t> first = ClientBand(last_);
 
   // The first link gets the focus, and its ring; the page shown anew has neither.
@@ -493,12 +510,11 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
   for (const char* key : {"Down", "Down", "Return"})
     screen_->PressKey(key);
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); }));
-  std::this_thread::sleep_for(300ms);
-  last_ = screen_->Capture();
+  ASSERT_TRUE(WaitForStill());
   for (const char* key : {"Tab", "Tab", "Return"})
     screen_->PressKey(key);
   ASSERT_TRUE(WaitForClientChange()) << "the language page did not open";
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitForStill());
   // The first language by name, Deutsch, and Save.
   for (const char* key : {"Tab", "space", "Tab", "Return"})
     screen_->PressKey(key);
@@ -509,8 +525,7 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
   EXPECT_TRUE(program_->Running(pid));
 
   // The German bar answers its own letters: Alt+D opens "Datei".
-  std::this_thread::sleep_for(300ms);
-  last_ = screen_->Capture();
+  ASSERT_TRUE(WaitForStill());
   PointAtClientArea();
   screen_->PressChord({"Alt_L", "d"});
   EXPECT_TRUE(WaitForClientChange()) << "Alt+D did not open the popup";
