@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <thread>
 
 namespace sltest {
 namespace {
@@ -98,6 +99,29 @@ Screenshot XScreen::Capture() {
   }
   XDestroyImage(image);
   return shot;
+}
+
+bool XScreen::WaitForShot(const std::function<bool(const Screenshot&)>& check,
+                          std::chrono::milliseconds limit, Screenshot& last) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    last = Capture();
+    if (check(last)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::optional<ScreenRect> XScreen::WaitForWindowTitled(const std::string& title,
+                                                       std::optional<int> width,
+                                                       std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<ScreenRect> windows = WindowsTitled(title);
+    if (!windows.empty() && (!width || windows.front().width == *width)) return windows.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
 }
 
 std::vector<ScreenRect> XScreen::WindowsTitled(const std::string& title) {

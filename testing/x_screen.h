@@ -3,8 +3,10 @@
 // XTest extension (pointer clicks, key presses), which reaches the program as real events do.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,14 @@ class XScreen {
   Screenshot Capture();
   // The mapped top-level windows with this title (WM_NAME), with their places on the screen.
   std::vector<ScreenRect> WindowsTitled(const std::string& title);
+  // The program under test is another process: there is nothing to wait on but what it shows.
+  // WaitForShot captures the screen until check holds for a capture (true) or limit has passed
+  // (false); last is the final capture either way. WaitForWindowTitled polls until a window of
+  // this title is mapped, and has this width when one is given.
+  bool WaitForShot(const std::function<bool(const Screenshot&)>& check,
+                   std::chrono::milliseconds limit, Screenshot& last);
+  std::optional<ScreenRect> WaitForWindowTitled(const std::string& title, std::optional<int> width,
+                                                std::chrono::milliseconds limit);
   void MovePointer(int x, int y);
   void Click(int x, int y);
   // A key by its keysym name ("q", "Tab", "Return"), with Control held when asked.

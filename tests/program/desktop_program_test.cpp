@@ -53,30 +53,16 @@ class DesktopProgramTest : public ::testing::Test {
         << "no program, pictures or sample database in " << kBuildFolder;
   }
 
-  // Polls the screen until check holds (the program is another process: there is nothing to
-  // wait on but what it shows).
   bool WaitForScreen(const std::function<bool(const sltest::Screenshot&)>& check,
                      std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      last_ = screen_->Capture();
-      if (check(last_)) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return screen_->WaitForShot(check, limit, last_);
   }
 
   bool WaitForWindow() {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto windows = screen_->WindowsTitled("Scorelane");
-      if (!windows.empty()) {
-        window_ = windows.front();
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    const std::optional<sltest::ScreenRect> found =
+        screen_->WaitForWindowTitled("Scorelane", std::nullopt, 30s);
+    if (found) window_ = *found;
+    return found.has_value();
   }
 
   bool ShowsOverview(const sltest::Screenshot& shot) const {
@@ -353,9 +339,7 @@ TEST_F(DesktopProgramTest, EachDisplayHasACopyOfItsOwn) {
   ASSERT_TRUE(WaitForWindow());
   display.Set(otherXvfb.Display());
   const pid_t second = program_->Start();
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (other.WindowsTitled("Scorelane").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
+  other.WaitForWindowTitled("Scorelane", std::nullopt, 30s);
   ASSERT_EQ(other.WindowsTitled("Scorelane").size(), 1u) << "no window on the other display";
   EXPECT_TRUE(program_->Running(first));
   EXPECT_TRUE(program_->Running(second));

@@ -61,27 +61,15 @@ class DesktopWindowTest : public ::testing::Test {
 
   bool WaitForScreen(const std::function<bool(const sltest::Screenshot&)>& check,
                      std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      last_ = screen_->Capture();
-      if (check(last_)) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return screen_->WaitForShot(check, limit, last_);
   }
 
   // Waits until the window is mapped and, when given, has that width.
   bool WaitForWindow(std::optional<int> width = std::nullopt) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto windows = screen_->WindowsTitled("Scorelane");
-      if (!windows.empty() && (!width || windows.front().width == *width)) {
-        window_ = windows.front();
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    const std::optional<sltest::ScreenRect> found =
+        screen_->WaitForWindowTitled("Scorelane", width, 30s);
+    if (found) window_ = *found;
+    return found.has_value();
   }
 
   bool ShowsOverview(const sltest::Screenshot& shot) const {
