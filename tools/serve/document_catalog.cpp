@@ -26,7 +26,7 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-DocumentCatalog::DocumentCatalog(WarningSink warn) : warn_(std::move(warn)) {}
+DocumentCatalog::DocumentCatalog(WarningSink warn) : warnings_(std::move(warn)) {}
 
 bool DocumentCatalog::Open(const std::string& folder, std::string& error) {
   {
@@ -65,9 +65,9 @@ CatalogSnapshot DocumentCatalog::Refresh() {
   std::string error;
   if (ReadManifest(manifest, error)) {
     manifest_ = std::move(manifest);
-    Unwarn(kManifestFileName);
+    warnings_.Clear(kManifestFileName);
   } else {
-    Warn(kManifestFileName, error + "; the last good manifest stays in use");
+    warnings_.Warn(kManifestFileName, error + "; the last good manifest stays in use");
   }
 
   struct Read {
@@ -85,17 +85,17 @@ CatalogSnapshot DocumentCatalog::Refresh() {
     if (result == ServedFolder::ReadResult::kRead && seen != seen_.end() &&
         seen->second.stamp == stamp && stamp != FileStamp{}) {
       readable.push_back({&entry, seen->second.hash, stamp});
-      Unwarn(entry.name);
+      warnings_.Clear(entry.name);
       continue;
     }
     // The stamp is taken before the bytes: a change in between shows as a new stamp next time.
     if (result == ServedFolder::ReadResult::kRead) result = folder_.Read(entry.name, bytes);
     if (result != ServedFolder::ReadResult::kRead) {
-      Warn(entry.name,
-           folder_.Path() + "/" + entry.name + " " + Why(result) + "; it is left out of the index");
+      warnings_.Warn(entry.name, folder_.Path() + "/" + entry.name + " " + Why(result) +
+                                     "; it is left out of the index");
       continue;
     }
-    Unwarn(entry.name);
+    warnings_.Clear(entry.name);
     if (stamp.modifiedNs >= settledBefore) stamp = {};
     readable.push_back({&entry, HashOfBytes(bytes), stamp});
   }
@@ -167,12 +167,12 @@ void DocumentCatalog::LoadState() {
   if (result == ServedFolder::ReadResult::kMissing) return;
   const std::string where = folder_.Path() + "/" + kStateFileName;
   if (result != ServedFolder::ReadResult::kRead) {
-    Warn(kStateFileName, where + " " + Why(result) + "; every document gets a new mark");
+    warnings_.Warn(kStateFileName, where + " " + Why(result) + "; every document gets a new mark");
     return;
   }
   PublishState state;
   if (!ParsePublishState(text, state)) {
-    Warn(kStateFileName, where + " is damaged; every document gets a new mark");
+    warnings_.Warn(kStateFileName, where + " is damaged; every document gets a new mark");
     return;
   }
   seen_.clear();
@@ -189,20 +189,9 @@ void DocumentCatalog::SaveState(const PublishState& state) {
     stateText_ = text;
     stateError_.clear();
     folder_.Stamp(kStateFileName, stateStamp_);
-    Unwarn("marks");
+    warnings_.Clear("marks");
     return;
   }
   stateError_ = error;
-  Warn("marks", error + "; the marks are kept while the publisher runs only");
-}
-
-void DocumentCatalog::Warn(const std::string& key, const std::string& warning) {
-  auto [it, added] = warned_.try_emplace(key, warning);
-  if (!added && it->second == warning) return;
-  it->second = warning;
-  if (warn_) warn_(warning);
-}
-
-void DocumentCatalog::Unwarn(const std::string& key) {
-  warned_.erase(key);
+  warnings_.Warn("marks", error + "; the marks are kept while the publisher runs only");
 }

@@ -28,6 +28,7 @@
 #include "tools/serve/document_manifest.h"
 #include "tools/serve/publish_state.h"
 #include "tools/serve/served_folder.h"
+#include "tools/serve/warnings_once.h"
 
 struct CatalogDocument {
   std::string name;
@@ -74,10 +75,8 @@ class DocumentCatalog {
   void LoadState();
   void ReloadStateIfChanged();
   void SaveState(const PublishState& state);
-  void Warn(const std::string& key, const std::string& warning);
-  void Unwarn(const std::string& key);
 
-  WarningSink warn_;
+  WarningsOnce warnings_;
   mutable std::mutex mutex_;
   ServedFolder folder_;
   DocumentManifest manifest_;
@@ -87,5 +86,4 @@ class DocumentCatalog {
   FileStamp stateStamp_;    // of the state file as last read or written
   std::string stateText_;   // as last read or written
   std::string stateError_;  // of the last write
-  std::map<std::string, std::string> warned_;
 };

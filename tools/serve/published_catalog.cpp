@@ -20,7 +20,7 @@ const ServedDocument* ServedState::Find(std::string_view name) const {
 
 PublishedCatalog::PublishedCatalog(WarningSink warn, std::chrono::milliseconds interval,
                                    DocumentCatalog* publisher)
-    : warn_(std::move(warn)), interval_(interval), publisher_(publisher) {}
+    : warnings_(std::move(warn)), interval_(interval), publisher_(publisher) {}
 
 bool PublishedCatalog::Open(const std::string& folder, std::string& error) {
   if (!folder_.Open(folder, error)) return false;
@@ -83,10 +83,11 @@ bool PublishedCatalog::Check() {
   PublishState published;
   if (folder_.Read(kStateFileName, text) != ServedFolder::ReadResult::kRead ||
       !ParsePublishState(text, published) || !published.current) {
-    if (held) Warn(kStateFileName, where + " cannot be read as published; the last one stays");
+    if (held)
+      warnings_.Warn(kStateFileName, where + " cannot be read as published; the last one stays");
     return held != nullptr;
   }
-  Unwarn(kStateFileName);
+  warnings_.Clear(kStateFileName);
   stateStamp_ = stamp;
 
   auto state = std::make_shared<ServedState>();
@@ -106,8 +107,9 @@ bool PublishedCatalog::Check() {
       document.publishedHash = entry.hash;
       document.stamp = fileStamp;
       if (folder_.Read(entry.name, document.bytes) != ServedFolder::ReadResult::kRead) {
-        Warn(entry.name, folder_.Path() + "/" + entry.name +
-                             " cannot be read as a plain file; it is left out of the index");
+        warnings_.Warn(entry.name,
+                       folder_.Path() + "/" + entry.name +
+                           " cannot be read as a plain file; it is left out of the index");
         continue;
       }
       const std::uint64_t hash = HashOfBytes(document.bytes);
@@ -117,11 +119,12 @@ bool PublishedCatalog::Check() {
     }
     state->allAsPublished = state->allAsPublished && document.asPublished;
     if (document.asPublished) {
-      Unwarn(entry.name);
+      warnings_.Clear(entry.name);
     } else {
-      Warn(entry.name, folder_.Path() + "/" + entry.name +
-                           " has changed since it was published; it is served uncached until it "
-                           "is published again");
+      warnings_.Warn(entry.name,
+                     folder_.Path() + "/" + entry.name +
+                         " has changed since it was published; it is served uncached until it "
+                         "is published again");
     }
     state->catalog.documents.push_back({entry.name, entry.leagues, entry.mark});
     state->documents.emplace(entry.name, std::move(document));
@@ -129,15 +132,4 @@ bool PublishedCatalog::Check() {
   std::lock_guard hold(holding_);
   state_ = std::move(state);
   return true;
-}
-
-void PublishedCatalog::Warn(const std::string& key, const std::string& warning) {
-  auto [it, added] = warned_.try_emplace(key, warning);
-  if (!added && it->second == warning) return;
-  it->second = warning;
-  if (warn_) warn_(warning);
-}
-
-void PublishedCatalog::Unwarn(const std::string& key) {
-  warned_.erase(key);
 }

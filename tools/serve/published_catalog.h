@@ -28,6 +28,7 @@
 #include "tools/serve/folder_watch.h"
 #include "tools/serve/publish_state.h"
 #include "tools/serve/served_folder.h"
+#include "tools/serve/warnings_once.h"
 
 struct ServedDocument {
   std::string name;
@@ -72,10 +73,8 @@ class PublishedCatalog {
  private:
   bool Check();  // true when a state is held afterwards
   std::shared_ptr<const ServedState> Held() const;
-  void Warn(const std::string& key, const std::string& warning);
-  void Unwarn(const std::string& key);
 
-  WarningSink warn_;
+  WarningsOnce warnings_;
   const std::chrono::milliseconds interval_;
   DocumentCatalog* publisher_;
   ServedFolder folder_;
@@ -83,7 +82,6 @@ class PublishedCatalog {
   std::unique_ptr<FolderWatch> watch_;  // with a publisher
   std::chrono::steady_clock::time_point publishAnyway_{};
   FileStamp stateStamp_;
-  std::map<std::string, std::string> warned_;
   mutable std::mutex holding_;  // guards state_ and nextCheck_
   std::shared_ptr<const ServedState> state_;
   std::chrono::steady_clock::time_point nextCheck_{};
