@@ -4,7 +4,6 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "data/server_address.h"
 #include "data/settings.h"
 #include "platform/common_controls.h"
+#include "platform/mutex.h"
 #include "platform/window.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -30,17 +30,18 @@ namespace {
 // The one run of the process and the controls it reports to. The lock is never held while a
 // window function runs: sends wait for the window thread, which takes the lock itself.
 struct RunState {
-  std::mutex mutex;
-  bool running = false;
-  std::thread worker;  // the latest worker, joined by whoever next starts or waits for a run
-  HWND status = nullptr;
-  HWND progress = nullptr;
+  platform::Mutex mutex;
+  bool running SL_GUARDED_BY(mutex) = false;
+  // The latest worker, joined by whoever next starts or waits for a run.
+  std::thread worker SL_GUARDED_BY(mutex);
+  HWND status SL_GUARDED_BY(mutex) = nullptr;
+  HWND progress SL_GUARDED_BY(mutex) = nullptr;
   // What the current run has shown, for controls attached while it is in progress.
-  std::optional<std::wstring> statusText;
-  std::optional<LPARAM> range;
-  std::optional<WPARAM> position;
+  std::optional<std::wstring> statusText SL_GUARDED_BY(mutex);
+  std::optional<LPARAM> range SL_GUARDED_BY(mutex);
+  std::optional<WPARAM> position SL_GUARDED_BY(mutex);
   // Windows of threads in WaitForUpdateRun, posted to when the run ends.
-  std::vector<HWND> waiters;
+  std::vector<HWND> waiters SL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: a worker may still be ending while the process exits.
@@ -49,7 +50,7 @@ RunState& TheRun() {
   return *state;
 }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = platform::MutexLock;
 
 void ShowStatus(const std::wstring& text) {
   RunState& run = TheRun();
