@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "platform/text.h"
 #include "testing/nginx_process.h"
 #include "testing/served_process.h"
 #include "testing/temp_folder.h"

@@ -4,12 +4,11 @@
 #include <fmt/xchar.h>
 
 #include "app/favourites.h"
+#include "data/column_values.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "pages/html.h"
-#include "pages/rowset_values.h"
 #include "pages/table_page.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"
 #include "pages/table_page.h"
-#include "platform/window.h"
 
 namespace {
 

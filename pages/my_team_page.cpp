@@ -14,7 +14,6 @@
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
 #include "platform/clock.h"
-#include "platform/window.h"
 
 namespace {
 

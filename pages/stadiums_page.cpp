@@ -10,8 +10,6 @@
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
-#include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 
 #include "app/page_address.h"
 #include "app/page_manager.h"
+#include "data/column_values.h"
 #include "data/database.h"
 #include "data/lookups.h"
 #include "data/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
-#include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/display.h"
+#include "platform/window.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/gdi.h"
+#include "platform/win_types.h"
 
 namespace platform {
 

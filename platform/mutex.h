@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "platform/thread_annotations.h"
+#include "platform/thread_annotations.h"  // IWYU pragma: export
 
 namespace platform {
 

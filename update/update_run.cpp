@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/favourites.h"
 #include "app/main_window.h"
-#include "app/vo_registry.h"
+#include "app/update_server_setting.h"
 #include "data/database.h"
 #include "data/server_address.h"
 #include "data/settings.h"

@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <string>
 
-#include "app/update_server_setting.h"
 #include "platform/win_types.h"
 
 inline constexpr wchar_t kUpdateIndexPath[] = L"/admin/scorelane/update.php";

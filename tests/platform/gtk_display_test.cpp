@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/common_controls.h"
-#include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/gtk/gtk_display_testing.h"
 #include "platform/gtk/gtk_headers.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "platform/common_controls.h"
 #include "platform/gdi.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "data/settings.h"
 #include "platform/common_controls.h"
