@@ -172,6 +172,12 @@ void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view ta
   html += L"</a>";
 }
 
+void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  AppendDataCellStart(html);
+  AppendLink(html, text, target);
+  AppendDataCellEnd(html);
+}
+
 std::wstring PageStart(std::wstring_view background) {
   std::wstring start = L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"";
   start += background;
