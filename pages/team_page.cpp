@@ -9,25 +9,9 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "pages/html.h"
+#include "pages/label_rows.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
-
-namespace {
-
-// One label row of the profile: the translated label and the column's value as markup,
-// appended in place.
-void AppendLabelRow(std::wstring& html, const wchar_t* background, const wchar_t* label,
-                    const CRowset& rowset, const wchar_t* column) {
-  html += L"<tr bgcolor=\"";
-  html += background;
-  html += L"\"> <td>";
-  AppendHtmlText(html, Translate(label));
-  html += L"</td> <td>";
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
-  html += L"</td> </tr>";
-}
-
-}  // namespace
 
 LRESULT CTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -69,10 +53,10 @@ void CTeamPage::ShowTeam(int team) {
     AppendLabelRow(html, Palette::RowShaded, L"Colors", rowset, L"colors");
     // The blank after the number is part of the target; the stadium page reads the number as
     // a leading integer.
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td>%s</td> <td><a href=\"stadium?id=%d \">%s</a></td> </tr>",
-        Palette::RowPlain, HtmlText(Translate(L"Stadium")), stadiumId,
-        ColumnHtml(rowset, L"stadiumname"));
+    AppendLabelRowStart(html, Palette::RowPlain, L"Stadium");
+    AppendLink(html, ColumnHtml(rowset, L"stadiumname"),
+               L"stadium?id=" + NumberText(stadiumId) + L" ");
+    AppendLabelRowEnd(html);
     AppendLabelRow(html, Palette::RowShaded, L"Phone", rowset, L"phone");
     AppendLabelRow(html, Palette::RowPlain, L"Fax", rowset, L"fax");
     AppendLabelRow(html, Palette::RowShaded, L"Homepage", rowset, L"homepage");
