@@ -7,6 +7,7 @@
 
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "data/settings.h"
 #include "pages/html.h"
 #include "pages/label_rows.h"
 #include "pages/page_window.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Numbers as plain decimal digits, without separators.
-void AppendNumberRow(std::wstring& html, int index, const wchar_t* label, int value) {
+void AppendNumberRow(std::wstring& html, int index, std::wstring_view label, int value) {
   AppendLabelRowStart(html, StripeColour(index), label);
   AppendNumber(html, value);
   AppendLabelRowEnd(html);
@@ -56,11 +57,11 @@ void CStadiumPage::ShowStadium(int stadium) {
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
         L"</tr>",
         Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
-    AppendLabelRow(html, StripeColour(0), L"Country", rowset, L"countryname");
-    AppendLabelRow(html, StripeColour(1), L"City", rowset, L"city");
-    AppendNumberRow(html, 2, L"Capacity", capacity);
-    AppendNumberRow(html, 3, L"Built in", build);
-    AppendLabelRow(html, StripeColour(4), L"Homepage", rowset, L"website");
+    AppendLabelRow(html, StripeColour(0), Translate(L"Country"), rowset, L"countryname");
+    AppendLabelRow(html, StripeColour(1), Translate(L"City"), rowset, L"city");
+    AppendNumberRow(html, 2, Translate(L"Capacity"), capacity);
+    AppendNumberRow(html, 3, Translate(L"Built in"), build);
+    AppendLabelRow(html, StripeColour(4), Translate(L"Homepage"), rowset, L"website");
     html += L"</table>";
   }
   html += PageEnd();

@@ -47,20 +47,20 @@ void CTeamPage::ShowTeam(int team) {
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font> </td> "
         L"</tr>",
         Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
-    AppendLabelRow(html, Palette::RowPlain, L"Country", rowset, L"countryname");
-    AppendLabelRow(html, Palette::RowShaded, L"Full Name", rowset, L"fname");
-    AppendLabelRow(html, Palette::RowPlain, L"Nick Name", rowset, L"nname");
-    AppendLabelRow(html, Palette::RowShaded, L"Colors", rowset, L"colors");
+    AppendLabelRow(html, Palette::RowPlain, Translate(L"Country"), rowset, L"countryname");
+    AppendLabelRow(html, Palette::RowShaded, Translate(L"Full Name"), rowset, L"fname");
+    AppendLabelRow(html, Palette::RowPlain, Translate(L"Nick Name"), rowset, L"nname");
+    AppendLabelRow(html, Palette::RowShaded, Translate(L"Colors"), rowset, L"colors");
     // The blank after the number is part of the target; the stadium page reads the number as
     // a leading integer.
-    AppendLabelRowStart(html, Palette::RowPlain, L"Stadium");
+    AppendLabelRowStart(html, Palette::RowPlain, Translate(L"Stadium"));
     AppendLink(html, ColumnHtml(rowset, L"stadiumname"),
                L"stadium?id=" + NumberText(stadiumId) + L" ");
     AppendLabelRowEnd(html);
-    AppendLabelRow(html, Palette::RowShaded, L"Phone", rowset, L"phone");
-    AppendLabelRow(html, Palette::RowPlain, L"Fax", rowset, L"fax");
-    AppendLabelRow(html, Palette::RowShaded, L"Homepage", rowset, L"homepage");
-    AppendLabelRow(html, Palette::RowPlain, L"Mail", rowset, L"mail");
+    AppendLabelRow(html, Palette::RowShaded, Translate(L"Phone"), rowset, L"phone");
+    AppendLabelRow(html, Palette::RowPlain, Translate(L"Fax"), rowset, L"fax");
+    AppendLabelRow(html, Palette::RowShaded, Translate(L"Homepage"), rowset, L"homepage");
+    AppendLabelRow(html, Palette::RowPlain, Translate(L"Mail"), rowset, L"mail");
     // The graph is linked with the identifier the page was opened with.
     html += fmt::sprintf(
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"
