@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/mutex.h"
 #include "platform/registry_store_format.h"
 #include "platform/registry_tree.h"
 
@@ -196,16 +196,17 @@ LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
 // ---- Handles ----
 
 // Guards the handle table and orders this process's reads and changes of the file.
-std::mutex gMutex;
-std::unordered_map<const RegistryKeyObject*, std::unique_ptr<RegistryKeyObject>> gHandles;
+platform::Mutex gMutex;
+std::unordered_map<const RegistryKeyObject*, std::unique_ptr<RegistryKeyObject>> gHandles
+    SL_GUARDED_BY(gMutex);
 
-const std::vector<std::wstring>* HandlePath(HKEY key) {
+const std::vector<std::wstring>* HandlePath(HKEY key) SL_REQUIRES(gMutex) {
   if (key == HKEY_CURRENT_USER) return &key->path;
   const auto found = gHandles.find(key);
   return found == gHandles.end() ? nullptr : &found->second->path;
 }
 
-HKEY NewHandle(std::vector<std::wstring> path) {
+HKEY NewHandle(std::vector<std::wstring> path) SL_REQUIRES(gMutex) {
   auto handle = std::make_unique<RegistryKeyObject>();
   handle->path = std::move(path);
   HKEY key = handle.get();
@@ -214,7 +215,7 @@ HKEY NewHandle(std::vector<std::wstring> path) {
 }
 
 // The key a handle stands for in the loaded tree, or the status that says why there is none.
-Key* Resolve(Key& root, HKEY key, LSTATUS& status) {
+Key* Resolve(Key& root, HKEY key, LSTATUS& status) SL_REQUIRES(gMutex) {
   const std::vector<std::wstring>* path = HandlePath(key);
   if (path == nullptr) {
     status = ERROR_INVALID_HANDLE;
@@ -226,7 +227,8 @@ Key* Resolve(Key& root, HKEY key, LSTATUS& status) {
 }
 
 // The path of a key below an open one.
-std::vector<std::wstring> PathBelow(HKEY key, const std::vector<std::wstring>& names) {
+std::vector<std::wstring> PathBelow(HKEY key, const std::vector<std::wstring>& names)
+    SL_REQUIRES(gMutex) {
   std::vector<std::wstring> path;
   if (const auto* base = HandlePath(key)) path = *base;
   path.insert(path.end(), names.begin(), names.end());
@@ -259,7 +261,7 @@ LSTATUS CopyData(const Value& value, DWORD* type, BYTE* data, DWORD* size) {
 // Loads the store for a change under the folder lock, lets change edit the tree, and writes
 // the tree back when change reports success and that something changed.
 template <typename Change>
-LSTATUS ChangeStore(HKEY key, Change change) {
+LSTATUS ChangeStore(HKEY key, Change change) SL_REQUIRES(gMutex) {
   const StorePaths paths = CurrentPaths();
   const FolderLock lock(paths);
   if (lock.status() != ERROR_SUCCESS) return lock.status();
@@ -283,7 +285,7 @@ LSTATUS RegCreateKeyExW(HKEY key, const wchar_t* subKey, DWORD /*reserved*/, wch
   *result = nullptr;
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   std::vector<std::wstring> spelled;
   bool created = false;
   const LSTATUS status = ChangeStore(key, [&](Key& base, bool& changed) {
@@ -310,7 +312,7 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD /*options*/, REGSAM
   *result = nullptr;
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -326,14 +328,14 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD /*options*/, REGSAM
 }
 
 LSTATUS RegCloseKey(HKEY key) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return gHandles.erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* /*reserved*/, DWORD* type,
                          BYTE* data, DWORD* size) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -350,7 +352,7 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, DWORD /*reserved*/, D
   value.name = NameOrDefault(valueName);
   value.type = type;
   if (size != 0) value.data.assign(data, data + size);
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& node, bool& changed) {
     changed = PutValue(node, std::move(value));
     return ERROR_SUCCESS;
@@ -358,7 +360,7 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, DWORD /*reserved*/, D
 }
 
 LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& node, bool& changed) {
     const Value* value = FindValue(node, NameOrDefault(valueName));
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -372,7 +374,7 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
   if (names->empty()) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& base, bool& changed) {
     Key* parent = &base;
     for (size_t i = 0; i + 1 < names->size(); ++i) {
@@ -390,7 +392,7 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       wchar_t* keyClass, DWORD* classSize, FILETIME* lastWriteTime) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -406,7 +408,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       DWORD* type, BYTE* data, DWORD* size) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
