@@ -14,12 +14,12 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "platform/win_types.h"
 
 struct sqlite3;
@@ -96,8 +96,8 @@ class CDatabase {
 
   sqlite3* db_ = nullptr;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
-  std::mutex observerMutex_;
-  StatementObserver observer_;
+  platform::Mutex observerMutex_;
+  StatementObserver observer_ SL_GUARDED_BY(observerMutex_);
 };
 
 // The process's one connection, which every CRowset uses unless it is given another.
