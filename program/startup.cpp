@@ -4,7 +4,8 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "app/view_zoom.h"
-#include "data/bootstrap.h"
+#include "data/database.h"
+#include "data/page_indexes.h"
 #include "data/settings.h"
 #include "platform/html_view.h"
 #include "platform/resources.h"
@@ -79,7 +80,7 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
 
   // Neither result matters: without a database (a damaged file) or translations the pages are
   // empty and English.
-  OpenDatabase();
+  OpenLeagueDatabase(ProcessDatabase());
   LoadLanguage();
 
   RegisterMainWindowClass(instance);
