@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/database.h"
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 #include "platform/text.h"
 #include "testing/private_home.h"
 #include "testing/temp_folder.h"

@@ -5,7 +5,7 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "pages/html.h"
 #include "pages/rowset_values.h"
 #include "pages/table_page.h"

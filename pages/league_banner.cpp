@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "pages/page_window.h"
 
 std::wstring LeaguePicturePath(HWND mainWindow, int league) {

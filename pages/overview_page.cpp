@@ -5,7 +5,7 @@
 
 #include "app/favourites.h"
 #include "app/page_manager.h"
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/table_page.h"

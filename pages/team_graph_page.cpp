@@ -8,7 +8,7 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
 #include "platform/window.h"

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"

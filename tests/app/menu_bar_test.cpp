@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
 #include "platform/menu_bar.h"

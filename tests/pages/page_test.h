@@ -12,7 +12,7 @@
 #include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"

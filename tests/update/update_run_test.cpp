@@ -15,7 +15,7 @@
 
 #include "app/favourites.h"
 #include "app/vo_registry.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/headless/headless_display.h"
 #include "platform/window.h"

@@ -16,7 +16,7 @@
 #include "app/favourites.h"
 #include "app/update_server_setting.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"

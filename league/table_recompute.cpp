@@ -1,4 +1,4 @@
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
-#include "data/column_values.h"
 #include "data/database.h"
-#include "data/standings.h"
+#include "league/column_values.h"
+#include "league/standings.h"
 #include "platform/text.h"
 
 namespace {

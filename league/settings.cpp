@@ -1,4 +1,4 @@
-#include "data/settings.h"
+#include "league/settings.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>  // wide-character format strings

@@ -1,4 +1,4 @@
-#include "data/settings.h"
+#include "league/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pages' indexes: made on the tables as an update creates them, left out without harm where
 // a table or a column is missing or the database cannot be written, and made by start-up on a
 // database that has none yet.
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/lookups.h"
+#include "league/lookups.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>

@@ -1,4 +1,4 @@
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 
 #include <array>
 #include <string>

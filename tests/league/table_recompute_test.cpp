@@ -1,6 +1,6 @@
 // The standings rows following the games again after a result changed: which rows change, to
 // what, and which never do.
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 
 #include <gtest/gtest.h>
 
