@@ -40,7 +40,7 @@ void SaveWithStandings(benchmark::State& state) {
     CTransaction transaction;
     CRowset rowset;
     if (!rowset.Execute(SaveStatement(round++)) || !transaction.Mark() ||
-        !RecomputeTablesOfGame(g_game) || !transaction.Commit())
+        !RecomputeTablesOfGame(ProcessDatabase(), g_game) || !transaction.Commit())
       state.SkipWithError("the save with its standings failed");
   }
 }

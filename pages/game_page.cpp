@@ -245,7 +245,8 @@ void CGamePage::SaveResult(int home, int guest) const {
           fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_)))
     return;
   if (!transaction.Active()) return;
-  if (transaction.Mark() && !RecomputeTablesOfGame(gameId_)) transaction.RollBackToMark();
+  if (transaction.Mark() && !RecomputeTablesOfGame(ProcessDatabase(), gameId_))
+    transaction.RollBackToMark();
   transaction.Commit();
 }
 
