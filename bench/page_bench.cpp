@@ -166,9 +166,9 @@ class HeadlessProgram {
     SetFavouriteLeague(1);
     SetFavouriteTeam(kFavouriteTeam);
     // The settings table is made the way the program makes it, then the language stored.
-    GetLastChange();
-    SaveLanguage(L"german");
-    LoadLanguage();
+    GetLastChange(ProcessDatabase());
+    SaveLanguage(ProcessDatabase(), L"german");
+    LoadLanguage(ProcessDatabase());
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance);

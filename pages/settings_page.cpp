@@ -169,8 +169,8 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
   if (name == L"saveselectleagues") {
     SaveLeagueSelection(params);
   } else if (name == L"saveselectlanguage") {
-    SaveLanguage(ParamText(params, L"language"));
-    LoadLanguage();
+    SaveLanguage(ProcessDatabase(), ParamText(params, L"language"));
+    LoadLanguage(ProcessDatabase());
     MakeMenuBarAnewSoon();
   } else if (name == L"savegeneral") {
     SetFavouriteLeague(ParamInt(params, L"favleague"));

@@ -81,7 +81,7 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
   // Neither result matters: without a database (a damaged file) or translations the pages are
   // empty and English.
   OpenLeagueDatabase(ProcessDatabase());
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 
   RegisterMainWindowClass(instance);
   // The menu bar is made while the window is created, from the league list and the

@@ -192,7 +192,7 @@ int RunDrive(const CommandArgs& args) {
   if (options.today) platform::SetFixedLocalTime(options.today);
   SetFavouriteLeague(options.favouriteLeague);
   SetFavouriteTeam(options.favouriteTeam);
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterMainWindowClass(instance);

@@ -98,7 +98,7 @@ int RunUpdateCommand(const CommandArgs& args) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;
   }
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
   platform::SetHttpConnectTo(options.connectTo);
 
   const HWND mainWindow = CreateMainWindow();

@@ -109,7 +109,7 @@ bool SelectedLeagues(std::wstring& list) {
 bool StoreMark(const std::wstring& mark) {
   CTransaction transaction;
   if (!transaction.Active()) return false;
-  SetLastChange(mark);
+  SetLastChange(ProcessDatabase(), mark);
   return transaction.Commit();
 }
 
@@ -252,7 +252,7 @@ std::wstring UpdateServerHost() {
 }
 
 std::wstring RunUpdate(const std::wstring& server, const std::wstring& path) {
-  const std::wstring mark = GetLastChange();
+  const std::wstring mark = GetLastChange(ProcessDatabase());
   std::wstring leagues;
   if (!SelectedLeagues(leagues)) return kUpdateStatusNoLeagues;
   ShowStatus(Translate(kUpdateStatusConnecting));

@@ -61,7 +61,7 @@ class MainMenuBarTest : public ProcessDatabaseTest {
   }
 
   void CreateMainWindow() {
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 52, 480, 588,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(main_, nullptr);

@@ -35,8 +35,8 @@ class UpdateStopTest : public UpdateServerTest {
     ResetUpdateStop();
     Run({program_tables::kSelectedLeagues,
          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
-    GetLastChange();
-    SetLastChange(L"100");
+    GetLastChange(ProcessDatabase());
+    SetLastChange(ProcessDatabase(), L"100");
   }
 
   void TearDown() override {

@@ -124,7 +124,7 @@ TEST_F(UpdateThreadsTest, PagesOpenWhileARunAppliesDocuments) {
   while (UpdateRunInProgress()) {
     const bool held = openings < kOpeningsWhileHeld;
     ASSERT_TRUE(Open(held && openings % 10 == 9 ? L"update" : PageOfOpening(openings)));
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     if (++openings == kOpeningsWhileHeld) servers_.ReleaseAll();
   }
   WaitForUpdateRun();
