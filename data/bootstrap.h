@@ -3,7 +3,7 @@
 // The database file is the user's maindb.sdf, in the user's data folder of the program
 // (data/user_database.h); the program folder, the folder of the running executable, holds the
 // template it is copied from on the first start. Start-up checks that the engine can be used,
-// then opens the user's file once into the process's database; the file is never created here,
+// then opens the user's file once into the connection it is given; the file is never created here,
 // and the template is never opened. The engine needs no registration on this platform, so the
 // registration step only reports whether the engine is usable.
 #pragma once
