@@ -1,6 +1,6 @@
 #include "pages/choice_list.h"
 
-#include "data/column_values.h"
+#include "league/column_values.h"
 #include "pages/html.h"
 #include "pages/rowset_values.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"

@@ -7,10 +7,10 @@
 
 #include "app/page_address.h"
 #include "app/page_manager.h"
-#include "data/column_values.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/column_values.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/choice_list.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
@@ -51,7 +51,7 @@ std::wstring TeamStatement(int league) {
       L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
       L"stadiums, tables WHERE teams.id=tables.team AND tables.league=%d AND tables.season=%d AND "
       L"tables.day=%d AND stadiums.id=teams.stadium ORDER BY teams.name ASC",
-      league, CurrentSeason(league), kMembershipDay);
+      league, CurrentSeason(ProcessDatabase(), league), kMembershipDay);
 }
 
 // The teams table, or nothing when the teams cannot be read.
