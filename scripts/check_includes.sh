@@ -46,6 +46,17 @@ if grep -qE '^[^ ]+:[0-9]+:[0-9]+: (fatal )?error:' "$report"; then
   exit 2
 fi
 
+# Every source must have been read: one the tool gave up on (a crash, say) has no verdict at
+# all, and would otherwise pass unseen.
+verdicts='s/^\((.*) has correct #includes\/fwd-decls\)$/\1/p; s/^(.*) should add these lines:$/\1/p'
+mapfile -t read < <(sed -nE "$verdicts" "$report" | sort -u)
+unread=$(comm -23 <(printf '%s\n' "${sources[@]}") <(printf '%s\n' "${read[@]}"))
+if [ -n "$unread" ]; then
+  echo "check_includes: include-what-you-use gave no verdict on:" >&2
+  echo "$unread" >&2
+  exit 2
+fi
+
 # Blocks of the form
 #   FILE should remove these lines:
 #   - #include "data/lookups.h"  // lines 10-10
