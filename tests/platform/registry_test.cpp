@@ -798,8 +798,7 @@ TEST_F(RegistryTest, AChosenStoreTakesThePlaceOfTheUsersOwn) {
       OpenKey key;
       EXPECT_EQ(Open(key, L"Software"), ERROR_FILE_NOT_FOUND) << "the user's key is not seen";
       ASSERT_EQ(Create(key, L"Software\\Ordwyn"), ERROR_SUCCESS);
-      ASSERT_EQ(Set(key.key, L"updateserver", REG_SZ, TextBytes(L"chosen.example")),
-                ERROR_SUCCESS);
+      ASSERT_EQ(Set(key.key, L"updateserver", REG_SZ, TextBytes(L"chosen.example")), ERROR_SUCCESS);
       EXPECT_EQ(Query(key.key, L"updateserver"), (Stored{REG_SZ, TextBytes(L"chosen.example")}));
     }
     EXPECT_EQ(ReadFile(), usersOwn);
