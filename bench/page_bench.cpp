@@ -61,8 +61,8 @@
 #include "bench/league_season.h"
 #include "bench/sqlite3_shell.h"
 #include "data/database.h"
-#include "data/settings.h"
 #include "data/sql_dialect.h"
+#include "league/settings.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
@@ -156,8 +156,8 @@ class HeadlessProgram {
   bool Start(std::string& problem) {
     // The settings table is made the way the program makes it, then the language stored; the
     // shell loads it.
-    GetLastChange();
-    SaveLanguage(L"german");
+    GetLastChange(ProcessDatabase());
+    SaveLanguage(ProcessDatabase(), L"german");
     ShellOptions options;
     options.width = kWindowWidth;
     options.height = kWindowHeight;

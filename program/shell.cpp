@@ -5,7 +5,7 @@
 #include "app/page_manager.h"
 #include "app/view_zoom.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/html_view.h"
 #include "platform/window.h"
@@ -52,7 +52,7 @@ ShellStart Shell::Start(const ShellOptions& options) {
     LoadFavourites();
   }
   // Neither result matters: without translations the pages are English.
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 
   if (!RegisterMainWindowClass(options_.instance) || !InitHTMLControl(options_.instance))
     return ShellStart::kNoWindow;

@@ -1,7 +1,8 @@
 #include "program/startup.h"
 
 #include "app/favourites.h"
-#include "data/bootstrap.h"
+#include "data/database.h"
+#include "league/page_indexes.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -53,7 +54,7 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
   }
 
   // The result does not matter: without a database (a damaged file) the pages are empty.
-  OpenDatabase();
+  OpenLeagueDatabase(ProcessDatabase());
 
   ShellOptions options;
   options.instance = instance;
