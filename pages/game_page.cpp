@@ -31,7 +31,8 @@ std::wstring NameById(const wchar_t* table, int id) {
   return NameOf(fmt::sprintf(L"SELECT name FROM %s WHERE id=%d", table, id));
 }
 
-// One select of the result form, the value equal to selected marked.
+// One select of the result form, the value equal to selected marked:
+// <select name="NAME" size="1"><option value="0">0</option>...</select>, up to kMostGoals.
 void AppendGoalSelect(std::wstring& html, const wchar_t* name, int selected) {
   html += L"<select name=\"";
   html += name;
@@ -61,7 +62,8 @@ std::wstring ResultFormCell(const std::wstring& result) {
   return html + CellEnd();
 }
 
-// One row of the information table: the translated label and the value's markup.
+// One row of the information table, the translated label and the value's markup:
+// <tr bgcolor="C"> <td><font size="1">LABEL</font></td> <td><font size="1">VALUE</font></td> </tr>
 void AppendInformationRow(std::wstring& html, const wchar_t* background, const wchar_t* label,
                           std::wstring_view value) {
   html += L"<tr bgcolor=\"";
@@ -77,7 +79,9 @@ void AppendInformationRow(std::wstring& html, const wchar_t* background, const w
   html += L" </tr>";
 }
 
-// One goal: its minute, its scorer and what it made of the score.
+// One goal, its minute, its scorer and what it made of the score: <tr bgcolor="C">
+// <td><font size="1">MINUTE.</font></td> <td><font size="1">PLAYER</font></td>
+// <td><font size="1">GOAL</font></td> </tr>
 void AppendGoalRow(std::wstring& html, const CRowset& rowset, int index) {
   html += L"<tr bgcolor=\"";
   html += StripeColour(index);

@@ -28,7 +28,8 @@ std::wstring PlayerName(int player) {
   return ColumnHtml(rowset, L"name");
 }
 
-// One scorer: the player's name and the number of goals.
+// One scorer, the player's name and the number of goals:
+// <tr bgcolor="C"> <td><font size="1">PLAYER</font></td> <td><font size="1">GOALS</font></td> </tr>
 void AppendScorerRow(std::wstring& html, const CRowset& rowset, int index) {
   html += L"<tr bgcolor=\"";
   html += StripeColour(index);

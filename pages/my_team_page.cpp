@@ -52,6 +52,8 @@ std::wstring Summary(int team) {
   return html + L"</font></p>";
 }
 
+// One game of the team, as data cells: its date "M.D.", the home team, the result ("?" before
+// it is known) and the guest team, each linked.
 void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const std::wstring result = ColumnText(rowset, L"result");
   AppendRowStart(html, StripeColour(index));

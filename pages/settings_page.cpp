@@ -253,6 +253,8 @@ void CSettingsPage::ShowLeagueSelection() {
     rowset.ForEachRow([&](int index) {
       int id = 0;
       rowset.IntOf(L"id", id);
+      // <tr bgcolor="C"><td><input [checked ]type="checkbox" name="ID" value="sel" />
+      // NAME</td></tr>
       html += L"<tr bgcolor=\"";
       html += ListColour(index);
       // Each box is named by its league, so a submitted form lists the ticked leagues only.
