@@ -51,7 +51,7 @@ ShellStart Shell::Start(const ShellOptions& options) {
   } else {
     LoadFavourites();
   }
-  // Neither result matters: without translations the pages are English.
+  // The result does not matter: without translations the pages are English.
   LoadLanguage(ProcessDatabase());
 
   if (!RegisterMainWindowClass(options_.instance) || !InitHTMLControl(options_.instance))

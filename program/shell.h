@@ -63,7 +63,8 @@ class Shell {
   // be registered or the main window cannot be made; what was set up until then stays.
   ShellStart Start(const ShellOptions& options);
 
-  // The main window; nullptr before Start and once it is destroyed.
+  // The main window made last; nullptr before Start and after DestroyMainWindow. A window the
+  // program's end destroyed (the message loop's end) is still named here: check IsWindow.
   HWND MainWindow() const { return main_; }
 
   // The program's pages, made at the first call and kept for the shell's life.

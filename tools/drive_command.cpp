@@ -192,7 +192,7 @@ int RunDrive(const CommandArgs& args) {
   shellOptions.database = platform::FromUtf8(options.database);
   shellOptions.today = options.today;
   shellOptions.favourites = ShellFavourites{options.favouriteLeague, options.favouriteTeam};
-  // What the pages store (the update server, the zoom) stays in the run unless a store is named.
+  // What the pages store (the update server) stays in the run unless a store is named.
   shellOptions.registry = options.registry.empty()
                               ? platform::RegistryStore::Memory()
                               : platform::RegistryStore::File(options.registry);
