@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "app/favourites.h"
-#include "app/main_window.h"
 #include "app/page_manager.h"
 #include "league/settings.h"
-#include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
