@@ -20,8 +20,6 @@ namespace {
 constexpr std::int64_t kMostGoals = 99;
 // The largest crowd a ground may be given: above the largest ever counted.
 constexpr std::int64_t kMostSpectators = 250'000;
-// Team names are stored in a column of this many characters.
-constexpr std::size_t kLongestName = 100;
 constexpr int kLongestMinute = 150;
 
 // Lines of the text without their line break (LF or CR LF).
@@ -509,6 +507,9 @@ class Reader {
       std::string_view name;
       ReadSeasonHeading(content, name, results_.seasonYear, results_.calendarYear);
       results_.name = platform::FromUtf8(name);
+      if (results_.name.size() > kLongestTeamName)
+        return Fail("a league name of " + std::to_string(results_.name.size()) +
+                    " characters, more than the 100 a league's name may have");
       return true;
     }
     // A later heading names a part of the season: a play-off section is left out.
@@ -809,9 +810,9 @@ class Reader {
 
   bool Name(std::string_view text, std::wstring& name) {
     name = platform::FromUtf8(text);
-    if (name.size() > kLongestName)
+    if (name.size() > kLongestTeamName)
       return Fail("a team name of " + std::to_string(name.size()) + " characters, more than the " +
-                  std::to_string(kLongestName) + " a team's name may have");
+                  std::to_string(kLongestTeamName) + " a team's name may have");
     if (name.find_first_of(L";$") != std::wstring::npos)
       return Fail("a team name with a ';' or '$', which the update documents cannot carry: " +
                   std::string(text));

@@ -43,6 +43,9 @@
 
 #include "sampledata/results_model.h"
 
+// Team and league names are stored in columns of this many characters.
+inline constexpr std::size_t kLongestTeamName = 100;
+
 // Reads the UTF-8 text; false at the first line that fits no layout, with error saying why.
 bool ReadResults(std::string_view text, SeasonResults& results, ReadError& error);
 
