@@ -324,7 +324,7 @@ namespace {
 struct WrittenDate {
   int month = 0;
   int dayOfMonth = 0;
-  int year = 0;  // 0: not written
+  int year = -1;  // -1: not written
 };
 
 bool TakeYear(TextScan& scan, int& year) {
@@ -353,7 +353,7 @@ bool TakeEnglishDate(TextScan& scan, WrittenDate& date) {
   date.month = MonthOfEnglishName(month);
   if (date.month == 0) return false;
   date.dayOfMonth = static_cast<int>(day);
-  date.year = 0;
+  date.year = -1;
   TakeYear(ahead, date.year);
   scan = ahead;
   return true;
@@ -374,7 +374,7 @@ bool ReadGermanDate(std::string_view line, WrittenDate& date) {
     return false;
   std::int64_t year = 0;
   std::size_t digits = 0;
-  date.year = 0;
+  date.year = -1;
   if (scan.TakeDigits(year, 4, &digits)) {
     if (digits != 4) return false;
     date.year = static_cast<int>(year);
@@ -397,7 +397,7 @@ bool ReadBracketedEnglishDate(std::string_view line, WrittenDate& date) {
   if (!scan.TakeLetters(weekday) || !scan.TakeBlanks() || !scan.TakeLetters(month, 3, 3) ||
       !scan.TakeChar('/') || !scan.TakeDigits(day, 2))
     return false;
-  date.year = 0;
+  date.year = -1;
   TakeYear(scan, date.year);
   scan.SkipBlanks();
   if (!scan.TakeChar(']') || !scan.AtEnd()) return false;
@@ -569,18 +569,18 @@ class Reader {
     if (date.month < 1 || date.month > 12 || date.dayOfMonth < 1 || date.dayOfMonth > 31)
       return Fail("there is no such date");
     int year = date.year;
-    if (year == 0) {
+    if (year < 0) {
       year = results_.calendarYear ? results_.seasonYear
                                    : YearOfDate(results_.seasonYear, date.month, date.dayOfMonth,
                                                 year_, month_, dayOfMonth_);
     }
-    if (!IsDate(year, date.month, date.dayOfMonth)) return Fail("there is no such date");
     const int last = results_.seasonYear + (results_.calendarYear ? 0 : 1);
     if (year < results_.seasonYear || year > last)
       return Fail("the date " + std::to_string(date.dayOfMonth) + "." + std::to_string(date.month) +
                   "." + std::to_string(year) + " lies outside the season, in " +
                   std::to_string(results_.seasonYear) +
                   (last != results_.seasonYear ? " or " + std::to_string(last) : ""));
+    if (!IsDate(year, date.month, date.dayOfMonth)) return Fail("there is no such date");
     year_ = year;
     month_ = date.month;
     dayOfMonth_ = date.dayOfMonth;
@@ -666,9 +666,10 @@ class Reader {
 
   bool Attendance(std::string_view text) {
     std::int64_t value = 0;
-    if (!WholeNumber(text, 18, value))
-      return Fail("an attendance is a whole number from 0: " + std::string(text));
-    if (value > kMostSpectators)
+    const bool digits =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits) return Fail("an attendance is a whole number from 0: " + std::string(text));
+    if (text.size() > 7 || (WholeNumber(text, 7, value) && value > kMostSpectators))
       return Fail("an attendance of " + std::string(text) + ", more than the " +
                   std::to_string(kMostSpectators) + " any ground has held");
     spectators_ = static_cast<int>(value);
