@@ -227,6 +227,7 @@ class Importer {
         error = file.path + ": the heading names no season (such as 2006/07)";
         return false;
       }
+      if (!FewEnoughTeams(file, season.results, error)) return false;
       for (const std::string& note : season.results.leftOut)
         notes.push_back(file.path + ":" + note);
       season.league = LeagueOf(file, season.results.name);
@@ -242,6 +243,21 @@ class Importer {
       }
       if (season.season > kLastCountedSeason && !DerivesIds(season, error)) return false;
       seasons_.push_back(std::move(season));
+    }
+    return true;
+  }
+
+  // A league's season has at most 100 teams: the tables of every matchday grow with them.
+  static bool FewEnoughTeams(const ImportFile& file, const SeasonResults& results,
+                             std::string& error) {
+    std::set<std::wstring> names;
+    for (const ResultGame& game : results.games) {
+      names.insert(NameKey(game.home));
+      names.insert(NameKey(game.guest));
+      if (names.size() <= kSlots) continue;
+      error = fmt::format("{}:{}: a season of more than {} teams, more than any league has",
+                          file.path, game.line, kSlots);
+      return false;
     }
     return true;
   }
@@ -443,11 +459,12 @@ class Importer {
       team.stadium = team.listedStadium;
       const auto grounds = homeGrounds.find(team.id);
       if (grounds == homeGrounds.end()) continue;
+      std::map<int, int> counts;
+      for (const int ground : grounds->second)
+        ++counts[ground];
       int most = 0;
       for (const int ground : grounds->second) {
-        if (std::count(grounds->second.begin(), grounds->second.end(), ground) >
-            std::count(grounds->second.begin(), grounds->second.end(), most))
-          most = ground;
+        if (counts[ground] > counts[most]) most = ground;
       }
       team.stadium = most;
     }

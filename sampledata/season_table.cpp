@@ -94,32 +94,39 @@ std::vector<Standings> ComputeSeasonStandings(std::span<const StandingsTeam> tea
     groups[game.guest] = group;
   }
 
+  // The games by matchday: each table adds the games of its matchday to the one before.
+  std::vector<const SeasonTableGame*> byDay;
+  for (const SeasonTableGame& entry : games)
+    byDay.push_back(&entry);
+  std::stable_sort(
+      byDay.begin(), byDay.end(),
+      [](const SeasonTableGame* a, const SeasonTableGame* b) { return a->game.day < b->game.day; });
+  for (auto& [id, tally] : tallies) {
+    tally.row = StandingsRow{.team = id};
+    const auto group = groups.find(id);
+    tally.group = group == groups.end() ? 2 : group->second;
+  }
   std::vector<Standings> tables;
   std::map<int, int> previousPositions;
+  std::size_t next = 0;
   for (const int day : days) {
     const bool split = splitDay != 0 && day >= splitDay;
-    for (auto& [id, tally] : tallies) {
-      tally.row = StandingsRow{.team = id};
-      tally.regularPoints = 0;
-      tally.roundedDown = false;
-      const auto group = groups.find(id);
-      tally.group = group == groups.end() ? 2 : group->second;
-    }
-    for (const SeasonTableGame& entry : games) {
-      const StandingsGame& game = entry.game;
-      if (game.day > day || !game.played) continue;
-      const bool regular = entry.stage == RoundStage::kRegular;
+    for (; next < byDay.size() && byDay[next]->game.day <= day; ++next) {
+      const StandingsGame& game = byDay[next]->game;
+      if (!game.played) continue;
+      const bool regular = byDay[next]->stage == RoundStage::kRegular;
       Count(rules, tallies[game.home], game.homeGoals, game.guestGoals, regular);
       Count(rules, tallies[game.guest], game.guestGoals, game.homeGoals, regular);
     }
+    std::map<int, Tally> counted = tallies;
     if (split && rules.split == SplitPoints::kHalved) {
-      for (auto& [id, tally] : tallies) {
+      for (auto& [id, tally] : counted) {
         tally.roundedDown = tally.regularPoints % 2 != 0;
         tally.row.points -= tally.regularPoints - tally.regularPoints / 2;
       }
     }
     std::vector<Tally> order;
-    for (const auto& entry : tallies)
+    for (const auto& entry : counted)
       order.push_back(entry.second);
     std::sort(order.begin(), order.end(), Order(rules, split));
 
