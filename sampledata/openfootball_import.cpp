@@ -486,6 +486,13 @@ class Importer {
     refereeIds_ = NamedIds(refereeNames_);
   }
 
+  static std::string RowText(const std::vector<std::wstring>& row) {
+    std::wstring text;
+    for (std::size_t i = 0; i < row.size() && i < 6; ++i)
+      text += (i == 0 ? L"" : L",") + row[i];
+    return platform::ToUtf8(text);
+  }
+
   bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
              std::vector<ImportedDocument>& documents, std::string& error) const {
     UpdateDocument document = SampleDocument(table);
@@ -494,6 +501,16 @@ class Importer {
     for (std::vector<std::wstring>& row : document.rows) {
       for (std::wstring& value : row)
         value = ToLatin1Letters(value);
+    }
+    // Two rows of one id would be one row in the database: both are named, neither is kept.
+    std::map<std::wstring, std::size_t> ids;
+    for (std::size_t i = 0; i < document.rows.size(); ++i) {
+      const auto [other, added] = ids.emplace(document.rows[i].front(), i);
+      if (added) continue;
+      error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
+                          RowText(document.rows[other->second]), RowText(document.rows[i]),
+                          platform::ToUtf8(document.rows[i].front()));
+      return false;
     }
     ImportedDocument written{fileName, {}};
     std::string reason;
@@ -716,11 +733,27 @@ class Importer {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
     Counters counters;
+    std::map<std::string, const Season*> names;  // a season's games document: the season
     for (const Season& season : seasons_) {
+      const std::size_t before = written.size();
       if (!WriteSeason(season, counters, written, error)) return false;
+      const std::string& name = written[before].fileName;
+      const auto [other, added] = names.emplace(name, &season);
+      if (added) continue;
+      // Two seasons would be one document, and the later would overwrite the earlier.
+      error = fmt::format(
+          "{}: season {} of league {} and season {} of {} would both be written as {}", season.path,
+          SeasonText(season), season.league, SeasonText(*other->second), other->second->path, name);
+      return false;
     }
     documents = std::move(written);
     return true;
+  }
+
+  static std::string SeasonText(const Season& season) {
+    return season.results.calendarYear
+               ? std::to_string(season.season)
+               : fmt::format("{}/{:02}", season.season - 1, season.season % 100);
   }
 
   int CountryOf(const std::wstring& name) const {

@@ -110,4 +110,22 @@ TEST(ImportLeagues, TheTablesOfOldSeasonsGiveTwoPointsAWin) {
   EXPECT_EQ(champion[13], "45");
 }
 
+TEST(ImportLeagues, RefusesWhatWouldOverwriteOrOutgrowASeason) {
+  const std::string season = "Spieltag 1\n[Sa 24.8.]\n  Werder Bremen  3-2  Borussia Dortmund\n";
+  const Imported twice = Import({{"1963-64.txt", "= Deutsche Bundesliga 1963/64\n" + season, 0},
+                                 {"1964-65.txt", "= Deutsche Bundesliga 1964/65\n" + season, 0}});
+  EXPECT_FALSE(twice.ok);
+  EXPECT_EQ(twice.error,
+            "1964-65.txt: season 1964/65 of league 1 and season 1963/64 of 1963-64.txt would both "
+            "be written as games-1.txt");
+  EXPECT_TRUE(twice.documents.empty());
+
+  std::string crowd = "= Liga 2006/07\nSpieltag 1\n[Sa 24.8.]\n";
+  for (int team = 0; team < 51; ++team)
+    crowd += "  Home " + std::to_string(team) + "  1-0  Guest " + std::to_string(team) + "\n";
+  const Imported many = Import({{"crowd.txt", crowd, 0}});
+  EXPECT_FALSE(many.ok);
+  EXPECT_EQ(many.error, "crowd.txt:54: a season of more than 100 teams, more than any league has");
+}
+
 }  // namespace
