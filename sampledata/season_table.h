@@ -4,7 +4,7 @@
 // the clubs of the championship round stand above those of the relegation round whatever their
 // points, each group in its own order; with halved points a club's points are half its regular
 // season's, rounded down, plus those of its games after the split. Otherwise the tables are those
-// of the program's own count (data/standings.h): every played game of matchdays 1 to N counts
+// of the program's own count (league/standings.h): every played game of matchdays 1 to N counts
 // for the table after N, a game not played yet gives its matchday a table, and clubs level on
 // everything are ordered by name and id.
 #pragma once
@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "data/standings.h"
+#include "league/standings.h"
 #include "sampledata/results_model.h"
 #include "sampledata/season_rules.h"
 
