@@ -203,6 +203,12 @@ bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& e
     error = {0, "no \"name\" with the league's name"};
     return false;
   }
+  for (const char c : heading) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) continue;
+    error = {0, "a league name with a control character (byte " + std::to_string(byte) + ")"};
+    return false;
+  }
   std::string_view name;
   if (!ReadSeasonHeading(heading, name, results.seasonYear, results.calendarYear)) {
     error = {0, "the name holds no season (such as 2026/27 or 2025): " +

@@ -301,6 +301,9 @@ TEST(LeagueFiles, HostileFilesAreReadOrRefusedWithoutCrashing) {
       ReadText(R"({"name": ")" + std::string(50'000, 'n') + R"( 2025/26", "matches": []})", true)
           .ok);
   EXPECT_FALSE(ReadText(std::string(20'000, '[') + std::string(20'000, ']'), true).ok);
+  const Read nul = ReadText(R"({"name": "Liga\u0000 2025/26", "matches": []})", true);
+  EXPECT_FALSE(nul.ok);
+  EXPECT_NE(nul.error.message.find("control character"), std::string::npos);
   // A file of bytes from a fixed generator: whatever it holds, the reader comes back.
   std::string noise;
   std::uint32_t state = 12345;
