@@ -134,6 +134,68 @@ bool TeamName(const std::string& text, std::wstring& name, std::string& why) {
   return true;
 }
 
+// The line (from 1) on which each element of the top object's "matches" array starts, found by
+// one pass over the text that follows only strings and brackets: the parsed document knows no
+// lines.
+std::vector<int> MatchLines(std::string_view text) {
+  std::vector<int> lines;
+  int line = 1;
+  int depth = 0;
+  int arrayDepth = 0;  // the depth inside "matches", 0 while outside it
+  bool inString = false;
+  bool escaped = false;
+  bool elementDue = false;
+  std::string key;          // the last string at the top object's level, cut at 8 characters
+  bool keyDone = false;     // a string has ended and a ':' may follow
+  bool matchesDue = false;  // "matches": read, its '[' may follow
+  for (const char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+        keyDone = depth == 1;
+      } else if (depth == 1 && key.size() < 8) {
+        key += c;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (elementDue && c != ']') {
+      lines.push_back(line);
+      elementDue = false;
+    }
+    if (c == '"') {
+      inString = true;
+      key.clear();
+      continue;
+    }
+    if (c == ':') {
+      matchesDue = keyDone && key == "matches";
+      keyDone = false;
+      continue;
+    }
+    keyDone = false;
+    if (c == '{' || c == '[') {
+      ++depth;
+      if (c == '[' && matchesDue && depth == 2) {
+        arrayDepth = depth;
+        elementDue = true;
+      }
+    } else if (c == '}' || c == ']') {
+      if (depth == arrayDepth) arrayDepth = 0;
+      --depth;
+    } else if (c == ',' && arrayDepth != 0 && depth == arrayDepth) {
+      elementDue = true;
+    }
+    matchesDue = false;
+  }
+  return lines;
+}
+
 bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& game, bool& leftOut,
            std::string& why) {
   std::string round, date, home, guest;
@@ -226,12 +288,13 @@ bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& e
     return false;
   }
   const Json& matches = document["matches"];
+  const std::vector<int> lines = MatchLines(text);
   for (std::size_t i = 0; i < matches.size(); ++i) {
     ResultGame game;
     bool leftOut = false;
     std::string why;
     if (!Match(matches[i], results.seasonYear, results.calendarYear, game, leftOut, why)) {
-      error = {0, Where(i) + why};
+      error = {i < lines.size() ? lines[i] : 0, Where(i) + why};
       return false;
     }
     if (leftOut) {

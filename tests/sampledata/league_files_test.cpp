@@ -274,10 +274,15 @@ TEST(LeagueFiles, JsonUnplayedGamesCalendarYearsAndBrokenValues) {
        "only league seasons"},
   };
   for (const Case& c : cases) {
-    const Read broken =
-        ReadText(R"({"name": "Liga 2025/26", "matches": [{)" + c.match + "}]}", true);
+    // The match at fault starts on line 3.
+    const Read broken = ReadText(
+        "{\"name\": \"Liga 2025/26\",\n \"matches\": [{\"round\": \"Matchday 1\", \"date\": "
+        "\"2025-08-28\", \"team1\": \"[x]\", \"team2\": \"{y}\"},\n  {" +
+            c.match + "}]}",
+        true);
+    EXPECT_EQ(broken.error.line, 3) << c.match;
     EXPECT_FALSE(broken.ok) << c.match;
-    EXPECT_EQ(broken.error.message.substr(0, 9), "match 1: ") << broken.error.message;
+    EXPECT_EQ(broken.error.message.substr(0, 9), "match 2: ") << broken.error.message;
     EXPECT_NE(broken.error.message.find(c.says), std::string::npos) << broken.error.message;
   }
 }
