@@ -87,13 +87,17 @@ struct StorePaths {
   bool memory = false;  // the tree in memory, no file at all
 };
 
-// The store the process chose, and the memory store's tree. Used under gMutex.
+// Guards the store chosen, the handle table and the memory store's tree, and orders this
+// process's reads and changes of the file.
+platform::Mutex gMutex;
+
+// The store the process chose, and the memory store's tree.
 struct StoreChoice {
   platform::RegistryStore store;
   Key memoryRoot;
 };
 
-StoreChoice& Choice() {
+StoreChoice& Choice() SL_REQUIRES(gMutex) {
   static StoreChoice choice;
   return choice;
 }
@@ -115,7 +119,7 @@ StorePaths UserPaths() {
   return paths;
 }
 
-StorePaths CurrentPaths() {
+StorePaths CurrentPaths() SL_REQUIRES(gMutex) {
   const platform::RegistryStore& store = Choice().store;
   switch (store.kind) {
     case platform::RegistryStore::Kind::kUser:
@@ -166,7 +170,7 @@ struct LoadedStore {
   LSTATUS refusal = ERROR_SUCCESS;  // why no change may replace the file
 };
 
-LoadedStore LoadStore(const StorePaths& paths) {
+LoadedStore LoadStore(const StorePaths& paths) SL_REQUIRES(gMutex) {
   LoadedStore store;
   if (paths.memory) {
     store.root = Choice().memoryRoot;
@@ -226,7 +230,7 @@ class FolderLock {
 // place, the old file stays as it was. Once the new file is in place the change has been made,
 // even when the folder's fsync then fails. The temporary files of writes that were killed are
 // removed first: with the folder locked, no other writer's can be among them.
-LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
+LSTATUS SaveStore(const StorePaths& paths, const Key& root) SL_REQUIRES(gMutex) {
   if (paths.memory) {
     Choice().memoryRoot = root;
     return ERROR_SUCCESS;
@@ -239,8 +243,6 @@ LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
 
 // ---- Handles ----
 
-// Guards the handle table and orders this process's reads and changes of the file.
-platform::Mutex gMutex;
 std::unordered_map<const RegistryKeyObject*, std::unique_ptr<RegistryKeyObject>> gHandles
     SL_GUARDED_BY(gMutex);
 
