@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data/connection_lock.h"
+#include "data/sql_dialect.h"
 #include "platform/file.h"
 
 namespace {
@@ -47,6 +48,8 @@ DatabaseSoundness SoundnessOf(int code) {
 // Reads the schema, then runs the quick check on every page.
 DatabaseCheck CheckOpen(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
+  // The columns' checks call the dialect's functions, and the quick check runs them.
+  if (!sqldialect::InstallDialect(db)) return Verdict(DatabaseSoundness::kDamaged);
   sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
   const int schema =
       sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

@@ -237,10 +237,11 @@ void MakeDatabase(const fs::path& path) {
   CDatabase db;
   ASSERT_TRUE(db.Open(path.wstring()));
   CRowset rows(db);
-  ASSERT_TRUE(rows.Execute(L"CREATE TABLE games (id INTEGER, result NVARCHAR(200))"));
+  ASSERT_TRUE(
+      rows.Execute(L"CREATE TABLE games (id INTEGER, result NVARCHAR(200), date datetime)"));
   for (int i = 0; i < 300; ++i) {
-    ASSERT_TRUE(rows.Execute(L"INSERT INTO games (id, result) VALUES (" + std::to_wstring(i) +
-                             L", '" + std::wstring(150, L'a' + i % 26) + L"')"));
+    ASSERT_TRUE(rows.Execute(L"INSERT INTO games (id, result, date) VALUES (" + std::to_wstring(i) +
+                             L", '" + std::wstring(150, L'a' + i % 26) + L"', '2007-3-17 15:00')"));
   }
 }  // the last connection's close writes the log back into the file
 
