@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,11 @@ class Connection {
  private:
   sqlite3* db_ = nullptr;
 };
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
 
 DatabaseCheck Verdict(DatabaseSoundness status, int error = 0) {
   return DatabaseCheck{status, error};
@@ -78,12 +84,25 @@ DatabaseCheck CheckDatabaseFile(const std::string& path) {
       AT_FDCWD, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
   if (!file.IsOpen()) return Verdict(DatabaseSoundness::kUnreadable, errno);
 
-  Connection db;
-  // Read-only, so that the check itself changes nothing: a connection that may write would
-  // write its log back into the file and remove it when it closes.
-  const int opened = sqlite3_open_v2(path.c_str(), db.Out(), SQLITE_OPEN_READONLY, nullptr);
-  if (opened != SQLITE_OK) return Verdict(SoundnessOf(opened));
-  return CheckOpen(db.Get());
+  // The engine makes an empty log and its index beside a database it reads; those it made for
+  // the check alone go with it, so that the check leaves the folder as it found it.
+  const std::string log = path + "-wal";
+  const std::string index = path + "-shm";
+  const bool hadLog = Exists(log);
+  const bool hadIndex = Exists(index);
+  DatabaseCheck check;
+  {
+    Connection db;
+    // Read-only, so that the check itself changes nothing: a connection that may write would
+    // write the log back into the file and remove it when it closes.
+    const int opened = sqlite3_open_v2(path.c_str(), db.Out(), SQLITE_OPEN_READONLY, nullptr);
+    check = opened == SQLITE_OK ? CheckOpen(db.Get()) : Verdict(SoundnessOf(opened));
+  }
+  struct stat logStatus {};
+  if (!hadLog && ::stat(log.c_str(), &logStatus) == 0 && logStatus.st_size == 0)
+    ::unlink(log.c_str());
+  if (!hadIndex && !Exists(log)) ::unlink(index.c_str());
+  return check;
 }
 
 DatabaseCheck CheckDatabaseBytes(const std::string& bytes) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/gtk/gtk_display.h"
+#include "platform/gtk/session_end.h"
+#include "program/orderly_end.h"
 #include "program/startup.h"
 
 int main() {
@@ -15,5 +17,8 @@ int main() {
     std::fputs("scorelane: cannot open the display (is DISPLAY set?)\n", stderr);
     return 1;
   }
+  // The end of a desktop session ends the program as Exit does, favourites saved.
+  platform::gtk::OnEndRequest(EndAsExit);
+  platform::gtk::OnScreenLost(SaveAtEnd);
   return ScorelaneMain();
 }
