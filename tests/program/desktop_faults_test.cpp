@@ -16,8 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "app/favourites.h"
+#include "app/vo_registry.h"
 #include "data/database.h"
 #include "testing/desktop_program.h"
+#include "testing/scoped_environment.h"
 #include "testing/screen_pictures.h"
 #include "testing/temp_folder.h"
 #include "testing/x_screen.h"
@@ -108,6 +111,40 @@ class DesktopFaultsTest : public ::testing::Test {
 
   std::string RegistryStore() const {
     return Bytes(program_->ConfigHome() / "scorelane" / "registry");
+  }
+
+  // Waits until the screen has stopped changing and keeps that picture as the last one.
+  bool WaitForStill() {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    sltest::Screenshot before = screen_->Capture();
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(250ms);
+      sltest::Screenshot now = screen_->Capture();
+      if (now.pixels == before.pixels) {
+        last_ = std::move(now);
+        return true;
+      }
+      before = std::move(now);
+    }
+    return false;
+  }
+
+  // Presses the keys, the pointer over the client area so that they reach the page, and waits
+  // for the page to change and settle.
+  bool PressAndSettle(const std::vector<std::string>& keys) {
+    screen_->MovePointer(window_.x + sltest::kClientWidth / 2,
+                         window_.y + sltest::kClientHeight / 2);
+    const sltest::Screenshot before = last_;
+    for (const std::string& key : keys)
+      screen_->PressKey(key);
+    return screen_->WaitForShot(
+               [&before](const auto& shot) { return shot.pixels != before.pixels; }, 30s, last_) &&
+           WaitForStill();
+  }
+
+  int ShadedPixels(const sltest::Screenshot& shot) const {
+    return shot.Count(window_.x, window_.y, window_.x + sltest::kClientWidth,
+                      window_.y + sltest::kClientHeight, 0xF0F0F0);
   }
 
   void KeepScreenshot(const std::string& name) {
@@ -344,6 +381,76 @@ TEST_F(DesktopFaultsTest, TheLeaguesPopupOfThousandsOfLeaguesOpensAndChooses) {
     EXPECT_TRUE(program_->Running(pid));
     EXPECT_EQ(Quit(pid), 0);
   }
+}
+
+// All results and standings of the database, to see that a save left them as they were.
+std::wstring ResultsAndStandings(const fs::path& database) {
+  CDatabase db;
+  if (!db.Open(database.wstring())) return L"(no database)";
+  std::wstring all;
+  for (const wchar_t* sql : {L"SELECT id, result FROM games ORDER BY id",
+                             L"SELECT id, position, points, goals FROM tables ORDER BY id"}) {
+    CRowset rows(db);
+    if (!rows.Execute(sql)) return L"(failed)";
+    rows.ForEachRow([&] {
+      for (int i = 0; i < rows.ColumnCount(); ++i)
+        all += std::wstring(rows.TextAt(i)) + L",";
+      all += L";";
+    });
+  }
+  return all;
+}
+
+// A result saved on the real window while another program holds the database: nothing of it
+// is stored, the game page says why in its own line, and the window answers at once afterwards
+// (the save waits about two seconds at most, not the whole time the lock is held).
+TEST_F(DesktopFaultsTest, ASaveWhileAnotherProgramHoldsTheDatabaseSaysSoAndStoresNothing) {
+  fs::create_directories(UserDatabase().parent_path());
+  fs::copy_file(Template(), UserDatabase());
+  {
+    // A favourite team whose games My Team lists, each linked to its game page.
+    ScopedEnvironment configHome("XDG_CONFIG_HOME", program_->ConfigHome().string());
+    SetApplicationName(kApplicationName);
+    CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+    ASSERT_TRUE(key.WriteDword(L"favleague", 1));
+    ASSERT_TRUE(key.WriteDword(L"favteam", 1));
+  }
+  const pid_t pid = program_->Start();
+  ASSERT_TRUE(WaitForOverview());
+  ASSERT_TRUE(WaitForStill());
+
+  // My Team; its summary's link, the team's, then its first game.
+  const int width = sltest::kClientWidth / 5;
+  screen_->Click(window_.x + 3 * width + width / 2,
+                 window_.y + sltest::kClientHeight + sltest::kMenuBarHeight / 2);
+  ASSERT_TRUE(screen_->WaitForShot(
+      [this](const auto& shot) { return !sltest::ShowsOverview(shot, window_, general_); }, 30s,
+      last_));
+  ASSERT_TRUE(WaitForStill());
+  ASSERT_TRUE(PressAndSettle({"Tab", "Tab", "Tab", "Return"})) << "no game page";
+  const int shadedBefore = ShadedPixels(last_);
+  const std::wstring stored = ResultsAndStandings(UserDatabase());
+
+  CDatabase holder;
+  ASSERT_TRUE(holder.Open(UserDatabase().wstring()));
+  ASSERT_TRUE(CRowset(holder).Execute(L"BEGIN IMMEDIATE"));
+  // The home team's link, the two selects, the guest's link, Save.
+  screen_->MovePointer(window_.x + sltest::kClientWidth / 2, window_.y + sltest::kClientHeight / 2);
+  for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Tab", "Return"})
+    screen_->PressKey(key);
+  const bool told = screen_->WaitForShot(
+      [&](const auto& shot) { return ShadedPixels(shot) > shadedBefore + 3000; }, 20s, last_);
+  KeepScreenshot("desktop_save_refused.png");
+  ASSERT_TRUE(told) << "no line says why; see desktop_save_refused.png";
+  EXPECT_TRUE(ResultsAndStandings(UserDatabase()) == stored) << "something was stored";
+
+  // Still held: the window answers, Backspace goes back to My Team.
+  ASSERT_TRUE(WaitForStill());
+  EXPECT_TRUE(PressAndSettle({"BackSpace"})) << "the window does not answer";
+  ASSERT_TRUE(CRowset(holder).Execute(L"COMMIT"));
+  holder.Close();
+  EXPECT_TRUE(ResultsAndStandings(UserDatabase()) == stored) << "stored once the lock went";
+  EXPECT_EQ(Quit(pid), 0);
 }
 
 }  // namespace
