@@ -106,7 +106,7 @@ UserDatabaseResult CopyTemplate(const std::string& templatePath, const std::stri
     return Outcome(UserDatabaseStatus::kCopyFailed, written.error);
   }
   if (unsound == nullptr) return Outcome(UserDatabaseStatus::kCopied);
-  UserDatabaseResult result = Outcome(UserDatabaseStatus::kReplaced);
+  UserDatabaseResult result = Outcome(UserDatabaseStatus::kReplaced, unsound->error);
   result.found = unsound->status;
   result.setAside = aside;
   return result;

@@ -41,7 +41,8 @@ enum class UserDatabaseStatus {
 
 struct UserDatabaseResult {
   UserDatabaseStatus status = UserDatabaseStatus::kCopyFailed;
-  int error = 0;  // the errno of the call that failed, for the failures
+  int error = 0;  // the errno of the call that failed, for the failures; for kReplaced, the
+                  // errno of the user's file that could not be read
   // What the check found wrong: with the template for kTemplateUnsound, with the user's file
   // for kReplaced.
   DatabaseSoundness found = DatabaseSoundness::kSound;

@@ -355,6 +355,7 @@ TEST_F(SoundUserDatabaseTest, AnUnsoundUsersDatabaseIsMovedAsideAndCopiedAnew) {
     EXPECT_EQ(result.status, UserDatabaseStatus::kReplaced);
     EXPECT_TRUE(result.Usable());
     EXPECT_EQ(result.found, damage.found);
+    EXPECT_EQ(result.error, damage.found == DatabaseSoundness::kUnreadable ? EACCES : 0);
     EXPECT_EQ(result.setAside, user_.string() + ".damaged-2027-01-04");
     EXPECT_EQ(fs::symlink_status(result.setAside).type(), madeType) << "moved as it was";
     EXPECT_EQ(Bytes(user_), Bytes(template_));
