@@ -109,20 +109,21 @@ bool ReadGame(int game, GameFacts& facts) {
   return true;
 }
 
-// Why a save was not made, as the user reads it.
-const wchar_t* RefusalWord(WriteFailure why) {
+// Why a save was not made, as the user reads it, in the user's language.
+std::wstring RefusalText(WriteFailure why) {
   switch (why) {
     case WriteFailure::kBusy:
-      return L"Not saved: the database is in use by another program. Try again in a moment.";
+      return Translate(
+          L"Not saved: the database is in use by another program. Try again in a moment.");
     case WriteFailure::kReadOnly:
-      return L"Not saved: the database cannot be written to";
+      return Translate(L"Not saved: the database cannot be written to");
     case WriteFailure::kNoSpace:
-      return L"Not saved: there is no space left for the database";
+      return Translate(L"Not saved: there is no space left for the database");
     case WriteFailure::kNone:
     case WriteFailure::kOther:
       break;
   }
-  return L"Not saved: the database refused the change";
+  return Translate(L"Not saved: the database refused the change");
 }
 
 // Whether a failure means the database could not take the change at all, rather than that one
@@ -137,7 +138,7 @@ std::wstring RefusalRow(WriteFailure why) {
   return fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\"><b>%s</b>"
       L"</font></td> </tr>",
-      Palette::RowShaded, FontSizeNormal, HtmlText(Translate(RefusalWord(why))));
+      Palette::RowShaded, FontSizeNormal, HtmlText(RefusalText(why)));
 }
 
 // The title, the two teams with the result (or the result form) between them, and the Save

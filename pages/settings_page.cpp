@@ -177,7 +177,7 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
     SetFavouriteTeam(ParamInt(params, L"favteam"));
     // Stored at once, not only when the program ends: a run that ends otherwise (a crash, a
     // kill) keeps what the user saved.
-    SaveFavourites();
+    SaveFavouritesIfLoaded();
   } else if (name == L"saveupdateserver") {
     SaveUpdateServer(target);
     return;

@@ -18,7 +18,6 @@ void EndAsExit(int signal) {
 }
 
 void SaveAtEnd() {
-  // Start-up names the application just before it reads the favourites.
-  if (ApplicationName().empty()) return;
-  SaveFavourites();
+  // Before start-up has read them, the stored ones stay as they are.
+  SaveFavouritesIfLoaded();
 }

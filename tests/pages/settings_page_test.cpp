@@ -294,11 +294,14 @@ TEST_F(SettingsPageTest, GeneralFormStoresTheFavourites) {
   }
 }
 
-// Saved favourites are in the store at once, so that a run ending without its orderly end (a
-// crash, a kill) keeps them.
+// Saved favourites read from the store are in the store at once, so that a run ending without
+// its orderly end (a crash, a kill) keeps them. (Those the tool's options set stay in memory:
+// tests/tools/drive_command_test.cpp.)
 TEST_F(SettingsPageTest, SavedFavouritesAreStoredAtOnce) {
   ASSERT_TRUE(Open(L"settings"));
   EXPECT_EQ(StoredFavourites(), "(none) (none)");
+  ASSERT_TRUE(LoadFavourites());
+  EXPECT_EQ(StoredFavourites(), "0 0") << "a first start stores its defaults";
   Hotspot(L"savegeneral?favleague=2&favteam=1");
   EXPECT_EQ(StoredFavourites(), "2 1");
   Hotspot(L"general");
