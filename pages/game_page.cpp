@@ -8,8 +8,8 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
-#include "data/table_recompute.h"
+#include "league/settings.h"
+#include "league/table_recompute.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -284,7 +284,7 @@ WriteFailure CGamePage::SaveResult(int home, int guest) const {
     const WriteFailure why = database.LastWriteFailure();
     return CannotWrite(why) ? why : WriteFailure::kNone;
   }
-  if (transaction.Mark() && !RecomputeTablesOfGame(gameId_)) {
+  if (transaction.Mark() && !RecomputeTablesOfGame(database, gameId_)) {
     const WriteFailure why = database.LastWriteFailure();
     // The engine gives a transaction up by itself after some failures: nothing of it is left.
     if (CannotWrite(why)) return why;
