@@ -102,7 +102,9 @@ UserDatabaseResult CopyTemplate(const std::string& templatePath, const std::stri
   const platform::WriteResult written = platform::ReplaceFile(userPath, bytes);
   // Only the folder's sync failed: the whole file is in place, and will be used.
   if (!written.Replaced()) {
-    if (unsound != nullptr) ::rename(aside.c_str(), userPath.c_str());
+    if (unsound != nullptr && ::rename(aside.c_str(), userPath.c_str()) == 0 &&
+        Exists(aside + "-wal"))
+      ::rename((aside + "-wal").c_str(), (userPath + "-wal").c_str());
     return Outcome(UserDatabaseStatus::kCopyFailed, written.error);
   }
   if (unsound == nullptr) return Outcome(UserDatabaseStatus::kCopied);

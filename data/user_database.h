@@ -13,7 +13,7 @@
 // checks both files first (data/database_check.h): a template that is no sound database is
 // never copied, and a user's file that is none (cut short, damaged, empty, unreadable, something
 // else in its place) is moved aside under a name with the date, beside it, and a fresh copy made
-// in its place; a sound user's file is never replaced. The file calls go through
+// in its place; a sound user's file is never replaced. The copy's file calls go through
 // platform/file.h's table.
 #pragma once
 
