@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>  // wide-character format strings
 
 #include "data/database.h"
+#include "data/league_seasons.h"
 #include "platform/clock.h"
 
 namespace {
@@ -58,11 +59,7 @@ int LastMatchdayOfFinishedSeason(int league, int season) {
 }  // namespace
 
 int CurrentSeason(int league) {
-  const std::wstring games = fmt::sprintf(L"FROM games WHERE league=%d", league);
-  // MAX and MIN of no rows read as 0, which is no season.
-  int season = FirstInt(L"SELECT MAX(season) AS season " + games + L" AND " + WithinTheHorizon(),
-                        L"season", 0);
-  if (season == 0) season = FirstInt(L"SELECT MIN(season) AS season " + games, L"season", 0);
+  const int season = CurrentSeasonOf(LeagueSeasons(league));
   return season != 0 ? season : DefaultSeason;
 }
 

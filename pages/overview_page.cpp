@@ -6,6 +6,7 @@
 #include "app/favourites.h"
 #include "app/page_manager.h"
 #include "data/lookups.h"
+#include "data/shown_season.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/table_page.h"
@@ -63,7 +64,7 @@ void COverviewPage::StepLeague(HWND mainWindow) {
 }
 
 void COverviewPage::FindTable() {
-  season_ = CurrentSeason(league_);
+  season_ = StandingsSeason(league_);
   day_ = CurrentTableDay(league_, season_);
 }
 

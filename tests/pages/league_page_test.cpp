@@ -468,7 +468,8 @@ INSTANTIATE_TEST_SUITE_P(
             "SeasonOfTwoCenturies",
             L"league?league=2",
             0,
-            {L"INSERT INTO days (id, league, year, day) VALUES (9, 2, 2000, 1)"},
+            {L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+             L"(9, 2, 2000, 1, 3, 4, '1999-08-21 15:00:00')"},
             LeagueDocument(2, 2026, 2,
                            {{L"5.17.", 4, L"Westfield", 3, L"Eastham", 4, L"1:1", kPlain}},
                            {{1, 3, L"Eastham", L"4", kPlain}, {2, 4, L"Westfield", L"1", kShaded}},
@@ -476,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"UnreadableSeasonsWriteNoLine",
                      L"league?league=1&season=2026&day=9",
                      0,
-                     {L"DROP TABLE days"},
+                     {L"DROP TABLE days", L"DROP TABLE games"},
                      LeagueDocument(1, 2026, 9, {}, {}, {})}),
     CaseName<DocumentCase>);
 
