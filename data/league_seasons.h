@@ -10,6 +10,8 @@ struct LeagueSeason {
   // It has a game dated no later than 60 days after today (any time of that 60th day): it has
   // begun, or begins soon enough to count as the league's present.
   bool begun = false;
+
+  bool operator==(const LeagueSeason&) const = default;
 };
 
 // Every season in which the league has a game, in ascending order. Empty when it has none or
