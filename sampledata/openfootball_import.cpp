@@ -114,7 +114,7 @@ struct Season {
   std::string path;
   int league = 0;
   int season = 0;  // the year it ends
-  ResultsFile results;
+  SeasonResults results;
   std::vector<int> teams;    // per game: home, guest
   std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
 };
