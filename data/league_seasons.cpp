@@ -32,7 +32,7 @@ bool ReadSeasons(const std::wstring& sql, std::vector<int>& seasons) {
 
 }  // namespace
 
-std::vector<LeagueSeason> LeagueSeasons(int league) {
+std::vector<ListedSeason> LeagueSeasons(int league) {
   std::vector<int> all;
   std::vector<int> begun;
   if (!ReadSeasons(fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d ORDER BY "
@@ -47,14 +47,14 @@ std::vector<LeagueSeason> LeagueSeasons(int league) {
                            league, Today()),
               begun);
   const std::set<int> begunSet(begun.begin(), begun.end());
-  std::vector<LeagueSeason> seasons;
+  std::vector<ListedSeason> seasons;
   seasons.reserve(all.size());
   for (const int season : all)
     seasons.push_back({season, begunSet.contains(season)});
   return seasons;
 }
 
-int CurrentSeasonOf(const std::vector<LeagueSeason>& seasons) {
+int CurrentSeasonOf(const std::vector<ListedSeason>& seasons) {
   for (auto it = seasons.rbegin(); it != seasons.rend(); ++it) {
     if (it->begun) return it->season;
   }

@@ -5,19 +5,19 @@
 
 #include <vector>
 
-struct LeagueSeason {
+struct ListedSeason {
   int season = 0;
   // It has a game dated no later than 60 days after today (any time of that 60th day): it has
   // begun, or begins soon enough to count as the league's present.
   bool begun = false;
 
-  bool operator==(const LeagueSeason&) const = default;
+  bool operator==(const ListedSeason&) const = default;
 };
 
 // Every season in which the league has a game, in ascending order. Empty when it has none or
 // the games cannot be read.
-std::vector<LeagueSeason> LeagueSeasons(int league);
+std::vector<ListedSeason> LeagueSeasons(int league);
 
 // The current one of the seasons: the latest that has begun; when none has, the first; 0 when
 // there are none.
-int CurrentSeasonOf(const std::vector<LeagueSeason>& seasons);
+int CurrentSeasonOf(const std::vector<ListedSeason>& seasons);

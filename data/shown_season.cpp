@@ -59,12 +59,12 @@ int LatestSeasonOfTeam(int team, int league) {
 }  // namespace
 
 int StandingsSeason(int league) {
-  const std::vector<LeagueSeason> seasons = LeagueSeasons(league);
+  const std::vector<ListedSeason> seasons = LeagueSeasons(league);
   const int current = CurrentSeasonOf(seasons);
   if (current == 0) return CurrentSeason(league);
   if (!LacksStandings(league, current)) return current;
   int before = 0;
-  for (const LeagueSeason& listed : seasons) {
+  for (const ListedSeason& listed : seasons) {
     if (listed.season < current) before = listed.season;
   }
   return before != 0 ? before : current;

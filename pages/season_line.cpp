@@ -12,11 +12,11 @@ std::wstring SeasonLabel(int season) {
 }
 
 std::wstring SeasonLine(const wchar_t* page, int league, int shown,
-                        const std::vector<LeagueSeason>& seasons) {
+                        const std::vector<ListedSeason>& seasons) {
   if (seasons.size() < 2) return {};
   std::vector<LinkLineEntry> entries;
   entries.reserve(seasons.size());
-  for (const LeagueSeason& listed : seasons) {
+  for (const ListedSeason& listed : seasons) {
     entries.push_back({SeasonLabel(listed.season),
                        fmt::sprintf(L"%s?league=%d&season=%d", page, league, listed.season),
                        listed.season == shown});

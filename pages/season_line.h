@@ -14,4 +14,4 @@ std::wstring SeasonLabel(int season);
 // bold, each other one linking to "PAGE?league=L&season=S". Nothing when the list holds fewer
 // than two seasons.
 std::wstring SeasonLine(const wchar_t* page, int league, int shown,
-                        const std::vector<LeagueSeason>& seasons);
+                        const std::vector<ListedSeason>& seasons);

@@ -11,7 +11,7 @@
 namespace {
 
 // Today is 1 June 2026 at noon: the 60th day after it is 31 July.
-class LeagueSeasonsTest : public ProcessDatabaseTest {
+class ListedSeasonsTest : public ProcessDatabaseTest {
  protected:
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
@@ -33,18 +33,18 @@ class LeagueSeasonsTest : public ProcessDatabaseTest {
   }
 };
 
-TEST_F(LeagueSeasonsTest, EverySeasonOfTheLeaguesGamesInOrderWithWhetherItHasBegun) {
+TEST_F(ListedSeasonsTest, EverySeasonOfTheLeaguesGamesInOrderWithWhetherItHasBegun) {
   // A game at any time of the 60th day counts; one of the 61st does not.
   EXPECT_EQ(LeagueSeasons(1),
-            (std::vector<LeagueSeason>{{2026, true}, {2027, true}, {2028, false}}));
+            (std::vector<ListedSeason>{{2026, true}, {2027, true}, {2028, false}}));
   EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(1)), 2027);
-  EXPECT_EQ(LeagueSeasons(3), (std::vector<LeagueSeason>{{2027, false}}));
+  EXPECT_EQ(LeagueSeasons(3), (std::vector<ListedSeason>{{2027, false}}));
   EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(3)), 2027) << "none begun: the first";
   EXPECT_TRUE(LeagueSeasons(4).empty());
   EXPECT_EQ(CurrentSeasonOf({}), 0);
 }
 
-TEST_F(LeagueSeasonsTest, UnreadableGamesGiveNoSeasons) {
+TEST_F(ListedSeasonsTest, UnreadableGamesGiveNoSeasons) {
   Run({L"DROP TABLE games"});
   EXPECT_TRUE(LeagueSeasons(1).empty());
 }
