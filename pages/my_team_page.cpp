@@ -87,13 +87,13 @@ std::wstring GameRow(const CRowset& rowset, int index) {
 
 // The team's games from a month before to a month after the day, or nothing when they cannot
 // be read.
-std::wstring GamesTable(int team, const std::wstring& today) {
+std::wstring GamesTable(int team, const std::wstring& day) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(
           L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
           L"result, resultp FROM games WHERE date>=dateadd(month,-1,'%s') AND "
           L"date<=dateadd(month,1,'%s') AND (teamh=%d OR teamg=%d) ORDER BY date ASC",
-          today, today, team, team))) {
+          day, day, team, team))) {
     return {};
   }
   std::wstring html = TableStart(0, 2, L"100%");
