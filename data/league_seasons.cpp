@@ -20,8 +20,8 @@ std::wstring Today() {
 }
 
 // The seasons the statement gives in its column "season", in its order; false when it fails.
-bool ReadSeasons(const std::wstring& sql, std::vector<int>& seasons) {
-  CRowset rowset;
+bool ReadSeasons(CDatabase& database, const std::wstring& sql, std::vector<int>& seasons) {
+  CRowset rowset(database);
   if (!rowset.Execute(sql)) return false;
   rowset.ForEachRow([&] {
     int season = 0;
@@ -32,17 +32,19 @@ bool ReadSeasons(const std::wstring& sql, std::vector<int>& seasons) {
 
 }  // namespace
 
-std::vector<ListedSeason> LeagueSeasons(int league) {
+std::vector<ListedSeason> LeagueSeasons(CDatabase& database, int league) {
   std::vector<int> all;
   std::vector<int> begun;
-  if (!ReadSeasons(fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d ORDER BY "
+  if (!ReadSeasons(database,
+                   fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d ORDER BY "
                                 L"season ASC",
                                 league),
                    all)) {
     return {};
   }
   // Before midnight at the end of the 60th day after today.
-  ReadSeasons(fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d AND "
+  ReadSeasons(database,
+              fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d AND "
                            L"date<dateadd(day,61,'%s')",
                            league, Today()),
               begun);

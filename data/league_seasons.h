@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class CDatabase;
+
 struct ListedSeason {
   int season = 0;
   // It has a game dated no later than 60 days after today (any time of that 60th day): it has
@@ -14,9 +16,9 @@ struct ListedSeason {
   bool operator==(const ListedSeason&) const = default;
 };
 
-// Every season in which the league has a game, in ascending order. Empty when it has none or
-// the games cannot be read.
-std::vector<ListedSeason> LeagueSeasons(int league);
+// Every season in which the league has a game in the database, in ascending order. Empty when
+// it has none or the games cannot be read.
+std::vector<ListedSeason> LeagueSeasons(CDatabase& database, int league);
 
 // The current one of the seasons: the latest that has begun; when none has, the first; 0 when
 // there are none.

@@ -59,7 +59,7 @@ int LastMatchdayOfFinishedSeason(int league, int season) {
 }  // namespace
 
 int CurrentSeason(int league) {
-  const int season = CurrentSeasonOf(LeagueSeasons(league));
+  const int season = CurrentSeasonOf(LeagueSeasons(ProcessDatabase(), league));
   return season != 0 ? season : DefaultSeason;
 }
 

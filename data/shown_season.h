@@ -9,10 +9,12 @@
 // hold) is shown in the last season it played, and the pages mark that season with its years.
 #pragma once
 
+class CDatabase;
+
 // The league's current season (CurrentSeason) while it has standings rows or no season before
 // it; otherwise the season before it in the league's list of seasons. A failed count keeps the
 // current season.
-int StandingsSeason(int league);
+int StandingsSeason(CDatabase& database, int league);
 
 struct TeamSeason {
   int league = 0;  // LeagueOfTeam: the league of the team's latest season
@@ -23,4 +25,4 @@ struct TeamSeason {
 
 // The season of the team's pages, as above. A team without games: league 0, the current season
 // of league 0 (DefaultSeason when it has none), unmarked.
-TeamSeason SeasonOfTeam(int team);
+TeamSeason SeasonOfTeam(CDatabase& database, int team);

@@ -114,7 +114,7 @@ LRESULT CGoalGettersPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, L
 }
 
 void CGoalGettersPage::ShowScorers(int league, int season) {
-  const std::vector<ListedSeason> seasons = LeagueSeasons(league);
+  const std::vector<ListedSeason> seasons = LeagueSeasons(ProcessDatabase(), league);
   if (season == 0) season = CurrentSeasonOf(seasons);
   const bool severalSeasons = seasons.size() > 1;
   std::wstring html = PageStart(Palette::PageBackground);

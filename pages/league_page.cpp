@@ -98,7 +98,7 @@ std::wstring TopFiveRows(int league, int season, int day) {
 }  // namespace
 
 int CLeaguePage::DefaultSeasonOf(int league) const {
-  return StandingsSeason(league);
+  return StandingsSeason(ProcessDatabase(), league);
 }
 
 int CLeaguePage::DefaultDay(int league, int season) const {
@@ -120,7 +120,7 @@ std::wstring CLeaguePage::Document() const {
                   fmt::sprintf(L"table?league=%d&season=%d&day=%d", League(), Season(), Day()));
   html += L"</table>";
   html += MatchdayLine(L"league", League(), Season(), Day());
-  html += SeasonLine(L"league", League(), Season(), LeagueSeasons(League()));
+  html += SeasonLine(L"league", League(), Season(), LeagueSeasons(ProcessDatabase(), League()));
   html += PageEnd();
   return html;
 }

@@ -123,7 +123,7 @@ void CMyTeamPage::Open(HWND mainWindow) {
     return;
   }
   team_ = FavouriteTeam();
-  season_ = SeasonOfTeam(team_);
+  season_ = SeasonOfTeam(ProcessDatabase(), team_);
   bannerText_ = TeamName(team_);
   if (season_.marked) bannerText_ += L" " + SeasonLabel(season_.season);
   if (!banner_.HasBitmap()) {

@@ -5,6 +5,7 @@
 
 #include "app/favourites.h"
 #include "app/page_manager.h"
+#include "data/database.h"
 #include "data/lookups.h"
 #include "data/shown_season.h"
 #include "pages/html.h"
@@ -64,7 +65,7 @@ void COverviewPage::StepLeague(HWND mainWindow) {
 }
 
 void COverviewPage::FindTable() {
-  season_ = StandingsSeason(league_);
+  season_ = StandingsSeason(ProcessDatabase(), league_);
   day_ = CurrentTableDay(league_, season_);
 }
 

@@ -105,7 +105,7 @@ void CTeamGraphPage::Open(HWND mainWindow, WPARAM wParam) {
 }
 
 void CTeamGraphPage::LoadData() {
-  const TeamSeason shown = SeasonOfTeam(team_);
+  const TeamSeason shown = SeasonOfTeam(ProcessDatabase(), team_);
   const int season = shown.season;
   teamName_ = TeamName(team_);
   if (shown.marked) teamName_ += L" " + SeasonLabel(season);

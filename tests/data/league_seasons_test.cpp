@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/database.h"
 #include "platform/clock.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
@@ -35,18 +36,18 @@ class ListedSeasonsTest : public ProcessDatabaseTest {
 
 TEST_F(ListedSeasonsTest, EverySeasonOfTheLeaguesGamesInOrderWithWhetherItHasBegun) {
   // A game at any time of the 60th day counts; one of the 61st does not.
-  EXPECT_EQ(LeagueSeasons(1),
+  EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 1),
             (std::vector<ListedSeason>{{2026, true}, {2027, true}, {2028, false}}));
-  EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(1)), 2027);
-  EXPECT_EQ(LeagueSeasons(3), (std::vector<ListedSeason>{{2027, false}}));
-  EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(3)), 2027) << "none begun: the first";
-  EXPECT_TRUE(LeagueSeasons(4).empty());
+  EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(ProcessDatabase(), 1)), 2027);
+  EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 3), (std::vector<ListedSeason>{{2027, false}}));
+  EXPECT_EQ(CurrentSeasonOf(LeagueSeasons(ProcessDatabase(), 3)), 2027) << "none begun: the first";
+  EXPECT_TRUE(LeagueSeasons(ProcessDatabase(), 4).empty());
   EXPECT_EQ(CurrentSeasonOf({}), 0);
 }
 
 TEST_F(ListedSeasonsTest, UnreadableGamesGiveNoSeasons) {
   Run({L"DROP TABLE games"});
-  EXPECT_TRUE(LeagueSeasons(1).empty());
+  EXPECT_TRUE(LeagueSeasons(ProcessDatabase(), 1).empty());
 }
 
 }  // namespace
