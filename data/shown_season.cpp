@@ -59,12 +59,18 @@ int LatestSeasonOfTeam(CDatabase& database, int team, int league) {
   return FirstInt(database, L"SELECT MIN(season) " + games, L"season", 0);
 }
 
+// CurrentSeason on the seasons of the database given.
+int CurrentSeasonIn(CDatabase& database, int league) {
+  const int season = CurrentSeasonOf(LeagueSeasons(database, league));
+  return season != 0 ? season : DefaultSeason;
+}
+
 }  // namespace
 
 int StandingsSeason(CDatabase& database, int league) {
   const std::vector<ListedSeason> seasons = LeagueSeasons(database, league);
   const int current = CurrentSeasonOf(seasons);
-  if (current == 0) return CurrentSeason(league);
+  if (current == 0) return DefaultSeason;
   if (!LacksStandings(database, league, current)) return current;
   int before = 0;
   for (const ListedSeason& listed : seasons) {
@@ -75,7 +81,7 @@ int StandingsSeason(CDatabase& database, int league) {
 
 TeamSeason SeasonOfTeam(CDatabase& database, int team) {
   const int league = LeagueOfTeam(team);
-  if (league == 0) return {0, CurrentSeason(0), false};
+  if (league == 0) return {0, CurrentSeasonIn(database, 0), false};
   const int shown = StandingsSeason(database, league);
   if (PlaysIn(database, team, league, shown)) return {league, shown, false};
   const int last = LatestSeasonOfTeam(database, team, league);
