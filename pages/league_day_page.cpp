@@ -1,7 +1,8 @@
 #include "pages/league_day_page.h"
 
 #include "app/page_manager.h"
-#include "data/lookups.h"
+#include "data/database.h"
+#include "league/lookups.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 
@@ -17,7 +18,7 @@ LRESULT CLeagueDayPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPA
 }
 
 int CLeagueDayPage::DefaultSeasonOf(int league) const {
-  return CurrentSeason(league);
+  return CurrentSeason(ProcessDatabase(), league);
 }
 
 void CLeagueDayPage::Open(HWND mainWindow, const PageParams& params) {

@@ -8,8 +8,8 @@
 #include "app/favourites.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -54,10 +54,10 @@ std::wstring GamesDay(int team, const TeamSeason& shown) {
 // Rank now, rank one matchday earlier with the climb since (signed), and the graph link, in the
 // season shown for the team.
 std::wstring Summary(int team, int season) {
-  const int league = HomeLeagueOfTeam(team, season);
-  const int matchday = CurrentTableDay(league, season);
-  const int position = TablePosition(team, matchday, season);
-  const int previous = TablePosition(team, matchday - 1, season);
+  const int league = HomeLeagueOfTeam(ProcessDatabase(), team, season);
+  const int matchday = CurrentTableDay(ProcessDatabase(), league, season);
+  const int position = TablePosition(ProcessDatabase(), team, matchday, season);
+  const int previous = TablePosition(ProcessDatabase(), team, matchday - 1, season);
   std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
                                    HtmlText(Translate(L"Rank")), position);
   html += fmt::sprintf(L"%s: %d (%s: %+d)", HtmlText(Translate(L"Before")), previous,
@@ -124,7 +124,7 @@ void CMyTeamPage::Open(HWND mainWindow) {
   }
   team_ = FavouriteTeam();
   season_ = SeasonOfTeam(ProcessDatabase(), team_);
-  bannerText_ = TeamName(team_);
+  bannerText_ = TeamName(ProcessDatabase(), team_);
   if (season_.marked) bannerText_ += L" " + SeasonLabel(season_.season);
   if (!banner_.HasBitmap()) {
     banner_.Load(

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/banner_image.h"
-#include "data/shown_season.h"
+#include "league/shown_season.h"
 #include "platform/win_types.h"
 
 class CMyTeamPage {

@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "data/settings.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/league_seasons.h"
+#include "league/league_seasons.h"
 
 // A season as people write it: the two years it spans, "2025/26" for the season 2026.
 std::wstring SeasonLabel(int season);

@@ -8,8 +8,8 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/shown_season.h"
+#include "league/lookups.h"
+#include "league/shown_season.h"
 #include "pages/season_line.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
@@ -107,7 +107,7 @@ void CTeamGraphPage::Open(HWND mainWindow, WPARAM wParam) {
 void CTeamGraphPage::LoadData() {
   const TeamSeason shown = SeasonOfTeam(ProcessDatabase(), team_);
   const int season = shown.season;
-  teamName_ = TeamName(team_);
+  teamName_ = TeamName(ProcessDatabase(), team_);
   if (shown.marked) teamName_ += L" " + SeasonLabel(season);
   int league = 0;
   ReadFirstInt(

@@ -10,7 +10,7 @@
 #include <set>
 #include <tuple>
 
-#include "data/standings.h"
+#include "league/standings.h"
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
 #include "sampledata/openfootball_json.h"

@@ -1,4 +1,4 @@
-#include "data/league_seasons.h"
+#include "league/league_seasons.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>

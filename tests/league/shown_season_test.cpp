@@ -1,4 +1,4 @@
-#include "data/shown_season.h"
+#include "league/shown_season.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/league_seasons.h"
+#include "league/league_seasons.h"
 
 #include <gtest/gtest.h>
 

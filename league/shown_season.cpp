@@ -1,4 +1,4 @@
-#include "data/shown_season.h"
+#include "league/shown_season.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/database.h"
-#include "data/league_seasons.h"
-#include "data/lookups.h"
+#include "league/league_seasons.h"
+#include "league/lookups.h"
 #include "platform/clock.h"
 
 namespace {
@@ -59,12 +59,6 @@ int LatestSeasonOfTeam(CDatabase& database, int team, int league) {
   return FirstInt(database, L"SELECT MIN(season) " + games, L"season", 0);
 }
 
-// CurrentSeason on the seasons of the database given.
-int CurrentSeasonIn(CDatabase& database, int league) {
-  const int season = CurrentSeasonOf(LeagueSeasons(database, league));
-  return season != 0 ? season : DefaultSeason;
-}
-
 }  // namespace
 
 int StandingsSeason(CDatabase& database, int league) {
@@ -80,8 +74,8 @@ int StandingsSeason(CDatabase& database, int league) {
 }
 
 TeamSeason SeasonOfTeam(CDatabase& database, int team) {
-  const int league = LeagueOfTeam(team);
-  if (league == 0) return {0, CurrentSeasonIn(database, 0), false};
+  const int league = LeagueOfTeam(database, team);
+  if (league == 0) return {0, CurrentSeason(database, 0), false};
   const int shown = StandingsSeason(database, league);
   if (PlaysIn(database, team, league, shown)) return {league, shown, false};
   const int last = LatestSeasonOfTeam(database, team, league);
