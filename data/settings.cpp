@@ -69,7 +69,11 @@ bool ReadLanguage(LanguageState& state) {
 }  // namespace
 
 std::wstring GetLastChange() {
-  CRowset rowset;
+  return GetLastChange(ProcessDatabase());
+}
+
+std::wstring GetLastChange(CDatabase& database) {
+  CRowset rowset(database);
   // The table has no id column, so this probe fails even when the table exists; the CREATE
   // TABLE then fails harmlessly.
   if (!rowset.Execute(L"SELECT * FROM settings WHERE id=0;")) {
@@ -81,8 +85,12 @@ std::wstring GetLastChange() {
 }
 
 bool SetLastChange(const std::wstring& mark) {
+  return SetLastChange(ProcessDatabase(), mark);
+}
+
+bool SetLastChange(CDatabase& database, const std::wstring& mark) {
   const std::wstring value = SqlQuoted(mark);
-  CRowset rowset;
+  CRowset rowset(database);
   rowset.Execute(L"SELECT * FROM settings WHERE name='lastchange';");
   if (rowset.RowCount() == 0) {
     rowset.Execute(

@@ -19,13 +19,17 @@
 // English word -> its translation (possibly empty), compared exactly and case-sensitively.
 using TranslationMap = std::map<std::wstring, std::wstring, std::less<>>;
 
+class CDatabase;
+
 // The stored last-change mark, or the empty text. Creates the settings table when it is
-// missing.
+// missing. Without a database, on ProcessDatabase().
 std::wstring GetLastChange();
+std::wstring GetLastChange(CDatabase& database);
 
 // Stores the mark (inserting its row when there is none). A mark longer than the value
 // column holds is not stored, and the previous one stays. Returns true.
 bool SetLastChange(const std::wstring& mark);
+bool SetLastChange(CDatabase& database, const std::wstring& mark);
 
 // Makes the stored language keyword active ("english" when none is stored) and reads its
 // translations. False when they could not be read: no translations table, no column of

@@ -1,6 +1,7 @@
 #include "program/page_set.h"
 
 #include "app/banner_image.h"
+#include "app/main_window.h"
 #include "app/page_manager.h"
 
 namespace {
@@ -15,6 +16,8 @@ void Bind(const wchar_t* name, Page& page) {
 }  // namespace
 
 void RegisterPages(CPageSet& pages) {
+  // The leagues an update brought belong in the menu bar's popup at once.
+  pages.update.OnRunEnded(MakeMenuBarAnewSoon);
   Bind(L"main", pages.overview);
   Bind(L"update", pages.update);
   Bind(L"settings", pages.settings);

@@ -13,8 +13,8 @@
 #include "program/page_set.h"
 #include "program/user_database.h"
 #include "resources/program_resources.h"
-#include "update/update_run.h"
 #include "update/update_stop.h"
+#include "update/update_worker.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
+#include "app/update_server_setting.h"
 #include "data/database.h"
 #include "data/settings.h"
 #include "platform/clock.h"
@@ -18,7 +19,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/page_set.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 

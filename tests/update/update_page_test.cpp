@@ -21,7 +21,9 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
-#include "update/update_run.h"
+#include "app/update_server_setting.h"
+#include "update/update_outcome.h"
+#include "update/update_worker.h"
 
 namespace {
 

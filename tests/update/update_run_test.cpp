@@ -1,7 +1,7 @@
 // RunUpdate and UpdateThread against real HTTP servers on 127.0.0.1: the index request, the
 // walk over the index with its early ends, what reaches the database and the stored mark, and
-// what the status label and progress bar are told. The run is called on the test's own thread
-// here, so its sends to the controls run at once; the worker thread is the page test's concern.
+// what the report is told. UpdateThread is called on the test's own thread here, so its sends to
+// the controls run at once; the worker thread is the page test's concern.
 #include "update/update_run.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "data/settings.h"
 #include "platform/common_controls.h"
@@ -28,8 +29,9 @@
 
 namespace {
 
-// Adds a status label and a progress bar, created as the page creates them but on their own,
-// attached for the run to report to.
+// Runs update on the test's thread with a report that records what the page's controls would
+// show. Adds a status label and a progress bar, created as the page creates them but on their
+// own, attached for the window's run (UpdateThread) to report to.
 class UpdateRunTest : public UpdateServerTest {
  protected:
   void SetUp() override {
@@ -56,21 +58,29 @@ class UpdateRunTest : public UpdateServerTest {
     SetLastChange(mark);
   }
 
-  std::wstring Update() { return RunUpdate(L"updates.test", kUpdateIndexPath); }
+  // A run against server; its final text, untranslated.
+  std::wstring Update(const std::wstring& server = L"updates.test") {
+    report_ = LabelReport();
+    return UpdateStatusText(RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report_));
+  }
 
-  std::vector<std::wstring> StatusTexts() const {
+  std::vector<std::wstring> StatusTexts() const { return report_.texts; }
+  std::string Progress() const { return report_.bar; }
+
+  std::vector<std::wstring> ControlTexts() const {
     const auto state = platform::headless::StateOf(status_);
     return state ? state->texts : std::vector<std::wstring>{};
   }
 
   // The bar as "position/minimum-maximum".
-  std::string Progress() const {
+  std::string ControlProgress() const {
     const auto state = platform::headless::StateOf(progress_);
     if (!state) return "(gone)";
     return std::to_string(state->position) + "/" + std::to_string(state->minimum) + "-" +
            std::to_string(state->maximum);
   }
 
+  LabelReport report_;
   HWND status_ = nullptr;
   HWND progress_ = nullptr;
 };
@@ -170,11 +180,11 @@ void PrintTo(const IndexRequestCase& c, std::ostream* out) {
 class IndexRequestTest : public UpdateRunTest,
                          public ::testing::WithParamInterface<IndexRequestCase> {};
 
-TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
+TEST_P(IndexRequestTest, CarriesTheMarkEncodedAndTheSelectedLeagues) {
   for (const std::wstring& statement : GetParam().setup)
     Run({statement});
   if (GetParam().mark) StoreMark(*GetParam().mark);
-  index_.Serve(kIndexPathText, 404, "<html>no index</html>");
+  servers_.ServeIndex({});
 
   EXPECT_EQ(Update(), kUpdateStatusFinished);
   EXPECT_EQ(index_.Targets(), std::vector<std::string>{kIndexPathText + GetParam().query});
@@ -219,10 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                           L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
                          L"12345",
                          "?lastchange=12345&leagues=1;7;"},
-        IndexRequestCase{"MarkWithBlanksAsStored",
+        IndexRequestCase{"MarkWithBlanksEncoded",
                          {program_tables::kSelectedLeagues},
                          L"2007-05-01 10:00",
-                         "?lastchange=2007-05-01 10:00&leagues="},
+                         "?lastchange=2007-05-01%2010%3A00&leagues="},
+        // What the server writes goes as it is: digits, '-', '_' and '~'.
+        IndexRequestCase{"ServersOwnMarkByteForByte",
+                         {program_tables::kSelectedLeagues},
+                         L"42-1_3-7~",
+                         "?lastchange=42-1_3-7~&leagues="},
+        // A mark stored before marks were checked cannot add a parameter or break the line.
+        IndexRequestCase{"MarkThatWouldAddAParameterStaysOneValue",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (2, 1)"},
+                         L"1&leagues=999;",
+                         "?lastchange=1%26leagues%3D999%3B&leagues=2;"},
+        IndexRequestCase{"MarkWithALineBreakEncoded",
+                         {program_tables::kSelectedLeagues},
+                         L"7\r\nX-Injected: 1",
+                         "?lastchange=7%0D%0AX-Injected%3A%201&leagues="},
+        IndexRequestCase{"MarkBeyondAsciiAsUtf8",
+                         {program_tables::kSelectedLeagues},
+                         L"m\u00e4rz",
+                         "?lastchange=m%C3%A4rz&leagues="},
         // "10;" and 127 leagues of four characters make exactly 511; "227;" would make 515.
         IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues({10}),
                          std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226, {10})},
@@ -239,30 +268,17 @@ TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
 
 TEST_F(UpdateRunTest, UnreachableIndexServerMeansNoConnection) {
   Run({program_tables::kSelectedLeagues});
-  EXPECT_EQ(RunUpdate(L"refused.test", kUpdateIndexPath), kUpdateStatusNoConnection);
+  EXPECT_EQ(Update(L"refused.test"), kUpdateStatusNoConnection);
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
   EXPECT_EQ(Progress(), "0/0-100");
 }
 
-TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything) {
-  struct Case {
-    const char* name;
-    int status;
-    std::string body;
-  };
-  const std::vector<Case> cases = {
-      {"error page", 404, "<html><body>Not here</body></html>"},
-      {"empty body", 200, ""},
-      {"columns without rows", 200, "$update;type,string,20;server,string,100;file,string,200;$"},
-  };
+TEST_F(UpdateRunTest, IndexWithoutRowsFinishesWithoutTouchingAnything) {
   Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    index_.Serve(kIndexPathText, c.status, c.body);
-    EXPECT_EQ(Update(), kUpdateStatusFinished);
-    EXPECT_EQ(StoredMark(), L"100");
-  }
+  index_.Serve(kIndexPathText, 200, "$update;type,string,20;server,string,100;file,string,200;$");
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(StoredMark(), L"100");
   EXPECT_TRUE(files_.RequestLines().empty());
   EXPECT_EQ(Progress(), "0/0-100");  // as created: the range is set only for an index with rows
 }
@@ -358,7 +374,11 @@ TEST_F(UpdateRunTest, DocumentThereIsNoMemoryForFailsTheRunAndNotTheProcess) {
 
   // The run goes on in a child of this process; the servers stay here.
   const int code = ExitCodeWithMemoryRoom(24 << 20, [] {
-    if (RunUpdate(L"updates.test", kUpdateIndexPath) != kUpdateStatusDataFileFailed) return 1;
+    LabelReport report;
+    if (RunUpdate(ProcessDatabase(), L"updates.test", kUpdateIndexPath, report) !=
+        UpdateOutcome::kDataFileFailed) {
+      return 1;
+    }
     if (Lines(L"SELECT id, name FROM teams") != std::vector<std::wstring>{L"1|Rovers"}) return 2;
     return StoredMark() == L"100" ? 0 : 3;
   });
@@ -393,32 +413,43 @@ TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
 
   EXPECT_EQ(Update(), kUpdateStatusDataFileRefused);
   EXPECT_EQ(files_.Targets(), std::vector<std::string>{"/bad.txt"});
-  EXPECT_EQ(StoredMark(), L"150");  // the last mark reached before the refusal
+  // A mark listed before the refused document is not stored: the documents after it never came.
+  EXPECT_EQ(StoredMark(), L"100");
   EXPECT_EQ(Progress(), "1/0-4");
 }
 
-TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
+TEST_F(UpdateRunTest, FilesWithoutRowsDoNotStopTheWalk) {
   Run({program_tables::kSelectedLeagues});
-  servers_.ServeIndex({{"data", "files.test", "/missing.txt"},
-                       {"data", "files.test", "/empty-table.txt"},
+  servers_.ServeIndex({{"data", "files.test", "/empty-table.txt"},
                        {"news", "files.test", "/ignored.txt"},
                        {"lastchange", "400", ""}});
-  files_.Serve("/missing.txt", 404, "<html>gone</html>");
   files_.Serve("/empty-table.txt", 200, "$venues;id,integer,0;city,string,50;$");
 
   EXPECT_EQ(Update(), kUpdateStatusFinished);
   // The entry of another type is only counted, never fetched.
-  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/missing.txt", "/empty-table.txt"}));
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/empty-table.txt"}));
   EXPECT_TRUE(Lines(L"SELECT id, city FROM venues").empty());  // created, without rows
   EXPECT_EQ(StoredMark(), L"400");
-  EXPECT_EQ(Progress(), "4/0-4");
+  EXPECT_EQ(Progress(), "3/0-3");
 }
 
-TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
+// Wherever the index lists its mark, it is stored only once every document it names is in; the
+// last mark listed is the one.
+TEST_F(UpdateRunTest, TheMarkIsStoredOnlyAfterEveryDocument) {
   Run({program_tables::kSelectedLeagues});
-  servers_.ServeIndex(
-      {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "refused.test", "/x"}});
+  StoreMark(L"100");
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  servers_.ServeIndex({{"lastchange", "1", ""},
+                       {"lastchange", "2", ""},
+                       {"data", "files.test", "/teams.txt"},
+                       {"data", "refused.test", "/x"}});
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_EQ(StoredMark(), L"100");
+
+  servers_.ServeIndex({{"lastchange", "1", ""},
+                       {"lastchange", "2", ""},
+                       {"data", "files.test", "/teams.txt"}});
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
   EXPECT_EQ(StoredMark(), L"2");
 }
 
@@ -433,8 +464,9 @@ TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
   servers_.ServeIndex({{"lastchange", "9", ""}});
 
   EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
-  EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
-                                                      L"Aktualisierung beendet"}));
+  EXPECT_EQ(ControlTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
+                                                       L"Aktualisierung beendet"}));
+  EXPECT_EQ(ControlProgress(), "1/0-1");
   Run({L"DELETE FROM settings WHERE name='language'"});
   LoadLanguage();
 }
@@ -443,9 +475,10 @@ TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {
   Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"lastchange", "9", ""}});
   DetachUpdateControls(status_);
-  EXPECT_EQ(Update(), kUpdateStatusFinished);
-  EXPECT_EQ(StatusTexts(), std::vector<std::wstring>{L"Update"});
-  EXPECT_EQ(Progress(), "0/0-100");
+  EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
+  EXPECT_EQ(StoredMark(), L"9");
+  EXPECT_EQ(ControlTexts(), std::vector<std::wstring>{L"Update"});
+  EXPECT_EQ(ControlProgress(), "0/0-100");
 }
 
 // The host setting in the registry store of a fresh configuration folder.
