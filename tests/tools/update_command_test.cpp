@@ -111,7 +111,8 @@ TEST_F(UpdateCommandTest, TextsAreTranslatedIntoTheStoredLanguage) {
           "INSERT INTO translations (id, english, german) VALUES (1, 'Update finished', "
           "'Aktualisierung beendet')",
           "INSERT INTO translations (id, english, german) VALUES (2, 'Update', 'Aktualisierung')"});
-  index_.Serve(kIndexPath, 404, "not here");
+  // An index without entries: the run finishes and the bar stays as it was made.
+  index_.Serve(kIndexPath, 200, "$update;type,string,20;server,string,100;file,string,200;$");
   const Outcome outcome = Update();
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.out,

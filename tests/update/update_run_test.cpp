@@ -504,3 +504,214 @@ TEST_F(UpdateServerHostTest, ReadsTheRegistryValueWithLocalhostAsDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+HttpTestResponse Answer(int status, std::string body, std::vector<std::string> headers = {}) {
+  HttpTestResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
+}
+
+HttpTestResponse Framed(HttpTestResponse::Framing framing, std::string body,
+                        std::size_t cutOffAfter = static_cast<std::size_t>(-1)) {
+  HttpTestResponse response = Answer(200, std::move(body));
+  response.framing = framing;
+  response.cutOffAfter = cutOffAfter;
+  response.pieceSize = 16;
+  return response;
+}
+
+// Every byte followed by a NUL, as a server that writes UTF-16 sends it.
+std::string Utf16(const std::string& text) {
+  std::string wide;
+  for (const char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
+}
+
+// The document as a gzip stream's first bytes would carry it: never read as a document.
+std::string GzipLike(const std::string& text) {
+  return std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + text +
+         std::string("\x00\x00\x00\x00", 4);
+}
+
+struct AnswerCase {
+  const char* name;
+  HttpTestResponse response;
+};
+
+// Answers that are no whole success, each carrying a changed teams document where it carries one.
+std::vector<AnswerCase> AnswersThatAreNoWholeDocument(const std::string& document) {
+  const std::size_t midRow = document.find("changed") + 3;
+  HttpTestResponse shortLength = Answer(200, document);
+  shortLength.announcedLength = document.size() - 3;
+  std::string withNul = document;
+  withNul.insert(document.find("changed") + 2, 1, '\0');
+  HttpTestResponse hugeHead = Answer(200, document);
+  hugeHead.headPadding = platform::kMaxHttpHeadSize + 4096;
+  return {
+      {"503 page", Answer(503, "<html><body>Busy</body></html>")},
+      {"404 whose body is a document", Answer(404, document)},
+      {"empty success", Answer(200, "")},
+      {"gzip-encoded", Answer(200, GzipLike(document), {"Content-Encoding: gzip"})},
+      {"UTF-16", Answer(200, Utf16(document))},
+      {"302 elsewhere without a body",
+       Answer(302, "", {"Location: http://elsewhere.test/teams.txt"})},
+      {"302 elsewhere whose body is a document",
+       Answer(302, document, {"Location: http://elsewhere.test/teams.txt"})},
+      {"redirect loop on the same server", Answer(302, "", {"Location: /loop.txt"})},
+      {"closed without a length, cut mid-row",
+       Framed(HttpTestResponse::Framing::kClose, document, midRow)},
+      {"closed without a length, whole", Framed(HttpTestResponse::Framing::kClose, document)},
+      {"chunked, cut mid-row", Framed(HttpTestResponse::Framing::kChunked, document, midRow)},
+      {"Content-Length shorter than the document", shortLength},
+      {"NUL inside a row", Answer(200, withNul)},
+      {"no closing $", Answer(200, document.substr(0, document.size() - 1))},
+      {"head over the bound", hugeHead},
+  };
+}
+
+// A data file that comes as anything but a whole success is never applied: the run fails with
+// Error #1003, and the mark stays, so that the next run asks for the file again.
+TEST_F(UpdateRunTest, DataFileThatIsNoWholeSuccessIsNotAppliedAndIsFetchedAgain) {
+  Run({program_tables::kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "100", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,alive", "2,United"}));
+  ASSERT_EQ(Update(), kUpdateStatusFinished);
+  const std::vector<std::wstring> before = {L"1|alive", L"2|United"};
+
+  const std::string changed = TeamsDocument({"1,changed", "2,United", "3,Athletic"});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "200", ""}});
+  files_.Serve("/loop.txt", Answer(302, "", {"Location: /loop.txt"}));
+  for (const AnswerCase& c : AnswersThatAreNoWholeDocument(changed)) {
+    SCOPED_TRACE(c.name);
+    files_.Serve("/teams.txt", c.response);
+    EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+    EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"), before);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  // The loop was followed as far as the client goes, and no further.
+  const std::vector<std::string> targets = files_.Targets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), "/loop.txt"), kMaxSameServerRedirects);
+}
+
+// The same answers for the index: the connection message, nothing fetched, the mark as it was.
+TEST_F(UpdateRunTest, IndexThatIsNoWholeSuccessMeansNoConnection) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  const std::string index =
+      IndexDocument({{"data", "files.test", "/changed.txt"}, {"lastchange", "200", ""}});
+  index_.Serve("/loop.txt", Answer(302, "", {"Location: /loop.txt"}));
+  for (const AnswerCase& c : AnswersThatAreNoWholeDocument(index)) {
+    SCOPED_TRACE(c.name);
+    index_.Serve(kIndexPathText, c.response);
+    EXPECT_EQ(Update(), kUpdateStatusNoConnection);
+    EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  EXPECT_TRUE(files_.RequestLines().empty());
+}
+
+// A server that answers with its status line and then says nothing more: the transfer ends at
+// its deadline, beside the stall limit, and the run with the connection message.
+TEST_F(UpdateRunTest, IndexThatStallsAfterItsStatusLineEndsAtTheDeadline) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  HttpTestResponse stalled = Answer(200, IndexDocument({{"lastchange", "200", ""}}));
+  stalled.heldAfterStatusLine = true;
+  index_.Serve(kIndexPathText, stalled);
+  platform::HttpLimits limits;
+  limits.deadlineSeconds = 1;
+  platform::SetHttpLimits(limits);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Update(), kUpdateStatusNoConnection);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  platform::SetHttpLimits({});
+  EXPECT_EQ(StoredMark(), L"100");
+}
+
+// What a well-behaved server may do: redirect within itself, and send chunks.
+TEST_F(UpdateRunTest, SameServerRedirectsAndChunkedDocumentsAreApplied) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "files.test", "/stadiums.txt"},
+                       {"lastchange", "200", ""}});
+  files_.Serve("/teams.txt", Answer(301, "moved", {"Location: /v2/teams.txt?m=3"}));
+  files_.Serve("/v2/teams.txt?m=3",
+               Answer(302, "", {"Location: http://files.test/v3/teams.txt"}));
+  files_.Serve("/v3/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  files_.Serve("/stadiums.txt",
+               Framed(HttpTestResponse::Framing::kChunked,
+                      "$stadiums;id,integer,0;name,string,60;$5,Park Lane;6,Old Road;$"));
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/teams.txt", "/v2/teams.txt?m=3",
+                                                        "/v3/teams.txt", "/stadiums.txt"}));
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(Lines(L"SELECT id, name FROM stadiums ORDER BY id"),
+            (std::vector<std::wstring>{L"5|Park Lane", L"6|Old Road"}));
+  EXPECT_EQ(StoredMark(), L"200");
+}
+
+// A mark the server sends with a control character is not stored: the old one stays, and the
+// documents are applied all the same.
+TEST_F(UpdateRunTest, AMarkWithAControlCharacterIsNotStored) {
+  Run({program_tables::kSelectedLeagues});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  for (const std::string& mark : {std::string("7\r\n8"), std::string("7\x01", 2), std::string("7\x7f", 2),
+                                 std::string("7\x85", 2)}) {
+    SCOPED_TRACE(mark);
+    StoreMark(L"100");
+    servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", mark, ""}});
+    EXPECT_EQ(Update(), kUpdateStatusFinished);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(index_.Targets().back(), kIndexPathText + "?lastchange=100&leagues=");
+}
+
+// A data file's path goes out encoded: blanks, tabs and letters beyond ASCII as escapes, an
+// escape the index already wrote as it is.
+TEST_F(UpdateRunTest, DataFileTargetsAreEncoded) {
+  Run({program_tables::kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/a b\tc.txt?m=1"},
+                       {"data", "files.test", "/f\xFCr%20x%zz.txt"},
+                       {"data", "files.test", "/games-1.txt?m=42"}});
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);  // nothing is served at the first
+  EXPECT_EQ(files_.RequestLines(),
+            std::vector<std::string>{"GET /a%20b%09c.txt?m=1 HTTP/1.1"});
+  files_.Serve("/a%20b%09c.txt", 200, TeamsDocument({"1,Rovers"}));
+  files_.Serve("/f%C3%BCr%20x%25zz.txt", 200, TeamsDocument({"2,United"}));
+  files_.Serve("/games-1.txt", 200, TeamsDocument({"3,Athletic"}));
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(files_.Targets(),
+            (std::vector<std::string>{"/a%20b%09c.txt?m=1", "/a%20b%09c.txt?m=1",
+                                      "/f%C3%BCr%20x%25zz.txt", "/games-1.txt?m=42"}));
+}
+
+// A long download is told as its bytes arrive, so the bar can move before the file is in.
+TEST_F(UpdateRunTest, ADataFileOnItsWayIsToldInBytes) {
+  Run({program_tables::kSelectedLeagues});
+  std::vector<std::string> rows;
+  for (int id = 1; id <= 2000; ++id)
+    rows.push_back(std::to_string(id) + ",Rovers");
+  const std::string document = TeamsDocument(rows);
+  HttpTestResponse pieces = Answer(200, document);
+  pieces.pieceSize = 4096;
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
+  files_.Serve("/teams.txt", pieces);
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_GE(report_.bytesTold, 2);
+  EXPECT_EQ(report_.largestBytes, static_cast<std::int64_t>(document.size()));
+  EXPECT_EQ(Progress(), "1/0-1");
+}
+
+}  // namespace
