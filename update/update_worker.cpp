@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -65,28 +66,46 @@ class ControlsReport final : public UpdateReport {
   }
 
   void Progress(const UpdateProgress& progress) override {
-    const BarPlace place = PlaceOf(progress);
-    // A bar is told only what changes, so the many reads of a long download cost a send only
-    // when the bar moves.
-    const bool newRange = sentMaximum_ != place.maximum;
-    const bool newPosition = newRange || sentPosition_ != place.position;
-    if (!newPosition) return;
-    sentMaximum_ = place.maximum;
-    sentPosition_ = place.position;
+    place_ = PlaceOf(progress);
+    UpdateRunState& run = TheUpdateRunState();
+    {
+      Lock lock(run.mutex);
+      run.maximum = place_.maximum;
+      run.position = place_.position;
+    }
+    // A bar is told a new range at once, and a new position once it has moved a thousandth of
+    // the range or reached its end: the many reads of a long download and the entries of a
+    // long index cost a send only when the bar visibly moves.
+    const int step = std::max(1, place_.maximum / 1000);
+    const bool due = sentMaximum_ != place_.maximum || place_.position == place_.maximum ||
+                     !sentPosition_ || std::abs(*sentPosition_ - place_.position) >= step;
+    if (due) Send();
+  }
+
+  // Tells the bar where the run left it, should the latest move not have been due.
+  void Flush() {
+    if (sentMaximum_ && (sentMaximum_ != place_.maximum || sentPosition_ != place_.position)) {
+      Send();
+    }
+  }
+
+ private:
+  void Send() {
+    const bool newRange = sentMaximum_ != place_.maximum;
+    sentMaximum_ = place_.maximum;
+    sentPosition_ = place_.position;
     UpdateRunState& run = TheUpdateRunState();
     HWND bar = nullptr;
     {
       Lock lock(run.mutex);
-      run.maximum = place.maximum;
-      run.position = place.position;
       bar = run.progress;
     }
     if (bar == nullptr) return;
-    if (newRange) SendMessageW(bar, PBM_SETRANGE32, 0, place.maximum);
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(place.position), 0);
+    if (newRange) SendMessageW(bar, PBM_SETRANGE32, 0, place_.maximum);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(place_.position), 0);
   }
 
- private:
+  BarPlace place_;
   std::optional<int> sentMaximum_;
   std::optional<int> sentPosition_;
 };
@@ -156,6 +175,7 @@ std::wstring UpdateServerHost() {
 DWORD UpdateThread(const std::wstring& server) {
   ControlsReport report;
   const UpdateOutcome outcome = RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report);
+  report.Flush();
   report.Status(UpdateStatusText(outcome));
   return 1;
 }
