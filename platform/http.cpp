@@ -131,8 +131,7 @@ std::string SameServerTarget(const std::string& host, int port, const std::strin
   std::string path;
   std::string query;
   if (!part(CURLUPART_SCHEME, 0, scheme) || !part(CURLUPART_HOST, 0, resolvedHost) ||
-      !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, resolvedPort) ||
-      !part(CURLUPART_PATH, 0, path)) {
+      !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, resolvedPort) || !part(CURLUPART_PATH, 0, path)) {
     return {};
   }
   const auto sameText = [](std::string_view a, std::string_view b) {

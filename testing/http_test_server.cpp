@@ -189,8 +189,8 @@ void HttpTestServer::Answer(int connection) {
 
   const HttpTestResponse response = ResponseFor(TargetOf(requestLine));
   if (response.held) WaitUntilReleased();
-  const std::string statusLine = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                                 Reason(response.status) + "\r\n";
+  const std::string statusLine =
+      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   if (!SendAll(connection, statusLine.data(), statusLine.size())) return;
   if (response.heldAfterStatusLine) WaitUntilReleased();
   if (!SendHead(connection, response)) return;

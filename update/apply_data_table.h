@@ -49,8 +49,8 @@ bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure = nullptr);
 // document's transaction and rowset, the texts of its statements and its columns, all living
 // while the statements do.
 using RowStatementsMaker = std::function<std::unique_ptr<RowStatements>(
-    CDatabase& database, CTransaction& transaction, CRowset& rowset,
-    const RowStatementTexts& texts, const std::vector<IncludedColumn>& columns)>;
+    CDatabase& database, CTransaction& transaction, CRowset& rowset, const RowStatementTexts& texts,
+    const std::vector<IncludedColumn>& columns)>;
 
 // The same on a connection of the caller's choice, the rows run through the prepared statements
 // (PreparedRowStatements) or, when a maker is given, through the statements it makes.

@@ -18,13 +18,13 @@ inline constexpr wchar_t kUpdateStatusStopped[] = L"Update stopped";
 inline constexpr const wchar_t* kUpdateStatusDatabaseFailed = kUpdateStatusNoLeagues;
 
 enum class UpdateOutcome {
-  kFinished,          // every entry of the index handled, or an index without entries
-  kNoLeagues,         // the league choice could not be read; nothing was asked
-  kNoConnection,      // no whole index came: no answer, not a success, not a whole document
-  kDataFileFailed,    // a data file did not come as a whole document
-  kDataFileRefused,   // a data file named a table or column that is no plain identifier
-  kStopped,           // a stop was requested
-  kDatabaseFailed,    // a document or the mark could not be written (the lock did not come)
+  kFinished,         // every entry of the index handled, or an index without entries
+  kNoLeagues,        // the league choice could not be read; nothing was asked
+  kNoConnection,     // no whole index came: no answer, not a success, not a whole document
+  kDataFileFailed,   // a data file did not come as a whole document
+  kDataFileRefused,  // a data file named a table or column that is no plain identifier
+  kStopped,          // a stop was requested
+  kDatabaseFailed,   // a document or the mark could not be written (the lock did not come)
 };
 
 // The status text of the outcome, untranslated.

@@ -128,13 +128,13 @@ class IndexWalk {
  private:
   // The outcome that ends the run, or nothing when the file was applied.
   std::optional<UpdateOutcome> ApplyDataFile(const CDataRow& entry) {
-    const DocumentTransfer transfer = GetDataFile(
-        entry.ValueOf(L"server"), entry.ValueOf(L"file"), buffer_,
-        [this](std::int64_t received, std::int64_t announced) {
-          progress_.bytesDone = received;
-          progress_.bytesTotal = announced;
-          report_.Progress(progress_);
-        });
+    const DocumentTransfer transfer =
+        GetDataFile(entry.ValueOf(L"server"), entry.ValueOf(L"file"), buffer_,
+                    [this](std::int64_t received, std::int64_t announced) {
+                      progress_.bytesDone = received;
+                      progress_.bytesTotal = announced;
+                      report_.Progress(progress_);
+                    });
     if (UpdateStopRequested()) return UpdateOutcome::kStopped;
     // A file that is not one whole document is a file that could not be fetched: applied, a cut
     // row would lose the fields it never received, and the mark must not move past it.

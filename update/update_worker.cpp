@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -39,8 +39,8 @@ int ClampToInt(std::int64_t value) {
 // a file that announced its length arrives (when the finer range fits the bar).
 BarPlace PlaceOf(const UpdateProgress& progress) {
   const std::int64_t total = progress.documentsTotal;
-  const bool fine = progress.bytesDone > 0 && progress.bytesTotal > 0 &&
-                    total <= INT_MAX / kStepsPerDocument;
+  const bool fine =
+      progress.bytesDone > 0 && progress.bytesTotal > 0 && total <= INT_MAX / kStepsPerDocument;
   if (!fine) return {ClampToInt(total), ClampToInt(progress.documentsDone)};
   const std::int64_t share =
       std::min(progress.bytesDone, progress.bytesTotal) * kStepsPerDocument / progress.bytesTotal;

@@ -155,7 +155,8 @@ TEST_F(UpdateCommandTest, TheProgressCountsEveryEntryOfALongIndex) {
   index_.Serve(kIndexPath, 200, index + "lastchange,9,;$");
   const Outcome outcome = Update();
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, "Update\nConnecting\nStart Update\nUpdate finished\nprogress 70001/70001\n");
+  EXPECT_EQ(outcome.out,
+            "Update\nConnecting\nStart Update\nUpdate finished\nprogress 70001/70001\n");
 }
 
 // --deadline stops a run that has not ended by then, as closing the program does.
@@ -166,9 +167,8 @@ TEST_F(UpdateCommandTest, TheDeadlineStopsARunThatHasNotEnded) {
   held.body = kIndex;
   index_.Serve(kIndexPath, held);
   const auto start = std::chrono::steady_clock::now();
-  const Outcome outcome =
-      Tool({"update", "--db", db_, "--host", "updates.test", "--connect-to",
-            index_.ConnectTo("updates.test"), "--deadline", "1"});
+  const Outcome outcome = Tool({"update", "--db", db_, "--host", "updates.test", "--connect-to",
+                                index_.ConnectTo("updates.test"), "--deadline", "1"});
   index_.Release();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(outcome.exitCode, 1);

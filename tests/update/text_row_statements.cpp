@@ -30,9 +30,8 @@ class TextRowStatements final : public RowStatements {
 
 }  // namespace
 
-std::unique_ptr<RowStatements> MakeTextRowStatements(CDatabase& /*database*/,
-                                                     CTransaction& transaction, CRowset& rowset,
-                                                     const RowStatementTexts& texts,
-                                                     const std::vector<IncludedColumn>& /*columns*/) {
+std::unique_ptr<RowStatements> MakeTextRowStatements(
+    CDatabase& /*database*/, CTransaction& transaction, CRowset& rowset,
+    const RowStatementTexts& texts, const std::vector<IncludedColumn>& /*columns*/) {
   return std::make_unique<TextRowStatements>(transaction, rowset, texts);
 }

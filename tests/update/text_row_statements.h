@@ -11,7 +11,7 @@
 #include "update/apply_data_table.h"
 
 // A RowStatementsMaker.
-std::unique_ptr<RowStatements> MakeTextRowStatements(CDatabase& database,
-                                                     CTransaction& transaction, CRowset& rowset,
+std::unique_ptr<RowStatements> MakeTextRowStatements(CDatabase& database, CTransaction& transaction,
+                                                     CRowset& rowset,
                                                      const RowStatementTexts& texts,
                                                      const std::vector<IncludedColumn>& columns);

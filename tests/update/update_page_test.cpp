@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "platform/common_controls.h"
 #include "platform/gdi.h"
@@ -23,7 +24,6 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
-#include "app/update_server_setting.h"
 #include "update/update_outcome.h"
 #include "update/update_worker.h"
 

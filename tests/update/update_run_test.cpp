@@ -446,9 +446,8 @@ TEST_F(UpdateRunTest, TheMarkIsStoredOnlyAfterEveryDocument) {
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
   EXPECT_EQ(StoredMark(), L"100");
 
-  servers_.ServeIndex({{"lastchange", "1", ""},
-                       {"lastchange", "2", ""},
-                       {"data", "files.test", "/teams.txt"}});
+  servers_.ServeIndex(
+      {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "files.test", "/teams.txt"}});
   EXPECT_EQ(Update(), kUpdateStatusFinished);
   EXPECT_EQ(StoredMark(), L"2");
 }
@@ -644,8 +643,7 @@ TEST_F(UpdateRunTest, SameServerRedirectsAndChunkedDocumentsAreApplied) {
                        {"data", "files.test", "/stadiums.txt"},
                        {"lastchange", "200", ""}});
   files_.Serve("/teams.txt", Answer(301, "moved", {"Location: /v2/teams.txt?m=3"}));
-  files_.Serve("/v2/teams.txt?m=3",
-               Answer(302, "", {"Location: http://files.test/v3/teams.txt"}));
+  files_.Serve("/v2/teams.txt?m=3", Answer(302, "", {"Location: http://files.test/v3/teams.txt"}));
   files_.Serve("/v3/teams.txt", 200, TeamsDocument({"1,Rovers"}));
   files_.Serve("/stadiums.txt",
                Framed(HttpTestResponse::Framing::kChunked,
@@ -665,8 +663,8 @@ TEST_F(UpdateRunTest, SameServerRedirectsAndChunkedDocumentsAreApplied) {
 TEST_F(UpdateRunTest, AMarkWithAControlCharacterIsNotStored) {
   Run({program_tables::kSelectedLeagues});
   files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
-  for (const std::string& mark : {std::string("7\r\n8"), std::string("7\x01", 2), std::string("7\x7f", 2),
-                                 std::string("7\x85", 2)}) {
+  for (const std::string& mark : {std::string("7\r\n8"), std::string("7\x01", 2),
+                                  std::string("7\x7f", 2), std::string("7\x85", 2)}) {
     SCOPED_TRACE(mark);
     StoreMark(L"100");
     servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", mark, ""}});
@@ -685,8 +683,7 @@ TEST_F(UpdateRunTest, DataFileTargetsAreEncoded) {
                        {"data", "files.test", "/f\xFCr%20x%zz.txt"},
                        {"data", "files.test", "/games-1.txt?m=42"}});
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);  // nothing is served at the first
-  EXPECT_EQ(files_.RequestLines(),
-            std::vector<std::string>{"GET /a%20b%09c.txt?m=1 HTTP/1.1"});
+  EXPECT_EQ(files_.RequestLines(), std::vector<std::string>{"GET /a%20b%09c.txt?m=1 HTTP/1.1"});
   files_.Serve("/a%20b%09c.txt", 200, TeamsDocument({"1,Rovers"}));
   files_.Serve("/f%C3%BCr%20x%25zz.txt", 200, TeamsDocument({"2,United"}));
   files_.Serve("/games-1.txt", 200, TeamsDocument({"3,Athletic"}));

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "data/settings.h"
 #include "platform/http.h"
 #include "platform/text.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
 #include "tests/data/scratch_database.h"
-#include "data/settings.h"
 #include "update/update_outcome.h"
 #include "update/update_report.h"
 #include "update/update_run.h"
