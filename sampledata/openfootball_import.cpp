@@ -10,7 +10,7 @@
 #include <set>
 #include <tuple>
 
-#include "data/standings.h"
+#include "league/standings.h"
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
 #include "sampledata/openfootball_json.h"
@@ -114,7 +114,7 @@ struct Season {
   std::string path;
   int league = 0;
   int season = 0;  // the year it ends
-  ResultsFile results;
+  SeasonResults results;
   std::vector<int> teams;    // per game: home, guest
   std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
 };

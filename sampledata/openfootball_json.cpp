@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "sampledata/openfootball_results.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ bool IsJsonResults(std::string_view text) {
   return first != std::string_view::npos && text[first] == '{';
 }
 
-bool ReadJsonResults(std::string_view text, ResultsFile& results, ReadError& error) {
+bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& error) {
   results = {};
   const Json document = Json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object()) {

@@ -9,10 +9,10 @@
 
 #include <string_view>
 
-#include "sampledata/openfootball_results.h"
+#include "sampledata/results_model.h"
 
 // True when the text is of the JSON form (its first character other than a blank is '{').
 bool IsJsonResults(std::string_view text);
 
 // ResultGame::line holds the match's place in the list.
-bool ReadJsonResults(std::string_view text, ResultsFile& results, ReadError& error);
+bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& error);

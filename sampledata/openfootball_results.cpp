@@ -88,7 +88,7 @@ bool HasNameSeparator(const std::string& text) {
 
 class Reader {
  public:
-  Reader(ResultsFile& results, ReadError& error) : results_(results), error_(error) {}
+  Reader(SeasonResults& results, ReadError& error) : results_(results), error_(error) {}
 
   bool Line(int number, std::string_view raw) {
     number_ = number;
@@ -393,7 +393,7 @@ class Reader {
   inline static const std::regex kGoal{
       R"((?:(\S.*?)\s+)?(\d{1,3})(?:\+(\d{1,2}))?'\s*(?:\((p|og)\))?)"};
 
-  ResultsFile& results_;
+  SeasonResults& results_;
   ReadError& error_;
   int number_ = 0;
   int day_ = 0;
@@ -460,7 +460,7 @@ int YearOfDate(int seasonYear, int month, int dayOfMonth, int previousYear, int 
   return best;
 }
 
-bool ReadResults(std::string_view text, ResultsFile& results, ReadError& error) {
+bool ReadResults(std::string_view text, SeasonResults& results, ReadError& error) {
   results = {};
   Reader reader(results, error);
   const std::vector<std::string_view> lines = Lines(text);

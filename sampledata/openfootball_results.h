@@ -25,61 +25,12 @@
 // that nothing is read as a team or a result by mistake.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-struct ResultGoal {
-  std::wstring player;  // as the file writes it
-  int minute = 0;       // 45 for "45+4'"
-  int addedMinute = 0;  // 4 for "45+4'"
-  bool home = true;     // counts for the home side
-  bool penalty = false;
-  bool ownGoal = false;
-};
-
-// Kick-off times given with their offset from UTC carry it; others have kNoOffset.
-inline constexpr int kNoOffset = -1000;
-
-struct ResultGame {
-  int line = 0;  // in the file, from 1
-  int day = 0;   // matchday
-  std::wstring home;
-  std::wstring guest;
-  bool played = true;  // false: no score yet
-  int homeGoals = 0;
-  int guestGoals = 0;
-  std::wstring note;  // "awarded", "postponed", ...; empty when none
-  int year = 0;
-  int month = 0;
-  int dayOfMonth = 0;
-  int hour = -1;  // -1: no kick-off time known
-  int minute = -1;
-  int utcOffsetHours = kNoOffset;
-  // From the detailed layout only.
-  std::wstring ground;
-  std::wstring groundCity;
-  int spectators = 0;  // 0: not known
-  std::wstring referee;
-  bool goalsKnown = false;
-  std::vector<ResultGoal> goals;  // in the file's order
-};
-
-struct ResultsFile {
-  std::wstring name;                 // the heading without the season
-  int seasonYear = 0;                // the season's first year: 2006 for 2006/07
-  std::vector<ResultGame> games;     // in file order
-  std::vector<std::string> leftOut;  // "LINE: what", one per section left out
-};
-
-// Where and why a file could not be read.
-struct ReadError {
-  int line = 0;  // from 1; 0 when the file as a whole is at fault
-  std::string message;
-};
+#include "sampledata/results_model.h"
 
 // Reads the UTF-8 text; false at the first line that fits no layout, with error saying why.
-bool ReadResults(std::string_view text, ResultsFile& results, ReadError& error);
+bool ReadResults(std::string_view text, SeasonResults& results, ReadError& error);
 
 // What a round's name means for the standings: its matchday, a play-off section, or nothing
 // known. Shared with the JSON form's "round" values.

@@ -11,7 +11,7 @@
 #include "app/page_manager.h"
 #include "app/update_server_setting.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
@@ -193,7 +193,7 @@ int RunDrive(const CommandArgs& args) {
   if (options.today) platform::SetFixedLocalTime(options.today);
   SetFavouriteLeague(options.favouriteLeague);
   SetFavouriteTeam(options.favouriteTeam);
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterMainWindowClass(instance);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "data/database.h"
-#include "data/server_address.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/http.h"
+#include "platform/server_address.h"
 #include "platform/text.h"
 #include "update/update_outcome.h"
 #include "update/update_run.h"
@@ -148,7 +148,7 @@ int RunUpdateCommand(const CommandArgs& args) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;
   }
-  LoadLanguage();
+  LoadLanguage(database);
   platform::SetHttpConnectTo(options.connectTo);
 
   PrintedReport report;

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "data/database.h"
-#include "data/server_address.h"
-#include "data/settings.h"
+#include "league/settings.h"
+#include "platform/server_address.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 #include "update/download_buffer.h"

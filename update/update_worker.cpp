@@ -13,7 +13,7 @@
 
 #include "app/update_server_setting.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/window.h"
 #include "update/update_run.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/http.h"
 #include "platform/text.h"
 #include "testing/http_test_server.h"
