@@ -28,6 +28,22 @@ std::wstring PlayerName(int player) {
   return ColumnHtml(rowset, L"name");
 }
 
+// One scorer, the player's name and the number of goals:
+// <tr bgcolor="C"> <td><font size="1">PLAYER</font></td> <td><font size="1">GOALS</font></td> </tr>
+void AppendScorerRow(std::wstring& html, const CRowset& rowset, int index) {
+  html += L"<tr bgcolor=\"";
+  html += StripeColour(index);
+  html += L"\"> ";
+  AppendFontCellStart(html, FontSizeNormal);
+  html += PlayerName(ColumnInt(rowset, L"player"));
+  AppendFontCellEnd(html);
+  html += L" ";
+  AppendFontCellStart(html, FontSizeNormal);
+  AppendNumber(html, ColumnInt(rowset, L"ngoals"));
+  AppendFontCellEnd(html);
+  html += L" </tr>";
+}
+
 // The league label and select, or nothing when the chosen leagues cannot be read.
 std::wstring LeagueSelect(int league) {
   CRowset rowset;
@@ -40,9 +56,11 @@ std::wstring LeagueSelect(int league) {
   html += L"<td><select name=\"league\" size=\"1\">";
   rowset.ForEachRow([&] {
     const int id = ColumnInt(rowset, L"id");
-    html += fmt::sprintf(id == league ? L"<option selected value=\"%d\">%s</option>"
-                                      : L"<option value=\"%d\">%s</option>",
-                         id, ColumnHtml(rowset, L"name"));
+    html += id == league ? L"<option selected value=\"" : L"<option value=\"";
+    AppendNumber(html, id);
+    html += L"\">";
+    if (const wchar_t* name = rowset.TextOf(L"name")) AppendHtmlText(html, name);
+    html += L"</option>";
   });
   return html + L"</select></td>";
 }
@@ -70,13 +88,9 @@ std::wstring ScorersTable(int league) {
       L"color=\"%s\" size=\"%d\">%s</font></td></tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Player")),
       Palette::HeaderText, FontSizeHeading, HtmlText(Translate(L"Goals")));
-  rowset.ForEachRow([&](int index) {
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%d"
-        L"</font></td> </tr>",
-        StripeColour(index), FontSizeNormal, PlayerName(ColumnInt(rowset, L"player")),
-        FontSizeNormal, ColumnInt(rowset, L"ngoals"));
-  });
+  // Each scorer's row is some 120 characters.
+  html.reserve(html.size() + 128 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendScorerRow(html, rowset, index); });
   return html + L"</table>";
 }
 

@@ -52,22 +52,26 @@ std::wstring Summary(int team) {
   return html + L"</font></p>";
 }
 
-std::wstring GameRow(const CRowset& rowset, int index) {
+// One game of the team, as data cells: its date "M.D.", the home team, the result ("?" before
+// it is known) and the guest team, each linked.
+void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const std::wstring result = ColumnText(rowset, L"result");
-  std::wstring html = RowStart(StripeColour(index));
-  html += TextCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")),
-                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  AppendRowStart(html, StripeColour(index));
+  AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
   const int home = ColumnInt(rowset, L"teamh");
-  html += TextCell(Link(TeamNameOf(home), fmt::sprintf(L"team?id=%d.", home)), AlignLeft,
-                   FontSizeNormal, Palette::CellText, 1);
-  html += TextCell(Link(result.empty() ? std::wstring(L"?") : HtmlText(result),
-                        fmt::sprintf(L"game?id=%d.", ColumnInt(rowset, L"id"))),
-                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  AppendDataCellStart(html);
+  AppendLink(html, TeamNameOf(home), L"team?id=" + NumberText(home) + L".");
+  AppendDataCellEnd(html);
+  AppendDataCellStart(html);
+  AppendLink(html, result.empty() ? std::wstring(L"?") : HtmlText(result),
+             L"game?id=" + NumberText(ColumnInt(rowset, L"id")) + L".");
+  AppendDataCellEnd(html);
   // The guest link has no full stop after the number, unlike the two before it.
   const int guest = ColumnInt(rowset, L"teamg");
-  html += TextCell(Link(TeamNameOf(guest), fmt::sprintf(L"team?id=%d", guest)), AlignLeft,
-                   FontSizeNormal, Palette::CellText, 1);
-  return html + RowEnd();
+  AppendDataCellStart(html);
+  AppendLink(html, TeamNameOf(guest), L"team?id=" + NumberText(guest));
+  AppendDataCellEnd(html);
+  html += RowEnd();
 }
 
 // The team's games from a month back to a month ahead, or nothing when they cannot be read.
@@ -86,7 +90,9 @@ std::wstring GamesTable(int team) {
   html +=
       TextCell(HtmlText(Translate(L"Games")), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
-  rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
+  // Each game's row is some 400 characters.
+  html.reserve(html.size() + 512 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendGameRow(html, rowset, index); });
   return html + TableEnd();
 }
 

@@ -30,6 +30,7 @@ class CTeamGraphPage {
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::wstring& BannerText() const { return teamName_; }
+  const BannerImage& Banner() const { return banner_; }
   // The positions drawn since the last opening, by matchday.
   const std::map<int, int>& Positions() const { return positions_; }
 
