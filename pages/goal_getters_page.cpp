@@ -4,14 +4,17 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <vector>
 
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "league/league_seasons.h"
 #include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
+#include "pages/season_line.h"
 #include "platform/window.h"
 
 namespace {
@@ -74,14 +77,27 @@ std::wstring LeagueForm(int league) {
   return html + L"</form>";
 }
 
-// The scorers table, or nothing when the goals cannot be counted.
-std::wstring ScorersTable(int league) {
-  CRowset rowset;
-  if (!rowset.Execute(fmt::sprintf(L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE "
-                                   L"league=%d GROUP BY player ORDER BY ngoals DESC",
-                                   league))) {
-    return {};
+// The count of the scorers' goals: of the season's games when the league has several seasons,
+// otherwise of every goal of the league, as a league of one season has always been counted
+// (goals whose game is unknown included).
+std::wstring ScorersStatement(int league, int season, bool severalSeasons) {
+  if (!severalSeasons) {
+    return fmt::sprintf(
+        L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE league=%d GROUP BY "
+        L"player ORDER BY ngoals DESC",
+        league);
   }
+  return fmt::sprintf(
+      L"SELECT COUNT(id) AS ngoals, player FROM goals WHERE league=%d AND game IN "
+      L"(SELECT id FROM games WHERE league=%d AND season=%d) GROUP BY player "
+      L"ORDER BY ngoals DESC",
+      league, league, season);
+}
+
+// The scorers table, or nothing when the goals cannot be counted.
+std::wstring ScorersTable(const std::wstring& statement) {
+  CRowset rowset;
+  if (!rowset.Execute(statement)) return {};
   std::wstring html = L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\" size=\"%d\">%s</font></td> <td><font "
@@ -99,10 +115,11 @@ std::wstring ScorersTable(int league) {
 LRESULT CGoalGettersPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAGEOPEN: {
-      int league = ParamInt(OpenedParams(wParam), L"league");
+      const PageParams& params = OpenedParams(wParam);
+      int league = ParamInt(params, L"league");
       if (league == 0) league = kDefaultLeague;
       viewer_ = CreatePageViewer(mainWindow, 0);
-      ShowScorers(league);
+      ShowScorers(league, ParamInt(params, L"season"));
       return 0;
     }
     default:
@@ -110,10 +127,14 @@ LRESULT CGoalGettersPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, L
   }
 }
 
-void CGoalGettersPage::ShowScorers(int league) {
+void CGoalGettersPage::ShowScorers(int league, int season) {
+  const std::vector<ListedSeason> seasons = LeagueSeasons(ProcessDatabase(), league);
+  if (season == 0) season = CurrentSeasonOf(seasons);
+  const bool severalSeasons = seasons.size() > 1;
   std::wstring html = PageStart(Palette::PageBackground);
   html += LeagueForm(league);
-  html += ScorersTable(league);
+  html += ScorersTable(ScorersStatement(league, season, severalSeasons));
+  if (severalSeasons) html += SeasonLine(L"goalgetters", league, season, seasons);
   html += PageEnd();
   PushHtml(viewer_, html);
 }
