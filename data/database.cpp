@@ -256,6 +256,10 @@ bool CDatabase::HasStatementObserver() {
   return static_cast<bool>(observer_);
 }
 
+int CDatabase::ColumnLimit() const {
+  return db_ == nullptr ? 0 : sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1);
+}
+
 CDatabase& ProcessDatabase() {
   static CDatabase database;
   return database;

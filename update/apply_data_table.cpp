@@ -162,6 +162,11 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
   const std::wstring& tableName = table.Name();
   // A download that held no document (a server's error page, say) leaves nothing to apply.
   if (tableName.empty()) return true;
+  // More columns than a table of the database can have could never be stored, nor a row of
+  // them: such a document is refused before any statement is written for it, since each one
+  // would be as large as the whole declaration.
+  if (IncludedColumnCount(table) > static_cast<std::size_t>(database.ColumnLimit()))
+    return Failed(failure, ApplyFailure::kRefused);
   const std::vector<IncludedColumn> columns = IncludedColumns(table);
   if (!NamesArePlain(tableName, columns)) return Failed(failure, ApplyFailure::kRefused);
 

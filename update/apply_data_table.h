@@ -24,7 +24,8 @@ class CDatabase;
 
 // Why a document was not applied.
 enum class ApplyFailure {
-  // The table name or a column name is not a plain identifier; nothing ran.
+  // The table name or a column name is not a plain identifier, or the document declares more
+  // columns than a table of the database can have; nothing ran.
   kRefused,
   // The database did not take the document: its write lock did not come within the busy wait,
   // a statement failed for a lock, or the engine gave the transaction up. Nothing of it stays.

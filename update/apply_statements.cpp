@@ -80,6 +80,16 @@ std::vector<IncludedColumn> IncludedColumns(const CDataTable& table) {
   return columns;
 }
 
+std::size_t IncludedColumnCount(const CDataTable& table) {
+  std::size_t count = 0;
+  for (std::int32_t i = 0; i < table.ColumnCount(); ++i) {
+    const std::wstring name = table.ColumnName(i);
+    if (name.empty()) break;
+    if (name != kInactiveColumn) ++count;
+  }
+  return count;
+}
+
 bool NamesArePlain(const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
   if (!IsPlainIdentifier(tableName)) return false;
   for (const IncludedColumn& column : columns) {

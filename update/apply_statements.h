@@ -9,6 +9,7 @@
 // when it is a plain number or NULL, so no value can reach a statement as SQL of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ struct IncludedColumn {
 
 // The columns from index 0 up to the first missing index or empty name, without the flag.
 std::vector<IncludedColumn> IncludedColumns(const CDataTable& table);
+// How many there are, counted without copying them.
+std::size_t IncludedColumnCount(const CDataTable& table);
 
 // Whether the table's name and every included column's name may stand in a statement unquoted.
 bool NamesArePlain(const std::wstring& tableName, const std::vector<IncludedColumn>& columns);

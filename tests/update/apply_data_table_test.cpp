@@ -374,6 +374,31 @@ TEST_F(ApplyDataTableTest, AColumnTheStoredTableLacksIsAddedWithItsType) {
   EXPECT_EQ(Stored(L"SELECT id, city FROM t WHERE id=1"), (std::vector<std::wstring>{L"1|Graz"}));
 }
 
+// More columns than a table can hold could never be stored: the document is refused before a
+// statement is written, however many it declares; one at the limit is applied.
+TEST_F(ApplyDataTableTest, ADocumentOfMoreColumnsThanATableHoldsIsRefused) {
+  const auto wide = [](int columns) {
+    std::string document = "$wide;id,integer,0;_inactive,bool,0;";
+    for (int column = 1; column < columns; ++column)
+      document += "c" + std::to_string(column) + ",integer,0;";
+    return document + "$1,0,2;$";
+  };
+  const int limit = ProcessDatabase().ColumnLimit();
+  ASSERT_GT(limit, 0);
+  for (const int columns : {limit + 1, 300000}) {
+    SCOPED_TRACE(columns);
+    CDataTable table;
+    table.Parse(wide(columns).c_str());
+    log_.clear();
+    ApplyFailure failure{};
+    EXPECT_FALSE(ApplyDataTable(table, &failure));
+    EXPECT_EQ(failure, ApplyFailure::kRefused);
+    EXPECT_EQ(log_, Statements{});
+  }
+  EXPECT_EQ(Apply(wide(limit).c_str()).size(), 4u);
+  EXPECT_EQ(Stored(L"SELECT id, c1 FROM wide"), (std::vector<std::wstring>{L"1|2"}));
+}
+
 // An id past 32 bits is no other row's: read into range, 4294967297 would have deleted the
 // stored row 2147483647, and applied twice would have stored it twice.
 TEST_F(ApplyDataTableTest, AnIdOrNumberPastItsColumnsRangeIsThatRowsFailure) {
