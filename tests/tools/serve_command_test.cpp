@@ -25,6 +25,7 @@
 #include "testing/raw_http.h"
 #include "testing/scoped_environment.h"
 #include "testing/served_process.h"
+#include "testing/settled_file.h"
 #include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
@@ -129,6 +130,7 @@ class ServeCommandTest : public ToolTest {
  protected:
   void SetUp() override {
     fs::copy(SAMPLE_DOCUMENTS, served_);
+    SettleFolder(served_);
     published_ = ReadManifest(served_ / "manifest.txt");
     ASSERT_FALSE(published_.empty());
     for (const Published& document : published_)
@@ -278,6 +280,7 @@ class ServeCommandTest : public ToolTest {
     ASSERT_NE(at, std::string::npos) << from;
     bytes.replace(at, from.size(), to);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    SettleFile(file);
   }
 
   // A proxy configured in the environment must not stand between the tool and the server.
@@ -421,25 +424,26 @@ TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPa
   const fs::path outside = folder_.Path() / "secret.txt";
   std::ofstream(outside, std::ios::binary) << kSecret;
   std::ofstream(served_ / "unlisted.txt", std::ios::binary) << kSecret;
-  std::ofstream(served_ / "odd.txt", std::ios::binary) << std::string("$x;\0\r\n\xff\x80;$\n", 11);
+  std::ofstream(served_ / "odd.txt", std::ios::binary) << std::string("$x;\0\r\n\xff\x80;\n$", 11);
   std::ofstream(served_ / "empty.txt", std::ios::binary);
+  std::ofstream(served_ / "cut.txt", std::ios::binary) << "$teams;id,integer,0;$1;2";
   fs::create_symlink(outside, served_ / "outside-link.txt");
   fs::create_symlink(served_ / "unlisted.txt", served_ / "inside-link.txt");
   std::ofstream(served_ / "manifest.txt", std::ios::binary | std::ios::app)
-      << "\nodd.txt\nempty.txt 4\noutside-link.txt\ninside-link.txt 4\nmissing.txt\n# " << kSecret
-      << "\n";
+      << "\nodd.txt\nempty.txt 4\ncut.txt\noutside-link.txt\ninside-link.txt 4\nmissing.txt\n# "
+      << kSecret << "\n";
+  SettleFolder(served_);
   ASSERT_NO_FATAL_FAILURE(StartServer());
 
-  // Links and missing files are left out of the index.
+  // Links, missing files and files that are not whole documents are left out of the index.
   std::vector<Published> expected = Select(
       published_, [](const Published& d) { return d.leagues.empty() || d.leagues.contains(4); });
   expected.push_back({"odd.txt", {}});
-  expected.push_back({"empty.txt", {4}});
   ExpectIndex(Index("", "4;"), expected, "files.test:8080");
   const std::string state = ReadFile(served_ / ".scorelane-marks");
   ASSERT_FALSE(state.empty());
 
-  for (const char* name : {"odd.txt", "empty.txt", "teams.txt", "demo-teams.txt"}) {
+  for (const char* name : {"odd.txt", "teams.txt", "demo-teams.txt"}) {
     SCOPED_TRACE(name);
     const RawResponse response = RawGet(port_, "/" + std::string(name));
     EXPECT_EQ(response.status, 200);
@@ -469,6 +473,8 @@ TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPa
       "/outside-link.txt",
       "/inside-link.txt",
       "/missing.txt",
+      "/empty.txt",
+      "/cut.txt",
   };
   for (const std::string& target : refused) {
     SCOPED_TRACE(target);
