@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -855,6 +856,138 @@ TEST_F(ServeCommandTest, PublishSaysWhatWentWrong) {
     EXPECT_EQ(outcome.out, "");
   }
   EXPECT_FALSE(fs::exists(bad / ".scorelane-marks"));
+}
+
+}  // namespace
+
+namespace {
+
+using sltest::RawConnection;
+using sltest::RawGet;
+using sltest::RawRequest;
+using sltest::RawResponse;
+using sltest::ServedProcess;
+
+// A document of about size bytes whose rows all carry the letter.
+std::string Filled(char letter, std::size_t size) {
+  std::string bytes = "$big;id,integer,0;name,string,40;$";
+  for (int id = 1; bytes.size() < size; ++id)
+    bytes += std::to_string(id) + "," + std::string(30, letter) + ";";
+  return bytes + "$";
+}
+
+// Listed in the manifest, for every client, and settled.
+void AddDocument(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+  std::ofstream(folder / "manifest.txt", std::ios::binary | std::ios::app) << "\n" << name << "\n";
+  SettleFile(folder / name);
+  SettleFile(folder / "manifest.txt");
+}
+
+// publish takes a document only once it is whole and has been left alone: one written in the
+// last two seconds waits for a later publish, and one without its closing '$' is told of; both
+// keep the version published before.
+TEST_F(ServeCommandTest, PublishTakesOnlyWholeDocumentsLeftAloneForTwoSeconds) {
+  const std::string dir = served_.string();
+  const auto publish = [&] { return Tool({"publish", "--dir", dir}); };
+  ASSERT_EQ(publish().exitCode, 0);
+  const fs::path teams = served_ / "teams.txt";
+  const std::string before = ReadFile(teams);
+
+  struct Step {
+    const char* what;
+    std::string bytes;
+    bool settled;
+    std::string warning;  // in the error output; empty: none
+    bool changed;         // published with a new mark
+  };
+  const std::vector<Step> steps = {
+      {"just written", before + " ", false, "teams.txt changed within the last two seconds", false},
+      {"cut short", before.substr(0, before.size() - 1), true,
+       "teams.txt is not a whole document (its last byte is not the closing $); the version "
+       "published before stays",
+       false},
+      {"whole and left alone", before.substr(0, before.size() - 1) + ";$", true, "", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::ofstream(teams, std::ios::binary | std::ios::trunc) << step.bytes;
+    if (step.settled) SettleFile(teams);
+    const Outcome outcome = publish();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    if (step.warning.empty()) {
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_NE(outcome.err.find(step.warning), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(outcome.out.find("changed teams.txt ") != std::string::npos, step.changed)
+        << outcome.out;
+    EXPECT_TRUE(outcome.out.starts_with("published " + std::to_string(published_.size()) + " "))
+        << outcome.out;
+  }
+
+  // Written and left alone for real, without a hand on its time, a later publish takes it.
+  std::ofstream(teams, std::ios::binary | std::ios::trunc) << before;
+  EXPECT_EQ(publish().out.find("changed teams.txt "), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_NE(publish().out.find("changed teams.txt "), std::string::npos);
+
+  // A new document that is not whole is not published at all.
+  AddDocument(served_, "cut.txt", "$cut;id,integer,0;$1;2");
+  const Outcome cut = publish();
+  EXPECT_NE(cut.err.find("cut.txt is not a whole document"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("it is left out of the index until it is"), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.out.find("cut.txt"), std::string::npos) << cut.out;
+}
+
+// A writer that rewrites a document in place, over and over, never gets a torn version served:
+// the server keeps answering with the bytes the document's mark was given to, and once the
+// writer has stopped and two seconds have passed, the last version is published.
+TEST_F(ServeCommandTest, AWriterRewritingInPlaceNeverGetsATornVersionServed) {
+  const std::string first = Filled('a', 256 * 1024);
+  const std::string second = Filled('b', 256 * 1024);
+  AddDocument(served_, "big.txt", first);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const auto addressNow = [&] { return AddressIn(Index("", "").body, "big.txt"); };
+  const std::string address = addressNow();
+  ASSERT_FALSE(address.empty());
+
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int round = 0; writing; ++round) {
+      const std::string& bytes = round % 2 == 0 ? second : first;
+      std::ofstream file(served_ / "big.txt", std::ios::binary | std::ios::trunc);
+      for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+        file.write(bytes.data() + at,
+                   static_cast<std::streamsize>(std::min<std::size_t>(4096, bytes.size() - at)));
+        file.flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+    std::ofstream(served_ / "big.txt", std::ios::binary | std::ios::trunc) << second;
+  });
+  int fetched = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+       std::chrono::steady_clock::now() < until; ++fetched) {
+    const std::string now = addressNow();
+    EXPECT_EQ(now, address);
+    const RawResponse response = RawGet(port_, now.empty() ? address : now);
+    ASSERT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body == first) << "a torn or later version under the first mark";
+    EXPECT_EQ(HeaderOf(response, "Cache-Control"), kForever);
+  }
+  writing = false;
+  writer.join();
+  EXPECT_GT(fetched, 10);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  WaitForALook();
+  const std::string later = addressNow();
+  ASSERT_FALSE(later.empty());
+  EXPECT_GT(MarkOfAddress(later), MarkOfAddress(address));
+  const RawResponse response = RawGet(port_, later);
+  EXPECT_TRUE(response.body == second);
+  EXPECT_EQ(HeaderOf(response, "Cache-Control"), kForever);
 }
 
 }  // namespace

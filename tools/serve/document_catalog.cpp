@@ -216,8 +216,13 @@ void DocumentCatalog::LoadState() {
     return;
   }
   seen_.clear();
-  for (const StateEntry& entry : state.entries)
+  // What the state publishes is what a document that is not whole now keeps (Refresh), also in
+  // a publisher that has not published yet.
+  published_.clear();
+  for (const StateEntry& entry : state.entries) {
     seen_[entry.name] = {entry.mark, entry.hash, entry.stamp};
+    if (entry.published) published_.push_back({entry.name, entry.leagues, entry.mark});
+  }
   newest_ = std::max(newest_, state.newest);
 }
 
