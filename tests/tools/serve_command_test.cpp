@@ -991,3 +991,108 @@ TEST_F(ServeCommandTest, AWriterRewritingInPlaceNeverGetsATornVersionServed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A GET of target with the field, on a connection of its own.
+RawResponse GetWithField(int port, const std::string& target, const std::string& field) {
+  return RawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + field +
+                              "\r\nConnection: close\r\n\r\n");
+}
+
+// Ranges are answered as nginx answers them, and none makes the answer larger than the
+// document: overlapping or too many get the whole of it, ranges that cannot be met get 416.
+TEST_F(ServeCommandTest, RangesNeverMakeAnAnswerLargerThanItsDocument) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string teams = ReadFile(served_ / "teams.txt");
+  const std::size_t size = teams.size();
+  const std::string length = std::to_string(size);
+  std::string seventeen = "bytes=0-0";
+  for (int i = 1; i < 17; ++i)
+    seventeen += "," + std::to_string(2 * i) + "-" + std::to_string(2 * i);
+
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;          // for 200 and 206 of one range
+    std::string contentRange;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"bytes=0-9", 206, teams.substr(0, 10), "bytes 0-9/" + length},
+      {"bytes=-5", 206, teams.substr(size - 5),
+       "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=10-", 206, teams.substr(10), "bytes 10-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=0-99999999", 206, teams, "bytes 0-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=0-,0-", 200, teams, ""},
+      {"bytes=0-9,5-20", 200, teams, ""},
+      {seventeen, 200, teams, ""},
+      {"items=0-9", 200, teams, ""},
+      {"bytes=" + length + "-", 416, "", "bytes */" + length},
+      {"bytes=-0", 416, "", "bytes */" + length},
+      {"bytes=9-2", 416, "", "bytes */" + length},
+      {"bytes=x-1", 416, "", "bytes */" + length},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const RawResponse response = GetWithField(port_, "/teams.txt", "Range: " + c.range);
+    EXPECT_EQ(response.status, c.status) << response.head;
+    EXPECT_TRUE(response.body == c.body) << response.body.size();
+    EXPECT_EQ(HeaderOf(response, "Content-Range"), c.contentRange);
+  }
+
+  // Ranges apart are parts of one answer, in the order asked.
+  const RawResponse parts = GetWithField(port_, "/teams.txt", "Range: bytes=20-24, 0-4");
+  EXPECT_EQ(parts.status, 206);
+  const std::string type = HeaderOf(parts, "Content-Type");
+  ASSERT_TRUE(type.starts_with("multipart/byteranges; boundary=")) << type;
+  const std::string boundary = type.substr(type.find('=') + 1);
+  const std::string part = "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Range: ";
+  EXPECT_EQ(parts.body, "--" + boundary + part + "bytes 20-24/" + length + "\r\n\r\n" +
+                            teams.substr(20, 5) + "\r\n--" + boundary + part + "bytes 0-4/" +
+                            length + "\r\n\r\n" + teams.substr(0, 5) + "\r\n--" + boundary +
+                            "--\r\n");
+  // A range asked of another version gets the whole document.
+  const RawResponse other =
+      RawRequest(port_,
+                 "GET /teams.txt HTTP/1.1\r\nHost: x\r\nRange: bytes=0-9\r\nIf-Range: "
+                 "\"other\"\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_TRUE(other.body == teams);
+}
+
+// One request of a hundred ranges, and a few hundred clients that ask a large document and read
+// none of it, cost the server little: the answers are sent from the bytes it holds once.
+TEST_F(ServeCommandTest, LargeAnswersAndSlowReadersCostLittleMemory) {
+  const std::string huge = Filled('h', 5 << 20);
+  AddDocument(served_, "huge.txt", huge);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(RawGet(port_, "/huge.txt").body.size(), huge.size());
+  const std::optional<std::size_t> peakBefore = server_->PeakMemory();
+  ASSERT_TRUE(peakBefore);
+
+  std::string ranges = "Range: bytes=0-";
+  for (int i = 1; i < 100; ++i)
+    ranges += ",0-";
+  const RawResponse overlapping = GetWithField(port_, "/huge.txt", ranges);
+  EXPECT_EQ(overlapping.status, 200);
+  EXPECT_EQ(overlapping.body.size(), huge.size());
+
+  constexpr int kReaders = 300;
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(readers.back()->Connected()) << i;
+    ASSERT_TRUE(readers.back()->Send("GET /huge.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  }
+  // Each is being answered by now, its socket's buffer full, the rest of the document waiting.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::optional<std::size_t> peak = server_->PeakMemory();
+  ASSERT_TRUE(peak);
+  // A copy per reader would be 1.5 GB.
+  constexpr std::size_t kBound = 96 << 20;
+  EXPECT_LT(*peak - *peakBefore, kBound) << "the server held copies of what it sent";
+  readers.clear();
+  EXPECT_EQ(RawGet(port_, "/teams.txt").status, 200);
+}
+
+}  // namespace
