@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/menu_bar.h"
 #include "resources/program_resources.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/favourites.h"
 #include "app/vo_registry.h"
-#include "data/server_address.h"
+#include "platform/server_address.h"
 
 std::wstring UpdateServerSetting() {
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);

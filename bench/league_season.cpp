@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/standings.h"
+#include "league/standings.h"
 #include "platform/text.h"
 #include "sampledata/fixed_draws.h"
 #include "sampledata/round_robin.h"

@@ -63,8 +63,8 @@
 #include "bench/league_season.h"
 #include "bench/sqlite3_shell.h"
 #include "data/database.h"
-#include "data/settings.h"
 #include "data/sql_dialect.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
@@ -166,9 +166,9 @@ class HeadlessProgram {
     SetFavouriteLeague(1);
     SetFavouriteTeam(kFavouriteTeam);
     // The settings table is made the way the program makes it, then the language stored.
-    GetLastChange();
-    SaveLanguage(L"german");
-    LoadLanguage();
+    GetLastChange(ProcessDatabase());
+    SaveLanguage(ProcessDatabase(), L"german");
+    LoadLanguage(ProcessDatabase());
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterMainWindowClass(instance);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/database.h"
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 #include "platform/text.h"
 #include "testing/private_home.h"
 #include "testing/temp_folder.h"
@@ -40,7 +40,7 @@ void SaveWithStandings(benchmark::State& state) {
     CTransaction transaction;
     CRowset rowset;
     if (!rowset.Execute(SaveStatement(round++)) || !transaction.Mark() ||
-        !RecomputeTablesOfGame(g_game) || !transaction.Commit())
+        !RecomputeTablesOfGame(ProcessDatabase(), g_game) || !transaction.Commit())
       state.SkipWithError("the save with its standings failed");
   }
 }

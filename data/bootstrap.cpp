@@ -1,7 +1,6 @@
 #include "data/bootstrap.h"
 
 #include "data/database.h"
-#include "data/page_indexes.h"
 #include "data/user_database.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
@@ -31,12 +30,9 @@ bool RegisterDatabaseComponents() {
   return DatabaseComponentsRegistered();
 }
 
-bool OpenDatabase() {
+bool OpenDatabase(CDatabase& database) {
   // Opening goes ahead even when the check fails: the open itself then fails, and the
   // program runs on with every statement failing.
   RegisterDatabaseComponents();
-  if (!ProcessDatabase().Open(DatabasePath())) return false;
-  // A database filled by an older update has its tables without the pages' indexes.
-  EnsurePageIndexes(ProcessDatabase());
-  return true;
+  return database.Open(DatabasePath());
 }

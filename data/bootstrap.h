@@ -3,12 +3,14 @@
 // The database file is the user's maindb.sdf, in the user's data folder of the program
 // (data/user_database.h); the program folder, the folder of the running executable, holds the
 // template it is copied from on the first start. Start-up checks that the engine can be used,
-// then opens the user's file once into ProcessDatabase(); the file is never created here, and the
-// template is never opened. The engine needs no registration on this platform, so the
+// then opens the user's file once into the connection it is given; the file is never created here,
+// and the template is never opened. The engine needs no registration on this platform, so the
 // registration step only reports whether the engine is usable.
 #pragma once
 
 #include <string>
+
+class CDatabase;
 
 // The folder of the running executable, without a closing '/'; computed at every call. An
 // executable directly in "/" gives the empty text.
@@ -27,6 +29,6 @@ bool DatabaseComponentsRegistered();
 // There is nothing to register here: returns DatabaseComponentsRegistered().
 bool RegisterDatabaseComponents();
 
-// Checks the engine (result ignored), then opens DatabasePath() into ProcessDatabase() and makes
-// the pages' indexes that are missing (data/page_indexes.h). True when the database is open.
-bool OpenDatabase();
+// Checks the engine (result ignored), then opens DatabasePath() into database. True when the
+// database is open.
+bool OpenDatabase(CDatabase& database);

@@ -8,8 +8,8 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
-#include "data/table_recompute.h"
+#include "league/settings.h"
+#include "league/table_recompute.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -245,7 +245,8 @@ void CGamePage::SaveResult(int home, int guest) const {
           fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_)))
     return;
   if (!transaction.Active()) return;
-  if (transaction.Mark() && !RecomputeTablesOfGame(gameId_)) transaction.RollBackToMark();
+  if (transaction.Mark() && !RecomputeTablesOfGame(ProcessDatabase(), gameId_))
+    transaction.RollBackToMark();
   transaction.Commit();
 }
 

@@ -8,7 +8,7 @@
 // not the store succeeded. The two values come from outside and reach the statement only as
 // integers. Every other target is navigated to unchanged. A stored result also brings the
 // standings of its league's season up to date from the game's matchday on, in the same
-// transaction (see data/table_recompute.h).
+// transaction (see league/table_recompute.h).
 #pragma once
 
 #include <string>

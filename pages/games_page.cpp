@@ -5,7 +5,7 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "pages/html.h"
 #include "pages/rowset_values.h"
 #include "pages/table_page.h"
@@ -30,10 +30,12 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
       result != nullptr && *result != L'\0' ? HtmlText(result) : std::wstring(L"?");
   AppendRowStart(html, colour);
   AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
-  AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
+  AppendLinkCell(html, HtmlText(TeamName(ProcessDatabase(), teamH)),
+                 L"team?id=" + NumberText(teamH) + L".");
   AppendLinkCell(html, resultText, L"game?id=" + NumberText(id) + L".");
   // Both team links open the same page: the team page reads the number as a leading integer.
-  AppendLinkCell(html, HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG));
+  AppendLinkCell(html, HtmlText(TeamName(ProcessDatabase(), teamG)),
+                 L"team?id=" + NumberText(teamG));
   html += RowEnd();
 }
 

@@ -8,7 +8,7 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"

@@ -3,7 +3,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include "data/lookups.h"
+#include "data/database.h"
+#include "league/lookups.h"
 #include "pages/page_window.h"
 
 std::wstring LeaguePicturePath(HWND mainWindow, int league) {
@@ -13,13 +14,13 @@ std::wstring LeaguePicturePath(HWND mainWindow, int league) {
 
 int SeasonParam(const PageParams& params, int league) {
   const int season = ParamInt(params, L"season");
-  return season == 0 ? CurrentSeason(league) : season;
+  return season == 0 ? CurrentSeason(ProcessDatabase(), league) : season;
 }
 
 HWND CLeagueBanner::Open(HWND mainWindow, int league, bool reloadPicture) {
   // Decoding is the slow part of an opening; going back and forth within one league is frequent.
   if (reloadPicture || league != league_) image_.Load(LeaguePicturePath(mainWindow, league));
-  if (league != league_) text_ = LeagueName(league);
+  if (league != league_) text_ = LeagueName(ProcessDatabase(), league);
   league_ = league;
   PaintBanner(mainWindow, image_, text_, false);
   return CreatePageViewer(mainWindow, image_.Height());

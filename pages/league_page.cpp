@@ -7,8 +7,8 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"
@@ -47,8 +47,10 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   AppendRowStart(html, favourite ? Palette::FavouriteRow : StripeColour(index));
   AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
-  AppendLinkCell(html, HtmlText(TeamName(teamH)), L"team?id=" + NumberText(teamH) + L".");
-  AppendLinkCell(html, HtmlText(TeamName(teamG)), L"team?id=" + NumberText(teamG) + L".");
+  AppendLinkCell(html, HtmlText(TeamName(ProcessDatabase(), teamH)),
+                 L"team?id=" + NumberText(teamH) + L".");
+  AppendLinkCell(html, HtmlText(TeamName(ProcessDatabase(), teamG)),
+                 L"team?id=" + NumberText(teamG) + L".");
   AppendLinkCell(html, ColumnHtml(rowset, L"result"), L"game?id=" + NumberText(id) + L".");
   html += RowEnd();
 }
@@ -123,7 +125,7 @@ std::wstring SeasonLine(int league, int season) {
 }  // namespace
 
 int CLeaguePage::DefaultDay(int league, int season) const {
-  return CurrentMatchday(league, season);
+  return CurrentMatchday(ProcessDatabase(), league, season);
 }
 
 std::wstring CLeaguePage::Document() const {

@@ -8,8 +8,8 @@
 #include "app/favourites.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -38,11 +38,11 @@ std::wstring TeamNameOf(int team) {
 // Rank now, rank one matchday earlier with the climb since (signed), and the graph link, in the
 // current season of the team's league.
 std::wstring Summary(int team) {
-  const int season = CurrentSeason(LeagueOfTeam(team));
-  const int league = HomeLeagueOfTeam(team, season);
-  const int matchday = CurrentTableDay(league, season);
-  const int position = TablePosition(team, matchday, season);
-  const int previous = TablePosition(team, matchday - 1, season);
+  const int season = CurrentSeason(ProcessDatabase(), LeagueOfTeam(ProcessDatabase(), team));
+  const int league = HomeLeagueOfTeam(ProcessDatabase(), team, season);
+  const int matchday = CurrentTableDay(ProcessDatabase(), league, season);
+  const int position = TablePosition(ProcessDatabase(), team, matchday, season);
+  const int previous = TablePosition(ProcessDatabase(), team, matchday - 1, season);
   std::wstring html = fmt::sprintf(L"<p><font size=\"%d\"><b>%s: %d</b><br />", FontSizeNormal,
                                    HtmlText(Translate(L"Rank")), position);
   html += fmt::sprintf(L"%s: %d (%s: %+d)", HtmlText(Translate(L"Before")), previous,
@@ -108,7 +108,7 @@ void CMyTeamPage::Open(HWND mainWindow) {
     return;
   }
   team_ = FavouriteTeam();
-  bannerText_ = TeamName(team_);
+  bannerText_ = TeamName(ProcessDatabase(), team_);
   if (!banner_.HasBitmap()) {
     banner_.Load(
         ImagePath(UsesHighResolutionPictures(mainWindow) ? L"head_hi.gif" : L"head_lo.gif"));

@@ -5,7 +5,8 @@
 
 #include "app/favourites.h"
 #include "app/page_manager.h"
-#include "data/lookups.h"
+#include "data/database.h"
+#include "league/lookups.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/table_page.h"
@@ -29,7 +30,7 @@ LRESULT COverviewPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
 void COverviewPage::Open(HWND mainWindow) {
   if (league_ == 0) league_ = FavouriteLeague();
   FindTable();
-  bannerText_ = LeagueName(league_);
+  bannerText_ = LeagueName(ProcessDatabase(), league_);
   BannerImage& banner = GeneralBanner();
   if (!banner.HasBitmap()) {
     banner.Load(
@@ -49,10 +50,10 @@ void COverviewPage::OnButtonUp(HWND mainWindow, LPARAM lParam) {
 }
 
 void COverviewPage::StepLeague(HWND mainWindow) {
-  std::wstring name = LeagueName(league_ + 1);
+  std::wstring name = LeagueName(ProcessDatabase(), league_ + 1);
   if (name.empty()) {
     league_ = 1;
-    name = LeagueName(league_);
+    name = LeagueName(ProcessDatabase(), league_);
   } else {
     ++league_;
   }
@@ -63,8 +64,8 @@ void COverviewPage::StepLeague(HWND mainWindow) {
 }
 
 void COverviewPage::FindTable() {
-  season_ = CurrentSeason(league_);
-  day_ = CurrentTableDay(league_, season_);
+  season_ = CurrentSeason(ProcessDatabase(), league_);
+  day_ = CurrentTableDay(ProcessDatabase(), league_, season_);
 }
 
 void COverviewPage::Show() {

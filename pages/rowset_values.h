@@ -1,11 +1,11 @@
-// Reading a column of the current row the way every page does (see data/column_values.h), and
+// Reading a column of the current row the way every page does (see league/column_values.h), and
 // as it goes into a document.
 #pragma once
 
 #include <string>
 
-#include "data/column_values.h"
 #include "data/database.h"
+#include "league/column_values.h"
 #include "pages/html.h"
 
 // A text column as it goes into a document (see HtmlText).

@@ -12,7 +12,7 @@
 #include "app/page_manager.h"
 #include "app/update_server_setting.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -169,8 +169,8 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
   if (name == L"saveselectleagues") {
     SaveLeagueSelection(params);
   } else if (name == L"saveselectlanguage") {
-    SaveLanguage(ParamText(params, L"language"));
-    LoadLanguage();
+    SaveLanguage(ProcessDatabase(), ParamText(params, L"language"));
+    LoadLanguage(ProcessDatabase());
     MakeMenuBarAnewSoon();
   } else if (name == L"savegeneral") {
     SetFavouriteLeague(ParamInt(params, L"favleague"));

@@ -7,8 +7,8 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"

@@ -8,7 +8,7 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
+#include "league/lookups.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
 #include "platform/window.h"
@@ -103,8 +103,8 @@ void CTeamGraphPage::Open(HWND mainWindow, WPARAM wParam) {
 }
 
 void CTeamGraphPage::LoadData() {
-  teamName_ = TeamName(team_);
-  const int season = CurrentSeason(LeagueOfTeam(team_));
+  teamName_ = TeamName(ProcessDatabase(), team_);
+  const int season = CurrentSeason(ProcessDatabase(), LeagueOfTeam(ProcessDatabase(), team_));
   int league = 0;
   ReadFirstInt(
       fmt::sprintf(L"SELECT league FROM tables WHERE season=%d AND team=%d", season, team_),

@@ -8,8 +8,8 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/lookups.h"
-#include "data/settings.h"
+#include "league/lookups.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -61,7 +61,7 @@ std::wstring TeamStatement(int league) {
       L"SELECT teams.id, teams.name, teams.stadium, stadiums.name AS stadiumname FROM teams, "
       L"stadiums, tables WHERE teams.id=tables.team AND tables.league=%d AND tables.season=%d AND "
       L"tables.day=%d AND stadiums.id=teams.stadium ORDER BY teams.name ASC",
-      league, CurrentSeason(league), kMembershipDay);
+      league, CurrentSeason(ProcessDatabase(), league), kMembershipDay);
 }
 
 // The teams table, or nothing when the teams cannot be read.

@@ -4,8 +4,9 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "app/view_zoom.h"
-#include "data/bootstrap.h"
-#include "data/settings.h"
+#include "data/database.h"
+#include "league/page_indexes.h"
+#include "league/settings.h"
 #include "platform/html_view.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
@@ -79,8 +80,8 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
 
   // Neither result matters: without a database (a damaged file) or translations the pages are
   // empty and English.
-  OpenDatabase();
-  LoadLanguage();
+  OpenLeagueDatabase(ProcessDatabase());
+  LoadLanguage(ProcessDatabase());
 
   RegisterMainWindowClass(instance);
   // The menu bar is made while the window is created, from the league list and the

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sampledata/openfootball_results.h"
+#include "sampledata/results_model.h"
 
 struct Club {
   std::wstring name;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/standings.h"
+#include "league/standings.h"
 #include "sampledata/update_document.h"
 
 enum class SampleTable {

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
@@ -192,7 +192,7 @@ int RunDrive(const CommandArgs& args) {
   if (options.today) platform::SetFixedLocalTime(options.today);
   SetFavouriteLeague(options.favouriteLeague);
   SetFavouriteTeam(options.favouriteTeam);
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterMainWindowClass(instance);

@@ -8,10 +8,10 @@
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/server_address.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
+#include "platform/server_address.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "update/update_page.h"
@@ -98,7 +98,7 @@ int RunUpdateCommand(const CommandArgs& args) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;
   }
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
   platform::SetHttpConnectTo(options.connectTo);
 
   const HWND mainWindow = CreateMainWindow();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 #include "update/apply_statements.h"
 #include "update/prepared_row_statements.h"
 #include "update/row_statements.h"

@@ -1,7 +1,7 @@
 #include "update/update_page.h"
 
 #include "app/page_manager.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"

@@ -15,9 +15,9 @@
 #include "app/main_window.h"
 #include "app/vo_registry.h"
 #include "data/database.h"
-#include "data/server_address.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/common_controls.h"
+#include "platform/server_address.h"
 #include "platform/window.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -109,7 +109,7 @@ bool SelectedLeagues(std::wstring& list) {
 bool StoreMark(const std::wstring& mark) {
   CTransaction transaction;
   if (!transaction.Active()) return false;
-  SetLastChange(mark);
+  SetLastChange(ProcessDatabase(), mark);
   return transaction.Commit();
 }
 
@@ -252,7 +252,7 @@ std::wstring UpdateServerHost() {
 }
 
 std::wstring RunUpdate(const std::wstring& server, const std::wstring& path) {
-  const std::wstring mark = GetLastChange();
+  const std::wstring mark = GetLastChange(ProcessDatabase());
   std::wstring leagues;
   if (!SelectedLeagues(leagues)) return kUpdateStatusNoLeagues;
   ShowStatus(Translate(kUpdateStatusConnecting));

@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, TheLanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) {
        L"INSERT INTO translations (english, german) VALUES ('File', 'Datei'), "
        L"('&File', '&Datei'), ('Leagues', 'Ligen'), ('Statistics', 'Statistik'), "
        L"('&Statistics', 'Stat&istik'), ('My Team', 'Mein Verein'), ('About', 'Info')"});
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
   const HWND oldBar = MainMenuBar();
   ASSERT_EQ(ButtonLabels(),
             (std::vector<std::wstring>{L"&File", L"&Leagues", L"&Statistics", L"&My Team", L"<"}));

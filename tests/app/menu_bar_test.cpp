@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
 #include "platform/menu_bar.h"
@@ -61,7 +61,7 @@ class MainMenuBarTest : public ProcessDatabaseTest {
   }
 
   void CreateMainWindow() {
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 52, 480, 588,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(main_, nullptr);

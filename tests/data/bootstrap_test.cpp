@@ -69,7 +69,7 @@ TEST_F(BootstrapTest, OpensTheUsersDatabaseAndNotTheTemplate) {
   ASSERT_TRUE(CDatabase::Create(programFolder_.Wide("maindb.sdf")));
   const auto templateChanged = std::filesystem::last_write_time(programFolder_ / "maindb.sdf");
 
-  EXPECT_TRUE(OpenDatabase());
+  EXPECT_TRUE(OpenDatabase(ProcessDatabase()));
   EXPECT_TRUE(ProcessDatabase().IsOpen());
   CRowset rowset;
   EXPECT_TRUE(rowset.Execute(L"CREATE TABLE t (id integer)"));
@@ -85,7 +85,7 @@ TEST_F(BootstrapTest, AMissingDatabaseIsNotCreatedNorCopied) {
   // Copying the template is the desktop program's first start, not the opening's.
   ASSERT_TRUE(CDatabase::Create(programFolder_.Wide("maindb.sdf")));
 
-  EXPECT_FALSE(OpenDatabase());
+  EXPECT_FALSE(OpenDatabase(ProcessDatabase()));
   EXPECT_FALSE(ProcessDatabase().IsOpen());
   EXPECT_FALSE(std::filesystem::exists(dataHome_.Path() / "scorelane" / "maindb.sdf"));
   CRowset rowset;
@@ -98,7 +98,7 @@ TEST_F(BootstrapTest, WithoutADataFolderNothingOpens) {
   ScopedEnvironment home("HOME", "");
 
   EXPECT_EQ(DatabasePath(), L"");
-  EXPECT_FALSE(OpenDatabase());
+  EXPECT_FALSE(OpenDatabase(ProcessDatabase()));
   EXPECT_FALSE(ProcessDatabase().IsOpen());
 }
 
@@ -106,7 +106,7 @@ TEST_F(BootstrapTest, AFileThatIsNotADatabaseDoesNotOpen) {
   std::ofstream(dataHome_.Path() / "scorelane" / "maindb.sdf")
       << "not a database, just some text\n";
 
-  EXPECT_FALSE(OpenDatabase());
+  EXPECT_FALSE(OpenDatabase(ProcessDatabase()));
   EXPECT_FALSE(ProcessDatabase().IsOpen());
 }
 

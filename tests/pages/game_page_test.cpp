@@ -260,7 +260,7 @@ TEST_F(GamePageTest, LabelsAreTranslated) {
       L"(2, 'Information', 'Info'), (3, 'Date', 'Datum'), (4, 'Stadium', 'Stadion'), "
       L"(5, 'Spectators', 'Zuschauer'), (6, 'Referee', 'Schiedsrichter'), (7, 'Save', 'S'), "
       L"(8, 'Goals', '')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   ASSERT_TRUE(Open(L"game?id=1"));
   // The Save caption is never translated; an empty translation keeps the English word.
   EXPECT_EQ(platform::ToUtf8(Document()),

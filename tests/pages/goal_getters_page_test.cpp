@@ -165,7 +165,7 @@ TEST_F(GoalGettersPageTest, LabelsAreTranslatedAndTheCaptionIsNot) {
   Run(
       InGerman(L"(1, 'League', 'Liga'), "
                L"(2, 'Player', 'Spieler'), (3, 'Goals', 'Tore'), (4, 'Go', 'Los')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   ASSERT_TRUE(Open(L"goalgetters?league=2"));
   const std::vector<Option> chosen = {
       {2, L"Championship"}, {3, L"Cup &amp; &lt;Shield&gt;"}, {1, L"Premier"}};

@@ -231,7 +231,7 @@ TEST_F(HostileTextTest, TranslatedLabelsAreTextToo) {
     }
     Run({L"DROP TABLE IF EXISTS translations", L"DROP TABLE IF EXISTS settings"});
     Run(InGerman(rows));
-    ASSERT_TRUE(LoadLanguage());
+    ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
     for (const PageCase& page : kPages) {
       SCOPED_TRACE(page.what);
       ASSERT_TRUE(Open(page.address));

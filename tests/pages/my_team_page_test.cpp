@@ -220,7 +220,7 @@ TEST_F(MyTeamPageTest, LabelsAreTranslated) {
       L"(1, 'Rank', 'Platz'), "
       L"(2, 'Before', 'Vorher'), (3, 'Development', 'Entwicklung'), (4, 'Graph', 'Verlauf'), "
       L"(5, 'Games', 'Spiele')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   SetFavouriteTeam(1);
   ASSERT_TRUE(Open(L"myteam"));
   const Labels german{L"Platz", L"Vorher", L"Entwicklung", L"Verlauf", L"Spiele"};

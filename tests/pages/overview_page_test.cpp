@@ -114,7 +114,7 @@ TEST_P(OverviewDocumentTest, ShowsTheCurrentStandingsOfTheFavouriteLeague) {
   const OverviewCase& c = GetParam();
   for (const std::wstring& statement : c.statements)
     Run({statement});
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
   SetFavouriteLeague(c.favouriteLeague);
   SetFavouriteTeam(c.favouriteTeam);
   ASSERT_TRUE(Open(L"main"));

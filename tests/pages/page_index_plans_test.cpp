@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 #include "pages/game_page.h"
 #include "pages/games_page.h"
 #include "pages/goal_getters_page.h"

@@ -12,7 +12,7 @@
 #include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
@@ -47,7 +47,7 @@ class PageTest : public ProcessDatabaseTest {
     platform::SetFixedLocalTime(today);
     SetFavouriteLeague(1);
     SetFavouriteTeam(0);
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     ASSERT_TRUE(RegisterMainWindowClass(instance));
     ASSERT_TRUE(InitHTMLControl(instance));
@@ -130,7 +130,7 @@ class PageTest : public ProcessDatabaseTest {
                          const std::wstring& address) {
     for (const std::wstring& statement : statements)
       Run({statement});
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     SetFavouriteTeam(favouriteTeam);
     EXPECT_TRUE(Open(address)) << platform::ToUtf8(address);
     return Document();

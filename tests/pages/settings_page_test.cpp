@@ -516,7 +516,7 @@ TEST_F(UpdateServerFormTest, TheFormsWordsAreTranslated) {
        L"'Update-Server'), (11, 'Not stored: this is no host name or address with a port from 1 "
        L"to 65535', 'Nicht gespeichert');",
        L"INSERT INTO settings (name, value) VALUES ('language', 'german');"});
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
   ASSERT_TRUE(Open(L"settings"));
   Hotspot(L"saveupdateserver?updateserver=bad value");
   const std::wstring shown = Document();

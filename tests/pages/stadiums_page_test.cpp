@@ -129,7 +129,7 @@ TEST_F(StadiumsPageTest, LabelsAreTranslatedButTheButtonIsNot) {
   Run(
       InGerman(L"(1, 'Country', 'Land'), "
                L"(2, 'Name', 'Stadion'), (3, 'City', 'Ort'), (4, 'Go', 'Los')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   ASSERT_TRUE(Open(L"stadiums?country=2"));
   const std::wstring doc = Document();
   EXPECT_NE(doc.find(L"<td>Land</td>"), std::wstring::npos);

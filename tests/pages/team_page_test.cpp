@@ -99,7 +99,7 @@ TEST_F(TeamPageTest, LabelsAreTranslated) {
   Run(
       InGerman(L"(1, 'Country', 'Land'), "
                L"(2, 'Graph', 'Verlauf'), (3, 'Mail', '')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   ASSERT_TRUE(Open(L"team?id=1"));
   EXPECT_EQ(platform::ToUtf8(Document()),
             platform::ToUtf8(TeamDocument(1, kNorthtown, L"Land", L"Verlauf")));

@@ -134,7 +134,7 @@ TEST_F(TeamsPageTest, LabelsAreTranslatedAndTheCaptionIsNot) {
   Run(
       InGerman(L"(1, 'League', 'Liga'), "
                L"(2, 'Name', 'Verein'), (3, 'Stadium', 'Stadion'), (4, 'Go', 'Los')"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   ASSERT_TRUE(Open(L"teams?league=2"));
   EXPECT_EQ(
       platform::ToUtf8(Document()),

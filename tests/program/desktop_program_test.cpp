@@ -124,6 +124,14 @@ class DesktopProgramTest : public ::testing::Test {
     return WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; });
   }
 
+  // Presses a key that moves the focus or changes a field, and waits until the page has taken
+  // it and stands still again: a busy machine may otherwise deliver the next key before the
+  // viewer has moved its focus, and a Tab is lost.
+  bool PressAndWaitForClientChange(const char* key) {
+    screen_->PressKey(key);
+    return WaitForClientChange() && WaitForStill();
+  }
+
   // Follows the overview's first link from the keyboard and waits for its page.
   bool FollowFirstLink() {
     PointAtClientArea();
@@ -495,13 +503,15 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
     screen_->PressKey(key);
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); }));
   ASSERT_TRUE(WaitForStill());
-  for (const char* key : {"Tab", "Tab", "Return"})
-    screen_->PressKey(key);
+  for (const char* key : {"Tab", "Tab"})
+    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " changed nothing";
+  screen_->PressKey("Return");
   ASSERT_TRUE(WaitForClientChange()) << "the language page did not open";
   ASSERT_TRUE(WaitForStill());
   // The first language by name, Deutsch, and Save.
-  for (const char* key : {"Tab", "space", "Tab", "Return"})
-    screen_->PressKey(key);
+  for (const char* key : {"Tab", "space", "Tab"})
+    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " changed nothing";
+  screen_->PressKey("Return");
   const bool relabelled =
       WaitForScreen([&](const auto& shot) { return BarBand(shot) != englishBar; });
   KeepScreenshot("desktop_language.png");

@@ -158,7 +158,7 @@ class SavedResultTest : public PageTest {
     std::filesystem::copy_file(SCORELANE_BUILD_FOLDER "/maindb.sdf", folder_.Path() / "maindb.sdf",
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(ProcessDatabase().Open(folder_.Wide("maindb.sdf")));
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     RegisterPages(pages_);
   }
 

@@ -29,7 +29,7 @@ std::string Describe(const ResultGame& game) {
   return text;
 }
 
-std::vector<std::string> Describe(const ResultsFile& results) {
+std::vector<std::string> Describe(const SeasonResults& results) {
   std::vector<std::string> games;
   for (const ResultGame& game : results.games)
     games.push_back(Describe(game));
@@ -37,7 +37,7 @@ std::vector<std::string> Describe(const ResultsFile& results) {
 }
 
 std::vector<std::string> Games(const std::string& text, bool json = false) {
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   const bool read =
       json ? ReadJsonResults(text, results, error) : ReadResults(text, results, error);
@@ -137,7 +137,7 @@ TEST(ReadResults, TheDetailedLayoutGivesGroundAttendanceGoalsAndReferee) {
       "  Heidenheim v Wolfsburg  0-0\n"
       "\n"
       "Refs: Benjamin Brand (GER)\n";
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   ASSERT_TRUE(ReadResults(text, results, error)) << error.line << ": " << error.message;
   EXPECT_EQ(results.name, L"Germany | Bundesliga");
@@ -200,7 +200,7 @@ TEST(ReadResults, ADateWithoutAYearStaysInTheSeasonNearTheDateAboveIt) {
     for (const std::string& date : c.dates)
       text += "  " + date + "\n    15.30  Home v Guest 1-0\n";
     std::vector<std::string> years;
-    ResultsFile results;
+    SeasonResults results;
     ReadError error;
     ASSERT_TRUE(ReadResults(text, results, error)) << c.what << ": " << error.message;
     for (const ResultGame& game : results.games) {
@@ -242,7 +242,7 @@ TEST(ReadResults, RefusesWhatTheStandingsCannotCountWithItsLine) {
        "no such date"},
   };
   for (const Case& c : cases) {
-    ResultsFile results;
+    SeasonResults results;
     ReadError error;
     EXPECT_FALSE(ReadResults(c.text, results, error)) << c.what;
     EXPECT_EQ(error.line, c.line) << c.what;
@@ -261,7 +261,7 @@ TEST(ReadResults, LeavesPlayOffSectionsOutAndSaysWhere) {
       "    20.30  C v D  2-2 (1-1, 2-2 a.e.t., 4-3 pen.)\n"
       "Play-offs\n"
       "  E v F  1-0\n";
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   ASSERT_TRUE(ReadResults(text, results, error)) << error.message;
   EXPECT_EQ(Describe(results), std::vector<std::string>{"34 A 1-0 B 2026-5-16 15:30"});
@@ -279,7 +279,7 @@ TEST(ReadJsonResults, ScoresPairsFixturesAndRounds) {
      "team2": "SC Paderborn 07", "score": [0, 0]},
     {"round": "Matchday 2", "date": "2027-01-09", "team1": "A", "team2": "B"},
     {"round": "Relegation", "date": "2027-05-27", "team1": "C", "team2": "D", "score": [1, 0]}]})";
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   ASSERT_TRUE(ReadJsonResults(text, results, error)) << error.message;
   EXPECT_EQ(results.name, L"Deutsche Bundesliga");
@@ -323,12 +323,12 @@ TEST(ReadJsonResults, RefusesWithTheMatchAtFault) {
   for (const Case& c : cases) {
     const std::string text =
         R"({"name": "Liga 2026/27", "matches": [)" + ok + ", " + c.matches + "]}";
-    ResultsFile results;
+    SeasonResults results;
     ReadError error;
     EXPECT_FALSE(ReadJsonResults(text, results, error)) << c.matches;
     EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
   }
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   EXPECT_FALSE(ReadJsonResults("{\"name\": \"Liga\", \"matches\": []}", results, error));
   EXPECT_NE(error.message.find("no season"), std::string::npos) << error.message;
@@ -336,9 +336,9 @@ TEST(ReadJsonResults, RefusesWithTheMatchAtFault) {
   EXPECT_NE(error.message.find("not a JSON object"), std::string::npos) << error.message;
 }
 
-ResultsFile ReadSampleFile(const std::string& name) {
+SeasonResults ReadSampleFile(const std::string& name) {
   const std::string text = ReadFile(std::string(SCORELANE_SAMPLE_DATA) + "/" + name);
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   const bool read = IsJsonResults(text) ? ReadJsonResults(text, results, error)
                                         : ReadResults(text, results, error);
@@ -363,7 +363,7 @@ TEST(ReadResults, TheOpenDataFilesOfOneSeasonAgreeInEveryLayout) {
   // Per matchday and date, the results of its played games (the detailed files name the teams
   // more shortly, so the teams are left out).
   using Key = std::tuple<int, int, int, int>;
-  const auto results = [](const ResultsFile& file) {
+  const auto results = [](const SeasonResults& file) {
     std::map<Key, std::multiset<std::pair<int, int>>> byDay;
     for (const ResultGame& game : file.games) {
       if (game.played)
@@ -373,8 +373,8 @@ TEST(ReadResults, TheOpenDataFilesOfOneSeasonAgreeInEveryLayout) {
     return byDay;
   };
   for (const Pair& pair : pairs) {
-    const ResultsFile first = ReadSampleFile(pair.first);
-    const ResultsFile second = ReadSampleFile(pair.second);
+    const SeasonResults first = ReadSampleFile(pair.first);
+    const SeasonResults second = ReadSampleFile(pair.second);
     EXPECT_EQ(first.games.size(), pair.games) << pair.first;
     EXPECT_EQ(second.games.size(), pair.games) << pair.second;
     EXPECT_EQ(first.seasonYear, second.seasonYear) << pair.first;
@@ -387,7 +387,7 @@ TEST(ReadResults, TheOpenDataFilesOfOneSeasonAgreeInEveryLayout) {
           << pair.first << " matchday " << std::get<0>(key);
     }
   }
-  const ResultsFile second = ReadSampleFile("de-2025-26-2-bundesliga2.txt");
+  const SeasonResults second = ReadSampleFile("de-2025-26-2-bundesliga2.txt");
   EXPECT_EQ(second.games.size(), 306u);
   EXPECT_TRUE(second.leftOut.empty());
 }

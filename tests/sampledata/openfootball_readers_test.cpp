@@ -22,7 +22,7 @@ std::string Describe(const ResultGame& game) {
 }
 
 std::vector<std::string> Games(const std::string& text) {
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   EXPECT_TRUE(ReadResults(text, results, error)) << error.line << ": " << error.message;
   std::vector<std::string> games;
@@ -47,7 +47,7 @@ TEST(ReadResults, GermanLayoutWithYearsOfTheSeasonAndAMovedGame) {
       "Spieltag 1\n"
       "[Mi 28.2.]\n"
       "  Borussia Dortmund 10-1 1. FC Nürnberg\n";
-  ResultsFile results;
+  SeasonResults results;
   ReadError error;
   ASSERT_TRUE(ReadResults(text, results, error)) << error.message;
   EXPECT_EQ(results.name, L"Deutsche Bundesliga");
@@ -103,7 +103,7 @@ TEST(ReadResults, RefusesWhatFitsNoLayoutWithItsLine) {
       {"Spieltag 1\n", 0, "heading"},
   };
   for (const Case& c : cases) {
-    ResultsFile results;
+    SeasonResults results;
     ReadError error;
     EXPECT_FALSE(ReadResults(c.text, results, error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;

@@ -156,7 +156,7 @@ TEST_F(UpdatePageTest, LabelsAndFinalTextAreTranslated) {
        L"INSERT INTO translations (id, english, german) VALUES (1, 'Update', 'Aktualisierung')",
        L"INSERT INTO translations (id, english, german) VALUES (2, 'No internet conncetion "
        L"available', 'Keine Verbindung')"});
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   Register(L"update", unreachable_);
   ASSERT_TRUE(Open(L"update"));
   WaitForUpdateRun();
@@ -165,7 +165,7 @@ TEST_F(UpdatePageTest, LabelsAndFinalTextAreTranslated) {
             (std::vector<std::wstring>{L"Aktualisierung", L"Connecting", L"Keine Verbindung"}));
   EXPECT_EQ(Progress(unreachable_.ProgressBar()), "0/0-100");
   Run({L"DELETE FROM settings WHERE name='language'"});
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 }
 
 TEST_F(UpdatePageTest, ClosingDestroysTheControls) {

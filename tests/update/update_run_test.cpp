@@ -15,7 +15,7 @@
 
 #include "app/favourites.h"
 #include "app/vo_registry.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/headless/headless_display.h"
 #include "platform/window.h"
@@ -34,7 +34,7 @@ class UpdateRunTest : public UpdateServerTest {
  protected:
   void SetUp() override {
     UpdateServerTest::SetUp();
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     status_ = CreateWindowExW(0, kStaticClassName, L"Update", 0, 0, 0, 220, 53, nullptr, nullptr,
                               nullptr, nullptr);
     progress_ = CreateWindowExW(0, kProgressClassName, nullptr, 0, 0, 0, 220, 13, nullptr, nullptr,
@@ -52,8 +52,8 @@ class UpdateRunTest : public UpdateServerTest {
   }
 
   void StoreMark(const std::wstring& mark) {
-    GetLastChange();
-    SetLastChange(mark);
+    GetLastChange(ProcessDatabase());
+    SetLastChange(ProcessDatabase(), mark);
   }
 
   std::wstring Update() { return RunUpdate(L"updates.test", kUpdateIndexPath); }
@@ -429,14 +429,14 @@ TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
        L"INSERT INTO translations (id, english, german) VALUES (1, 'Connecting', 'Verbinde')",
        L"INSERT INTO translations (id, english, german) VALUES (2, 'Update finished', "
        L"'Aktualisierung beendet')"});
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   servers_.ServeIndex({{"lastchange", "9", ""}});
 
   EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
                                                       L"Aktualisierung beendet"}));
   Run({L"DELETE FROM settings WHERE name='language'"});
-  LoadLanguage();
+  LoadLanguage(ProcessDatabase());
 }
 
 TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {

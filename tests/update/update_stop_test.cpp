@@ -16,7 +16,7 @@
 #include "app/favourites.h"
 #include "app/update_server_setting.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
@@ -35,8 +35,8 @@ class UpdateStopTest : public UpdateServerTest {
     ResetUpdateStop();
     Run({program_tables::kSelectedLeagues,
          L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
-    GetLastChange();
-    SetLastChange(L"100");
+    GetLastChange(ProcessDatabase());
+    SetLastChange(ProcessDatabase(), L"100");
   }
 
   void TearDown() override {

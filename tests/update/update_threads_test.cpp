@@ -9,7 +9,7 @@
 
 #include "app/page_manager.h"
 #include "data/database.h"
-#include "data/settings.h"
+#include "league/settings.h"
 #include "pages/html.h"
 #include "pages/overview_page.h"
 #include "pages/page_window.h"
@@ -124,7 +124,7 @@ TEST_F(UpdateThreadsTest, PagesOpenWhileARunAppliesDocuments) {
   while (UpdateRunInProgress()) {
     const bool held = openings < kOpeningsWhileHeld;
     ASSERT_TRUE(Open(held && openings % 10 == 9 ? L"update" : PageOfOpening(openings)));
-    LoadLanguage();
+    LoadLanguage(ProcessDatabase());
     if (++openings == kOpeningsWhileHeld) servers_.ReleaseAll();
   }
   WaitForUpdateRun();

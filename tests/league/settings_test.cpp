@@ -1,4 +1,4 @@
-#include "data/settings.h"
+#include "league/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ struct TranslateCase {
 };
 
 TEST_F(TranslationTest, TranslatesIntoTheStoredLanguage) {
-  ASSERT_TRUE(SaveLanguage(L"german"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"german");
 
   const TranslateCase cases[] = {
@@ -72,7 +72,7 @@ TEST_F(TranslationTest, TranslatesIntoTheStoredLanguage) {
 }
 
 TEST_F(TranslationTest, WithoutALanguageRowEnglishMapsEveryWordToItself) {
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"english");
   const auto map = Translations();
   EXPECT_EQ(map->size(), 5u);
@@ -82,16 +82,16 @@ TEST_F(TranslationTest, WithoutALanguageRowEnglishMapsEveryWordToItself) {
 }
 
 TEST_F(TranslationTest, SavingDoesNotChangeTheActiveLanguageUntilItIsLoaded) {
-  ASSERT_TRUE(SaveLanguage(L"german"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   const auto before = Translations();
 
-  ASSERT_TRUE(SaveLanguage(L"english"));
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"english"));
   EXPECT_EQ(ActiveLanguage(), L"german");
   EXPECT_EQ(Translate(L"Games"), L"Spiele");
   EXPECT_EQ(Rows(L"SELECT value FROM settings WHERE name='language'"), 1);
 
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"english");
   EXPECT_EQ(Translate(L"Games"), L"Games");
   // A snapshot taken earlier keeps the map it was taken of.
@@ -99,8 +99,8 @@ TEST_F(TranslationTest, SavingDoesNotChangeTheActiveLanguageUntilItIsLoaded) {
 }
 
 TEST_F(TranslationTest, ALanguageWithoutAColumnLeavesTheMapEmpty) {
-  ASSERT_TRUE(SaveLanguage(L"french"));
-  EXPECT_FALSE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"french"));
+  EXPECT_FALSE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"french");
   EXPECT_TRUE(Translations()->empty());
   EXPECT_EQ(Translate(L"Games"), L"Games");
@@ -108,8 +108,8 @@ TEST_F(TranslationTest, ALanguageWithoutAColumnLeavesTheMapEmpty) {
 
 TEST_F(ProcessDatabaseTest, WithoutATranslationsTableTheMapStaysEmpty) {
   Run({kCreateSettings});
-  ASSERT_TRUE(SaveLanguage(L"german"));
-  EXPECT_FALSE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  EXPECT_FALSE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"german");
   EXPECT_TRUE(Translations()->empty());
 }
@@ -131,8 +131,8 @@ class KeywordTest : public TranslationTest, public ::testing::WithParamInterface
 
 TEST_P(KeywordTest, IsStoredButNotUsedAsAColumn) {
   const std::wstring keyword = GetParam();
-  ASSERT_TRUE(SaveLanguage(keyword));
-  EXPECT_FALSE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), keyword));
+  EXPECT_FALSE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), keyword);
   EXPECT_TRUE(Translations()->empty());
   EXPECT_EQ(Translate(L"Games"), L"Games");
@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(NotPlainIdentifiers, KeywordTest,
 
 TEST_F(ProcessDatabaseTest, GetLastChangeCreatesTheSettingsTable) {
   EXPECT_EQ(Rows(L"SELECT name, value FROM settings"), -1);
-  EXPECT_EQ(GetLastChange(), L"");
+  EXPECT_EQ(GetLastChange(ProcessDatabase()), L"");
   EXPECT_EQ(Rows(L"SELECT name, value FROM settings"), 0);
   // Later calls find the table and change nothing.
-  EXPECT_EQ(GetLastChange(), L"");
+  EXPECT_EQ(GetLastChange(ProcessDatabase()), L"");
   EXPECT_EQ(Rows(L"SELECT name, value FROM settings"), 0);
 }
 
@@ -167,10 +167,10 @@ class LastChangeTest : public ProcessDatabaseTest,
                        public ::testing::WithParamInterface<MarkCase> {};
 
 TEST_P(LastChangeTest, KeepsOneRowWithTheLastStorableMark) {
-  ASSERT_EQ(GetLastChange(), L"");
+  ASSERT_EQ(GetLastChange(ProcessDatabase()), L"");
   for (const std::wstring& mark : GetParam().marks)
-    EXPECT_TRUE(SetLastChange(mark));
-  EXPECT_EQ(GetLastChange(), GetParam().expected);
+    EXPECT_TRUE(SetLastChange(ProcessDatabase(), mark));
+  EXPECT_EQ(GetLastChange(ProcessDatabase()), GetParam().expected);
   EXPECT_EQ(Rows(L"SELECT value FROM settings WHERE name='lastchange'"),
             GetParam().expected.empty() ? 0 : 1);
 }
@@ -189,25 +189,53 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<MarkCase>);
 
 TEST_F(ProcessDatabaseTest, SaveLanguageStoresNothingWithoutTheSettingsTable) {
-  EXPECT_TRUE(SaveLanguage(L"german"));
+  EXPECT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
   EXPECT_EQ(Rows(L"SELECT value FROM settings"), -1);
 }
 
 TEST_F(ProcessDatabaseTest, SaveLanguageKeepsOneRow) {
   Run({kCreateSettings});
-  ASSERT_TRUE(SaveLanguage(L"german"));
-  ASSERT_TRUE(SaveLanguage(L"o'brien"));
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"o'brien"));
   EXPECT_EQ(Rows(L"SELECT value FROM settings WHERE name='language'"), 1);
-  EXPECT_FALSE(LoadLanguage());
+  EXPECT_FALSE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"o'brien");
+}
+
+// The settings are read from and written to the connection handed in: the process's
+// database, which has the same tables, is closed meanwhile and keeps its own rows.
+TEST_F(TranslationTest, SettingsGoToTheDatabaseTheyAreGiven) {
+  ASSERT_TRUE(CDatabase::Create(folder_.Wide("other.sdf")));
+  CDatabase other;
+  ASSERT_TRUE(other.Open(folder_.Wide("other.sdf")));
+  for (const std::wstring& sql :
+       {kCreateSettings, std::wstring(program_tables::kTranslations),
+        std::wstring(L"INSERT INTO translations (id, english, german) VALUES (1, 'Games', "
+                     L"'Partien')")}) {
+    ASSERT_TRUE(CRowset(other).Execute(sql)) << platform::ToUtf8(sql);
+  }
+  ProcessDatabase().Close();
+
+  EXPECT_EQ(GetLastChange(other), L"");
+  EXPECT_TRUE(SetLastChange(other, L"42"));
+  EXPECT_EQ(GetLastChange(other), L"42");
+  EXPECT_TRUE(SaveLanguage(other, L"german"));
+  EXPECT_TRUE(LoadLanguage(other));
+  EXPECT_EQ(ActiveLanguage(), L"german");
+  EXPECT_EQ(Translate(L"Games"), L"Partien");
+
+  ASSERT_TRUE(ProcessDatabase().Open(folder_.Wide("maindb.sdf")));
+  EXPECT_EQ(Rows(L"SELECT value FROM settings"), 0);
+  EXPECT_TRUE(LoadLanguage(ProcessDatabase()));
+  EXPECT_EQ(Translate(L"Games"), L"Games");
 }
 
 TEST(SettingsClosedDatabaseTest, EverythingGivesItsDefault) {
   ProcessDatabase().Close();
-  EXPECT_EQ(GetLastChange(), L"");
-  EXPECT_TRUE(SetLastChange(L"mark"));
-  EXPECT_TRUE(SaveLanguage(L"german"));
-  EXPECT_FALSE(LoadLanguage());
+  EXPECT_EQ(GetLastChange(ProcessDatabase()), L"");
+  EXPECT_TRUE(SetLastChange(ProcessDatabase(), L"mark"));
+  EXPECT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  EXPECT_FALSE(LoadLanguage(ProcessDatabase()));
   EXPECT_EQ(ActiveLanguage(), L"english");
   EXPECT_TRUE(Translations()->empty());
   EXPECT_EQ(Translate(L"Games"), L"Games");
@@ -216,8 +244,8 @@ TEST(SettingsClosedDatabaseTest, EverythingGivesItsDefault) {
 // A reload on one thread while another translates: the reader must only ever see a whole
 // map, never one that is being rebuilt.
 TEST_F(TranslationTest, ReloadingNeverShowsAHalfBuiltMap) {
-  ASSERT_TRUE(SaveLanguage(L"german"));
-  ASSERT_TRUE(LoadLanguage());
+  ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"german"));
+  ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
 
   std::atomic<bool> done{false};
   std::atomic<int> wrong{0};
@@ -228,7 +256,7 @@ TEST_F(TranslationTest, ReloadingNeverShowsAHalfBuiltMap) {
     }
   });
   for (int i = 0; i < 200; ++i)
-    EXPECT_TRUE(LoadLanguage());
+    EXPECT_TRUE(LoadLanguage(ProcessDatabase()));
   done = true;
   reader.join();
   EXPECT_EQ(wrong.load(), 0);

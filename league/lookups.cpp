@@ -1,4 +1,4 @@
-#include "data/lookups.h"
+#include "league/lookups.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>  // wide-character format strings
@@ -21,8 +21,8 @@ bool HasRows(CRowset& rowset, const std::wstring& sql) {
 }
 
 // The named integer of the statement's first row, or fallback when it has no row.
-int FirstInt(const std::wstring& sql, const wchar_t* column, int fallback) {
-  CRowset rowset;
+int FirstInt(CDatabase& database, const std::wstring& sql, const wchar_t* column, int fallback) {
+  CRowset rowset(database);
   int value = fallback;
   if (!HasRows(rowset, sql)) return value;
   if (rowset.FirstRow() != S_OK) return value;
@@ -31,8 +31,8 @@ int FirstInt(const std::wstring& sql, const wchar_t* column, int fallback) {
 }
 
 // The name column of the statement's first row, or the empty text.
-std::wstring FirstName(const std::wstring& sql) {
-  CRowset rowset;
+std::wstring FirstName(CDatabase& database, const std::wstring& sql) {
+  CRowset rowset(database);
   if (!HasRows(rowset, sql)) return {};
   if (rowset.FirstRow() != S_OK) return {};
   const wchar_t* name = rowset.TextOf(L"name");
@@ -46,38 +46,42 @@ std::wstring WithinTheHorizon() {
 
 // The last (highest) matchday of a season whose games all lie before today; 0 while a game of
 // the season is dated today or later, when it has no games, or when it cannot be told.
-int LastMatchdayOfFinishedSeason(int league, int season) {
+int LastMatchdayOfFinishedSeason(CDatabase& database, int league, int season) {
   const std::wstring games =
       fmt::sprintf(L"FROM games WHERE league=%d AND season=%d", league, season);
   const int later = FirstInt(
-      fmt::sprintf(L"SELECT COUNT(id) AS later %s AND date>='%s'", games, Today()), L"later", -1);
+      database, fmt::sprintf(L"SELECT COUNT(id) AS later %s AND date>='%s'", games, Today()),
+      L"later", -1);
   if (later != 0) return 0;
-  return FirstInt(L"SELECT MAX(day) AS day " + games, L"day", 0);
+  return FirstInt(database, L"SELECT MAX(day) AS day " + games, L"day", 0);
 }
 
 }  // namespace
 
-int CurrentSeason(int league) {
+int CurrentSeason(CDatabase& database, int league) {
   const std::wstring games = fmt::sprintf(L"FROM games WHERE league=%d", league);
   // MAX and MIN of no rows read as 0, which is no season.
-  int season = FirstInt(L"SELECT MAX(season) AS season " + games + L" AND " + WithinTheHorizon(),
-                        L"season", 0);
-  if (season == 0) season = FirstInt(L"SELECT MIN(season) AS season " + games, L"season", 0);
+  int season =
+      FirstInt(database, L"SELECT MAX(season) AS season " + games + L" AND " + WithinTheHorizon(),
+               L"season", 0);
+  if (season == 0)
+    season = FirstInt(database, L"SELECT MIN(season) AS season " + games, L"season", 0);
   return season != 0 ? season : DefaultSeason;
 }
 
-int LeagueOfTeam(int team) {
+int LeagueOfTeam(CDatabase& database, int team) {
   const std::wstring games =
       fmt::sprintf(L"SELECT league FROM games WHERE (teamh=%d OR teamg=%d)", team, team);
   const int league = FirstInt(
-      games + L" AND " + WithinTheHorizon() + L" ORDER BY season DESC, league ASC", L"league", 0);
+      database, games + L" AND " + WithinTheHorizon() + L" ORDER BY season DESC, league ASC",
+      L"league", 0);
   if (league != 0) return league;
-  return FirstInt(games + L" ORDER BY season ASC, league ASC", L"league", 0);
+  return FirstInt(database, games + L" ORDER BY season ASC, league ASC", L"league", 0);
 }
 
-int CurrentMatchday(int league, int season) {
+int CurrentMatchday(CDatabase& database, int league, int season) {
   const std::wstring today = Today();
-  CRowset rowset;
+  CRowset rowset(database);
   const std::wstring recent = fmt::sprintf(
       L"SELECT day FROM games WHERE league=%d AND season=%d AND date>=dateadd(day,-4,'%s') AND "
       L"date <='%s' ORDER BY date DESC",
@@ -91,13 +95,13 @@ int CurrentMatchday(int league, int season) {
     if (rowset.FirstRow() == S_OK) rowset.IntOf(L"day", day);
     return day;
   }
-  const int last = LastMatchdayOfFinishedSeason(league, season);
+  const int last = LastMatchdayOfFinishedSeason(database, league, season);
   return last > 0 ? last : day;
 }
 
-int CurrentTableDay(int league, int season) {
-  const int day = CurrentMatchday(league, season);
-  CRowset rowset;
+int CurrentTableDay(CDatabase& database, int league, int season) {
+  const int day = CurrentMatchday(database, league, season);
+  CRowset rowset(database);
   const bool ran = rowset.Execute(fmt::sprintf(
       L"SELECT id FROM tables WHERE league=%d AND season=%d AND day=%d", league, season, day));
   // A failed statement keeps the day: only a table known to lack the rows steps back.
@@ -105,22 +109,24 @@ int CurrentTableDay(int league, int season) {
   return day;
 }
 
-std::wstring LeagueName(int league) {
-  return FirstName(fmt::sprintf(L"SELECT name FROM leagues where id=%d", league));
+std::wstring LeagueName(CDatabase& database, int league) {
+  return FirstName(database, fmt::sprintf(L"SELECT name FROM leagues where id=%d", league));
 }
 
-std::wstring TeamName(int team) {
-  return FirstName(fmt::sprintf(L"SELECT name FROM teams where id=%d", team));
+std::wstring TeamName(CDatabase& database, int team) {
+  return FirstName(database, fmt::sprintf(L"SELECT name FROM teams where id=%d", team));
 }
 
-int HomeLeagueOfTeam(int team, int season) {
+int HomeLeagueOfTeam(CDatabase& database, int team, int season) {
   return FirstInt(
+      database,
       fmt::sprintf(L"SELECT league FROM games WHERE teamh=%d AND season=%d", team, season),
       L"league", 0);
 }
 
-int TablePosition(int team, int matchday, int season) {
+int TablePosition(CDatabase& database, int team, int matchday, int season) {
   return FirstInt(
+      database,
       fmt::sprintf(L"SELECT position FROM tables WHERE team=%d AND day=%d AND season=%d", team,
                    matchday, season),
       L"position", 0);

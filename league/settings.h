@@ -5,9 +5,9 @@
 // keyword and the matching column of the translations table into memory; Translate then
 // turns an English word into the active language. The language and its map are replaced as
 // a whole by each LoadLanguage, so Translate and ActiveLanguage may be called from any thread
-// at any time, also while another thread reloads. Every function runs its statements on
-// ProcessDatabase(); with the database closed they give their defaults (the empty mark,
-// "english", an empty map).
+// at any time, also while another thread reloads. The functions that read or write the
+// settings run their statements on the database they are given; with that database closed
+// they give their defaults (the empty mark, "english", an empty map).
 #pragma once
 
 #include <functional>
@@ -16,26 +16,28 @@
 #include <string>
 #include <string_view>
 
+class CDatabase;
+
 // English word -> its translation (possibly empty), compared exactly and case-sensitively.
 using TranslationMap = std::map<std::wstring, std::wstring, std::less<>>;
 
 // The stored last-change mark, or the empty text. Creates the settings table when it is
 // missing.
-std::wstring GetLastChange();
+std::wstring GetLastChange(CDatabase& database);
 
 // Stores the mark (inserting its row when there is none). A mark longer than the value
 // column holds is not stored, and the previous one stays. Returns true.
-bool SetLastChange(const std::wstring& mark);
+bool SetLastChange(CDatabase& database, const std::wstring& mark);
 
 // Makes the stored language keyword active ("english" when none is stored) and reads its
 // translations. False when they could not be read: no translations table, no column of
 // that name, or a keyword that is not a plain identifier (then no statement uses it). The
 // map is then empty and every word stays in English.
-bool LoadLanguage();
+bool LoadLanguage(CDatabase& database);
 
 // Stores the keyword as the language setting; nothing is stored while the settings table
 // does not exist. Does not change the active language. Returns true.
-bool SaveLanguage(const std::wstring& keyword);
+bool SaveLanguage(CDatabase& database, const std::wstring& keyword);
 
 // The word in the active language, or the word itself when it has no translation or an
 // empty one.

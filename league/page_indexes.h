@@ -7,7 +7,8 @@
 // for a table it has just made, start-up for every table of a database made before the indexes
 // existed. An index whose table or columns do not exist (yet), or that cannot be made now (a
 // lock, a read-only file), is simply not there: the statements give the same rows without it,
-// only slower, and the next start-up tries again.
+// only slower, and the next start-up tries again. OpenLeagueDatabase is that start-up's opening
+// of the user's database.
 #pragma once
 
 #include <span>
@@ -27,3 +28,8 @@ std::span<const PageIndex> PageIndexes();
 // Makes the missing indexes of table (of every table when table is empty) on database. Returns
 // how many of them are in place afterwards, made now or before.
 int EnsurePageIndexes(CDatabase& database, std::wstring_view table = {});
+
+// Opens the user's database into database (OpenDatabase, data/bootstrap.h) and, when it is open,
+// makes its missing indexes: a database filled by an older update has its tables without them.
+// True when the database is open, whether or not the indexes could be made.
+bool OpenLeagueDatabase(CDatabase& database);

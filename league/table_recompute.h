@@ -8,13 +8,15 @@
 // before it. The tie-break between teams level on points, goal difference and goals
 // scored is their name, as in the sample data.
 //
-// The statements run on ProcessDatabase(), on the calling thread; a caller that needs the
-// whole change or none of it runs this inside a CTransaction.
+// The statements run on the database given, on the calling thread; a caller that needs the
+// whole change or none of it runs this inside a CTransaction on that database.
 #pragma once
+
+class CDatabase;
 
 // False when a statement failed (some rows may have been updated by then); true otherwise,
 // also when the league's season has no standings rows to follow.
-bool RecomputeTables(int league, int season, int fromDay);
+bool RecomputeTables(CDatabase& database, int league, int season, int fromDay);
 
 // The same for the league, season and matchday of a game; false when the game is not found.
-bool RecomputeTablesOfGame(int game);
+bool RecomputeTablesOfGame(CDatabase& database, int game);

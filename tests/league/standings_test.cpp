@@ -1,4 +1,4 @@
-#include "data/standings.h"
+#include "league/standings.h"
 
 #include <gtest/gtest.h>
 

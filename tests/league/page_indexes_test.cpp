@@ -1,7 +1,7 @@
 // The pages' indexes: made on the tables as an update creates them, left out without harm where
 // a table or a column is missing or the database cannot be written, and made by start-up on a
 // database that has none yet.
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "data/bootstrap.h"
 #include "data/database.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
@@ -116,7 +115,7 @@ TEST_F(PageIndexesTest, StartUpMakesThemOnADatabaseThatHasNoneAndStartsEvenWhenI
     LockHolder other(user);
     ASSERT_TRUE(other.Hold());
     const ShortBusyWait shortWait;
-    EXPECT_TRUE(OpenDatabase());
+    EXPECT_TRUE(OpenLeagueDatabase(ProcessDatabase()));
     EXPECT_EQ(Rows(L"SELECT id FROM games WHERE league=1 AND season=2007 AND day=1"), 1);
     ProcessDatabase().Close();
   }
@@ -126,7 +125,7 @@ TEST_F(PageIndexesTest, StartUpMakesThemOnADatabaseThatHasNoneAndStartsEvenWhenI
     EXPECT_EQ(PageIndexNames(other), Names{});
   }
 
-  EXPECT_TRUE(OpenDatabase());
+  EXPECT_TRUE(OpenLeagueDatabase(ProcessDatabase()));
   EXPECT_EQ(PageIndexNames(), kEveryIndex);
   platform::SetExecutablePathForTesting(std::nullopt);
 }

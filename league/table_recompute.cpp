@@ -1,4 +1,4 @@
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "data/column_values.h"
 #include "data/database.h"
-#include "data/standings.h"
+#include "league/column_values.h"
+#include "league/standings.h"
 #include "platform/text.h"
 
 namespace {
@@ -69,8 +69,8 @@ bool SameFigures(const StoredRow& a, const StoredRow& b) {
          std::tie(b.position, b.dev, b.games, b.wins, b.draws, b.losses, b.goals, b.diff, b.points);
 }
 
-bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
-  CRowset rowset;
+bool ReadGames(CDatabase& database, int league, int season, std::vector<StandingsGame>& games) {
+  CRowset rowset(database);
   if (!rowset.Execute(
           fmt::sprintf(L"SELECT day, teamh, teamg, result FROM games WHERE league=%d AND season=%d",
                        league, season)))
@@ -87,8 +87,8 @@ bool ReadGames(int league, int season, std::vector<StandingsGame>& games) {
 }
 
 // The names of every team that has a row in the season, for the tie-break.
-bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
-  CRowset rowset;
+bool ReadTeams(CDatabase& database, int league, int season, std::vector<StandingsTeam>& teams) {
+  CRowset rowset(database);
   if (!rowset.Execute(fmt::sprintf(
           L"SELECT DISTINCT team, name FROM tables, teams WHERE teams.id = tables.team AND "
           L"league=%d AND season=%d",
@@ -101,9 +101,9 @@ bool ReadTeams(int league, int season, std::vector<StandingsTeam>& teams) {
 }
 
 // The season's stored rows of every matchday from fromDay on, keyed by matchday and team.
-bool ReadTables(int league, int season, int fromDay,
+bool ReadTables(CDatabase& database, int league, int season, int fromDay,
                 std::map<std::pair<int, int>, StoredRow>& rows) {
-  CRowset rowset;
+  CRowset rowset(database);
   if (!rowset.Execute(fmt::sprintf(
           L"SELECT id, day, team, position, dev, games, wins, draws, looses, goals, diff, points "
           L"FROM tables WHERE league=%d AND season=%d AND day>=%d",
@@ -138,7 +138,7 @@ std::wstring Column(const wchar_t* name, std::span<const StoredRow> rows,
   return sql + L" END";
 }
 
-bool Store(std::span<const StoredRow> rows) {
+bool Store(CDatabase& database, std::span<const StoredRow> rows) {
   const auto number = [](std::int64_t value) { return fmt::format(L"{}", value); };
   const auto text = [](const std::wstring& value) { return L"'" + value + L"'"; };
   std::wstring sql = L"UPDATE tables SET ";
@@ -154,19 +154,20 @@ bool Store(std::span<const StoredRow> rows) {
   sql += L" WHERE id IN (";
   for (std::size_t i = 0; i < rows.size(); ++i)
     sql += (i == 0 ? L"" : L",") + number(rows[i].id);
-  CRowset rowset;
+  CRowset rowset(database);
   return rowset.Execute(sql + L")");
 }
 
 }  // namespace
 
-bool RecomputeTables(int league, int season, int fromDay) {
+bool RecomputeTables(CDatabase& database, int league, int season, int fromDay) {
   std::vector<StandingsGame> games;
   std::map<std::pair<int, int>, StoredRow> stored;
   std::vector<StandingsTeam> teams;
-  if (!ReadTables(league, season, fromDay, stored)) return false;
+  if (!ReadTables(database, league, season, fromDay, stored)) return false;
   if (stored.empty()) return true;
-  if (!ReadTeams(league, season, teams) || !ReadGames(league, season, games)) return false;
+  if (!ReadTeams(database, league, season, teams) || !ReadGames(database, league, season, games))
+    return false;
   std::vector<StoredRow> changed;
   for (const Standings& table : ComputeStandings(teams, games)) {
     if (table.day < fromDay) continue;
@@ -179,16 +180,16 @@ bool RecomputeTables(int league, int season, int fromDay) {
   }
   for (std::size_t from = 0; from < changed.size(); from += kRowsPerStatement) {
     const std::size_t count = std::min(kRowsPerStatement, changed.size() - from);
-    if (!Store(std::span<const StoredRow>(changed).subspan(from, count))) return false;
+    if (!Store(database, std::span<const StoredRow>(changed).subspan(from, count))) return false;
   }
   return true;
 }
 
-bool RecomputeTablesOfGame(int game) {
-  CRowset rowset;
+bool RecomputeTablesOfGame(CDatabase& database, int game) {
+  CRowset rowset(database);
   if (!rowset.Execute(fmt::sprintf(L"SELECT league, season, day FROM games WHERE id=%d", game)) ||
       rowset.FirstRow() != S_OK)
     return false;
-  return RecomputeTables(ColumnInt(rowset, L"league"), ColumnInt(rowset, L"season"),
+  return RecomputeTables(database, ColumnInt(rowset, L"league"), ColumnInt(rowset, L"season"),
                          ColumnInt(rowset, L"day"));
 }

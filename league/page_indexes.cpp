@@ -1,8 +1,9 @@
-#include "data/page_indexes.h"
+#include "league/page_indexes.h"
 
 #include <array>
 #include <string>
 
+#include "data/bootstrap.h"
 #include "data/database.h"
 
 namespace {
@@ -49,4 +50,10 @@ int EnsurePageIndexes(CDatabase& database, std::wstring_view table) {
     }
   }
   return inPlace;
+}
+
+bool OpenLeagueDatabase(CDatabase& database) {
+  if (!OpenDatabase(database)) return false;
+  EnsurePageIndexes(database);
+  return true;
 }

@@ -1,4 +1,4 @@
-#include "data/server_address.h"
+#include "platform/server_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/lookups.h"
+#include "league/lookups.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -10,6 +10,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
@@ -87,7 +88,7 @@ TEST_P(CurrentMatchdayTest, PicksTheRecentOrTheComingGame) {
   platform::SetFixedLocalTime(GetParam().today);
   for (const Game& game : GetParam().games)
     AddGame(game);
-  EXPECT_EQ(CurrentMatchday(1, 2007), GetParam().expected);
+  EXPECT_EQ(CurrentMatchday(ProcessDatabase(), 1, 2007), GetParam().expected);
 }
 
 const SYSTEMTIME kSaturday = At(2007, 3, 17, 15);
@@ -204,7 +205,7 @@ TEST_P(CurrentSeasonTest, IsTheLatestBegunWithinSixtyDays) {
   platform::SetFixedLocalTime(kJuneFirst);
   for (const Game& game : GetParam().games)
     AddGame(game);
-  EXPECT_EQ(CurrentSeason(1), GetParam().expected);
+  EXPECT_EQ(CurrentSeason(ProcessDatabase(), 1), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +254,7 @@ TEST_P(LeagueOfTeamTest, IsTheLeagueOfTheTeamsLatestBegunSeason) {
   AddGame({9, 2027, 1, L"2026-6-5"}, 6, 7);  // other teams never count
   for (const TeamGame& g : GetParam().games)
     AddGame(g.game, g.home ? 5 : 6, g.home ? 6 : 5);
-  EXPECT_EQ(LeagueOfTeam(5), GetParam().expected);
+  EXPECT_EQ(LeagueOfTeam(ProcessDatabase(), 5), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,7 +301,7 @@ TEST_P(CurrentTableDayTest, StepsBackOnceWhenTheCurrentTableIsMissing) {
   AddTableRow(2, 2007, c.currentDay, 1, 1);
   AddTableRow(1, 2006, c.currentDay, 1, 1);
   if (!c.tablesExist) Run({L"DROP TABLE tables"});
-  EXPECT_EQ(CurrentTableDay(1, 2007), c.expected);
+  EXPECT_EQ(CurrentTableDay(ProcessDatabase(), 1, 2007), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,49 +319,87 @@ TEST_F(LookupTest, NamesOfLeaguesAndTeams) {
        L"INSERT INTO leagues (id, name) VALUES (3, NULL);",
        L"INSERT INTO teams (id, name, country) VALUES (1, 'North FC', 1);",
        L"INSERT INTO teams (id, name, country) VALUES (2, '\u00dcber S\u00fcd', 1);"});
-  EXPECT_EQ(LeagueName(1), L"Premier Division");
-  EXPECT_EQ(LeagueName(2), L"Ligue 'A'");
-  EXPECT_EQ(LeagueName(3), L"");
-  EXPECT_EQ(LeagueName(99), L"");
-  EXPECT_EQ(LeagueName(0), L"");
-  EXPECT_EQ(TeamName(1), L"North FC");
-  EXPECT_EQ(TeamName(2), L"\u00dcber S\u00fcd");
-  EXPECT_EQ(TeamName(-1), L"");
-  EXPECT_EQ(TeamName(99), L"");
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 1), L"Premier Division");
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 2), L"Ligue 'A'");
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 3), L"");
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 99), L"");
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 0), L"");
+  EXPECT_EQ(TeamName(ProcessDatabase(), 1), L"North FC");
+  EXPECT_EQ(TeamName(ProcessDatabase(), 2), L"\u00dcber S\u00fcd");
+  EXPECT_EQ(TeamName(ProcessDatabase(), -1), L"");
+  EXPECT_EQ(TeamName(ProcessDatabase(), 99), L"");
 }
 
 TEST_F(LookupTest, HomeLeagueOfTeam) {
   AddGame({3, 2007, 1, L"2007-3-10"}, 5, 6);
   AddGame({4, 2006, 1, L"2006-3-10"}, 5, 7);
-  EXPECT_EQ(HomeLeagueOfTeam(5, 2007), 3);
-  EXPECT_EQ(HomeLeagueOfTeam(5, 2006), 4);
-  EXPECT_EQ(HomeLeagueOfTeam(5, 2005), 0);
-  EXPECT_EQ(HomeLeagueOfTeam(6, 2007), 0);  // plays only away
-  EXPECT_EQ(HomeLeagueOfTeam(9, 2007), 0);
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 5, 2007), 3);
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 5, 2006), 4);
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 5, 2005), 0);
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 6, 2007), 0);  // plays only away
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 9, 2007), 0);
 }
 
 TEST_F(LookupTest, TablePosition) {
   AddTableRow(1, 2007, 5, 3, 7);
   AddTableRow(1, 2007, 6, 3, 2);
   AddTableRow(1, 2006, 5, 3, 11);
-  EXPECT_EQ(TablePosition(3, 5, 2007), 7);
-  EXPECT_EQ(TablePosition(3, 6, 2007), 2);
-  EXPECT_EQ(TablePosition(3, 5, 2006), 11);
-  EXPECT_EQ(TablePosition(5, 3, 2007), 0);  // team and matchday swapped
-  EXPECT_EQ(TablePosition(3, 7, 2007), 0);
-  EXPECT_EQ(TablePosition(4, 5, 2007), 0);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 3, 5, 2007), 7);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 3, 6, 2007), 2);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 3, 5, 2006), 11);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 5, 3, 2007), 0);  // team and matchday swapped
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 3, 7, 2007), 0);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 4, 5, 2007), 0);
+}
+
+// Every lookup reads the connection it is handed, never the process's: here the process's
+// database holds a league of its own, and then is closed.
+TEST_F(LookupTest, EachLookupReadsTheDatabaseItIsGiven) {
+  AddGame({1, 2007, 4, L"2007-3-17"}, 1, 2);
+  AddTableRow(1, 2007, 4, 1, 9);
+  Run({L"INSERT INTO leagues (id, name) VALUES (1, 'Process League');",
+       L"INSERT INTO teams (id, name, country) VALUES (1, 'Process FC', 1);"});
+  ASSERT_TRUE(CDatabase::Create(folder_.Wide("other.sdf")));
+  CDatabase other;
+  ASSERT_TRUE(other.Open(folder_.Wide("other.sdf")));
+  const std::vector<std::wstring> statements = {
+      program_tables::kGames,
+      program_tables::kTables,
+      program_tables::kLeagues,
+      program_tables::kTeams,
+      L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+      L"(1, 5, 2006, 7, 1, 2, '2007-3-16');",
+      L"INSERT INTO tables (id, league, season, day, team, position) VALUES "
+      L"(1, 5, 2006, 7, 1, 3);",
+      L"INSERT INTO leagues (id, name) VALUES (5, 'Other League');",
+      L"INSERT INTO teams (id, name, country) VALUES (1, 'Other FC', 1);"};
+  for (const std::wstring& sql : statements)
+    ASSERT_TRUE(CRowset(other).Execute(sql)) << platform::ToUtf8(sql);
+
+  for (const bool processOpen : {true, false}) {
+    SCOPED_TRACE(processOpen ? "process database open" : "process database closed");
+    if (!processOpen) ProcessDatabase().Close();
+    EXPECT_EQ(CurrentSeason(other, 5), 2006);
+    EXPECT_EQ(LeagueOfTeam(other, 2), 5);
+    EXPECT_EQ(CurrentMatchday(other, 5, 2006), 7);
+    EXPECT_EQ(CurrentTableDay(other, 5, 2006), 7);
+    EXPECT_EQ(LeagueName(other, 5), L"Other League");
+    EXPECT_EQ(TeamName(other, 1), L"Other FC");
+    EXPECT_EQ(HomeLeagueOfTeam(other, 1, 2006), 5);
+    EXPECT_EQ(TablePosition(other, 1, 7, 2006), 3);
+  }
 }
 
 TEST(LookupClosedDatabaseTest, EverythingGivesItsDefault) {
   ProcessDatabase().Close();
-  EXPECT_EQ(CurrentSeason(1), 2007);
-  EXPECT_EQ(LeagueOfTeam(1), 0);
-  EXPECT_EQ(CurrentMatchday(1, 2007), 1);
-  EXPECT_EQ(CurrentTableDay(1, 2007), 1);
-  EXPECT_EQ(LeagueName(1), L"");
-  EXPECT_EQ(TeamName(1), L"");
-  EXPECT_EQ(HomeLeagueOfTeam(1, 2007), 0);
-  EXPECT_EQ(TablePosition(1, 1, 2007), 0);
+  EXPECT_EQ(CurrentSeason(ProcessDatabase(), 1), 2007);
+  EXPECT_EQ(LeagueOfTeam(ProcessDatabase(), 1), 0);
+  EXPECT_EQ(CurrentMatchday(ProcessDatabase(), 1, 2007), 1);
+  EXPECT_EQ(CurrentTableDay(ProcessDatabase(), 1, 2007), 1);
+  EXPECT_EQ(LeagueName(ProcessDatabase(), 1), L"");
+  EXPECT_EQ(TeamName(ProcessDatabase(), 1), L"");
+  EXPECT_EQ(HomeLeagueOfTeam(ProcessDatabase(), 1, 2007), 0);
+  EXPECT_EQ(TablePosition(ProcessDatabase(), 1, 1, 2007), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "data/settings.h"
+#include "league/settings.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>  // wide-character format strings
@@ -46,8 +46,8 @@ std::wstring TextOrEmpty(const wchar_t* text) {
 
 // Fills state with the stored keyword and its translations; false when the translations
 // could not be read.
-bool ReadLanguage(LanguageState& state) {
-  CRowset rowset;
+bool ReadLanguage(CDatabase& database, LanguageState& state) {
+  CRowset rowset(database);
   if (rowset.Execute(L"SELECT value FROM settings WHERE name='language'")) {
     const DWORD count = rowset.RowCount();
     const HRESULT status = rowset.FirstRow();
@@ -68,8 +68,8 @@ bool ReadLanguage(LanguageState& state) {
 
 }  // namespace
 
-std::wstring GetLastChange() {
-  CRowset rowset;
+std::wstring GetLastChange(CDatabase& database) {
+  CRowset rowset(database);
   // The table has no id column, so this probe fails even when the table exists; the CREATE
   // TABLE then fails harmlessly.
   if (!rowset.Execute(L"SELECT * FROM settings WHERE id=0;")) {
@@ -80,9 +80,9 @@ std::wstring GetLastChange() {
   return TextOrEmpty(rowset.TextOf(L"value"));
 }
 
-bool SetLastChange(const std::wstring& mark) {
+bool SetLastChange(CDatabase& database, const std::wstring& mark) {
   const std::wstring value = SqlQuoted(mark);
-  CRowset rowset;
+  CRowset rowset(database);
   rowset.Execute(L"SELECT * FROM settings WHERE name='lastchange';");
   if (rowset.RowCount() == 0) {
     rowset.Execute(
@@ -92,16 +92,16 @@ bool SetLastChange(const std::wstring& mark) {
   return true;
 }
 
-bool LoadLanguage() {
+bool LoadLanguage(CDatabase& database) {
   auto state = std::make_shared<LanguageState>();
-  const bool read = ReadLanguage(*state);
+  const bool read = ReadLanguage(database, *state);
   Active().Replace(std::move(state));
   return read;
 }
 
-bool SaveLanguage(const std::wstring& keyword) {
+bool SaveLanguage(CDatabase& database, const std::wstring& keyword) {
   const std::wstring value = SqlQuoted(keyword);
-  CRowset rowset;
+  CRowset rowset(database);
   if (!rowset.Execute(L"SELECT value FROM settings WHERE name='language';")) return true;
   if (rowset.RowCount() != 0) {
     rowset.Execute(fmt::sprintf(L"UPDATE settings SET value='%s' WHERE name='language';", value));

@@ -1,6 +1,6 @@
 // The standings rows following the games again after a result changed: which rows change, to
 // what, and which never do.
-#include "data/table_recompute.h"
+#include "league/table_recompute.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ const std::vector<std::string> kStaleDay = {"1 0 0 0 0 0 0 0:0 0 0", "2 0 0 0 0 
                                             "3 0 0 0 0 0 0 0:0 0 0", "4 0 0 0 0 0 0 0:0 0 0"};
 
 TEST_F(TableRecomputeTest, TheMatchdayAndLaterOnesFollowTheGamesEarlierOnesStay) {
-  ASSERT_TRUE(RecomputeTables(1, 2007, 2));
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 2));
 
   EXPECT_EQ(Rows(1, 2007, 1), kStaleDay) << "before the matchday: untouched";
   // Day 2: Cottbus 4 points ahead of Aachen 3, Duisburg 1, Bochum 0. Against day 1 (Aachen,
@@ -94,11 +94,27 @@ TEST_F(TableRecomputeTest, TheMatchdayAndLaterOnesFollowTheGamesEarlierOnesStay)
   EXPECT_EQ(Rows(1, 2006, 3), std::vector<std::string>{kStaleDay[0]}) << "another season";
 }
 
+TEST_F(TableRecomputeTest, TheRecountRunsOnTheConnectionItIsGiven) {
+  // The process's connection closed, another one on the same file: the recount reads and writes
+  // through that one alone.
+  ProcessDatabase().Close();
+  {
+    CDatabase other;
+    ASSERT_TRUE(other.Open(folder_.Wide("maindb.sdf")));
+    ASSERT_TRUE(RecomputeTablesOfGame(other, 6));
+  }
+  ASSERT_TRUE(ProcessDatabase().Open(folder_.Wide("maindb.sdf")));
+  EXPECT_EQ(Rows(1, 2007, 2), kStaleDay) << "before the game's matchday: untouched";
+  EXPECT_EQ(Rows(1, 2007, 3),
+            (std::vector<std::string>{"1 3 -1 2 1 0 1 2:1 1 3", "2 2 2 2 1 0 1 3:2 1 3",
+                                      "3 1 0 3 1 1 1 2:4 -2 4", "4 4 -1 1 0 1 0 1:1 0 1"}));
+}
+
 TEST_F(TableRecomputeTest, RowsAreNeverInsertedOrDeleted) {
   Run({L"DELETE FROM tables WHERE league=1 AND season=2007 AND day=3 AND team=4"});
   const int before = ProcessDatabaseTest::Rows(L"SELECT id FROM tables");
 
-  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
   EXPECT_EQ(ProcessDatabaseTest::Rows(L"SELECT id FROM tables"), before);
   EXPECT_EQ(Rows(1, 2007, 3).size(), 3u) << "the missing row stays missing";
   EXPECT_EQ(Rows(1, 2007, 3)[0], "1 3 -1 2 1 0 1 2:1 1 3");
@@ -114,30 +130,30 @@ TEST_F(TableRecomputeTest, OnlyRowsWhoseFiguresDifferAreWritten) {
     if (!statement.starts_with(L"UPDATE") || ids == std::wstring_view::npos) return;
     updates += 1 + static_cast<int>(std::count(statement.begin() + ids, statement.end(), L','));
   });
-  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
   EXPECT_EQ(updates, 12);
   updates = 0;
-  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
   EXPECT_EQ(updates, 0);
 
   Run({L"UPDATE games SET result='0:4' WHERE id=6"});
   updates = 0;
-  ASSERT_TRUE(RecomputeTablesOfGame(6));
+  ASSERT_TRUE(RecomputeTablesOfGame(ProcessDatabase(), 6));
   EXPECT_EQ(updates, 4) << "day 3 only, where every position moved";
   ProcessDatabase().SetStatementObserver({});
   EXPECT_EQ(Rows(1, 2007, 3)[3], "4 3 0 1 0 1 0 1:1 0 1");
 }
 
 TEST_F(TableRecomputeTest, ASeasonWithoutRowsHasNothingToFollow) {
-  EXPECT_TRUE(RecomputeTables(1, 2010, 1));
-  EXPECT_TRUE(RecomputeTables(7, 2007, 1));
+  EXPECT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2010, 1));
+  EXPECT_TRUE(RecomputeTables(ProcessDatabase(), 7, 2007, 1));
 }
 
 TEST_F(TableRecomputeTest, FailsWhenTheGameOrTheTablesCannotBeRead) {
-  EXPECT_FALSE(RecomputeTablesOfGame(99)) << "no such game";
+  EXPECT_FALSE(RecomputeTablesOfGame(ProcessDatabase(), 99)) << "no such game";
   Run({L"DROP TABLE tables"});
-  EXPECT_FALSE(RecomputeTables(1, 2007, 1));
-  EXPECT_FALSE(RecomputeTablesOfGame(1));
+  EXPECT_FALSE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
+  EXPECT_FALSE(RecomputeTablesOfGame(ProcessDatabase(), 1));
 }
 
 // A season in progress: matchday 4 has only games to come, and its table counts the results
@@ -147,7 +163,7 @@ TEST_F(TableRecomputeTest, AMatchdayOfGamesToComeFollowsTheResultsBeforeIt) {
        L"INSERT INTO games VALUES (8, 1, 2007, 4, 3, 4, '')"});
   for (int team = 1; team <= 4; ++team)
     Run({Stale(300 + team, 1, 2007, 4, team)});
-  ASSERT_TRUE(RecomputeTables(1, 2007, 1));
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
   std::vector<std::string> expected = Rows(1, 2007, 3);
   for (std::string& row : expected) {
     // "team position dev ...": the same figures with no move since matchday 3.
