@@ -174,23 +174,26 @@ TEST(ImportIds, AMovedGameKeepsItsIdAndANewResultChangesOnlyItsRowsFromItsMatchd
   const std::vector<Row> games = Rows(before.documents.at("games-5-2026.txt"));
   ASSERT_EQ(games.size(), 6u);
 
-  // B - D moved from matchday 3 to the front of the file, as a detailed file writes a moved
-  // game under a heading of its own.
+  // B - D moved from matchday 3 to a weekday of matchday 2.
   std::string early = season("", "");
   early.erase(early.find("    B  v  D"), std::string("    B  v  D").size());
-  early.insert(early.find("\xE2\x96\xAA Matchday 2"),
-               "\xE2\x96\xAA Matchday 3\n  Tue Aug 19 2025\n    B  v  D\n");
+  early.insert(early.find("\xE2\x96\xAA Matchday 3"), "  Wed Aug 27 2025\n    B  v  D\n");
   const Imported movedOnce = Import({{"es.txt", early, 0}});
   ASSERT_TRUE(movedOnce.ok) << movedOnce.error;
   std::map<std::string, Row> byId;
   for (const Row& row : Rows(movedOnce.documents.at("games-5-2026.txt")))
     byId[row[0]] = row;
   ASSERT_EQ(byId.size(), 6u);
+  int movedRows = 0;
   for (const Row& row : games) {
     ASSERT_EQ(byId.count(row[0]), 1u) << row[0];
     EXPECT_EQ(byId[row[0]][4], row[4]);
     EXPECT_EQ(byId[row[0]][5], row[5]);
+    const bool isMoved = row[3] == "3" && byId[row[0]][3] == "2";
+    movedRows += isMoved ? 1 : 0;
+    EXPECT_TRUE(byId[row[0]] == row || isMoved) << row[0];
   }
+  EXPECT_EQ(movedRows, 1);
 
   // One new result: that game's row and the tables of matchday 3 change, nothing else.
   const Imported after = Import({{"es.txt", season("", "  2-0"), 0}});
