@@ -261,6 +261,12 @@ class Importer {
       for (const std::string& note : season.results.leftOut)
         notes.push_back(file.path + ":" + note);
       season.league = LeagueOf(file, season.results.name);
+      if (season.league == kDemoLeagueId) {
+        error =
+            fmt::format("{}: league {} is the demo league's, whose documents it would overwrite",
+                        file.path, kDemoLeagueId);
+        return false;
+      }
       if (season.league == 0) {
         error = fmt::format(
             "{}: no league of the open data is called \"{}\"; give its code (such as es.1)",

@@ -269,6 +269,7 @@ TEST(ImportIds, WhatCannotGetAnIdOfItsOwnIsRefusedNamingBoth) {
     const char* what;
     std::string text;
     std::string error;
+    int league = 0;
   };
   const std::vector<Case> cases = {
       {"two clubs of one hash",
@@ -280,9 +281,11 @@ TEST(ImportIds, WhatCannotGetAnIdOfItsOwnIsRefusedNamingBoth) {
        "= Deutsche Bundesliga 2099/00\n\xE2\x96\xAA Matchday 1\n  Sat Aug 15 2099\n    A  1-0  B\n",
        "x.txt: season 2100 of league 1 has no ids: they are laid out for leagues 1 to 52 and "
        "seasons ending 1888 to 2099"},
+      {"the demo league's id", Season("Liga 2025/26", "    A  1-0  B\n"),
+       "x.txt: league 4 is the demo league's, whose documents it would overwrite", 4},
   };
   for (const Case& c : cases) {
-    const Imported imported = Import({{"x.txt", c.text, 0}});
+    const Imported imported = Import({{"x.txt", c.text, c.league}});
     EXPECT_FALSE(imported.ok) << c.what;
     EXPECT_EQ(imported.error, c.error) << c.what;
     EXPECT_TRUE(imported.documents.empty()) << c.what;

@@ -499,7 +499,16 @@ TEST_F(ImportSeasonsTest, RefusedLinesNameTheirFileAndLinePlayOffsAreNoted) {
   EXPECT_EQ(twice.exitCode, 1);
   EXPECT_NE(twice.err.find("season 2026/27 of league 1 is given twice"), std::string::npos)
       << twice.err;
-  EXPECT_EQ(Tool({"import-openfootball", "--out", out_, "--league", "x", "a.json"}).exitCode, 2);
+  // A league is a code of the open data or an id the games' ids are laid out for, never the demo
+  // league's.
+  for (const char* league : {"x", "4", "53", "xx.1"})
+    EXPECT_EQ(Tool({"import-openfootball", "--out", out_, "--league", league, "a.json"}).exitCode,
+              2)
+        << league;
+  const Outcome byCode =
+      Tool({"import-openfootball", "--out", out_, "--league", "es.1", Write("c.json", Json())});
+  EXPECT_EQ(byCode.exitCode, 0) << byCode.err;
+  EXPECT_NE(byCode.out.find("games-5-2027.txt"), std::string::npos) << byCode.out;
 }
 
 }  // namespace
