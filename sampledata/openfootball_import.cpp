@@ -646,8 +646,9 @@ class Importer {
     std::vector<SeasonIdGame> idGames;
     for (std::size_t i = 0; i < season.results.games.size(); ++i) {
       const ResultGame& game = season.results.games[i];
-      idGames.push_back(
-          {season.teams[2 * i], season.teams[2 * i + 1], game.day, game.goals.size(), game.line});
+      idGames.push_back({season.teams[2 * i], season.teams[2 * i + 1], game.day,
+                         game.year * 10000 + game.month * 100 + game.dayOfMonth, game.goals.size(),
+                         game.line});
     }
     SeasonIds ids;
     if (!ids.Make(season.path, season.league, season.season, idGames, error)) return false;

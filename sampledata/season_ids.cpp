@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "sampledata/league_codes.h"
 #include "sampledata/published_ids.h"
 
@@ -62,11 +64,20 @@ bool SeasonIds::Make(const std::string& path, int league, int season,
   int place = 0;
   for (auto& [team, itsPlace] : places_)
     itsPlace = place++;
+  // A detailed file lists a moved game under a heading of its own later on: the meetings of
+  // two teams count by date, so that the move does not change which meeting it is.
+  std::vector<std::size_t> byDate(games.size());
+  for (std::size_t i = 0; i < games.size(); ++i)
+    byDate[i] = i;
+  std::stable_sort(byDate.begin(), byDate.end(), [&games](std::size_t a, std::size_t b) {
+    return games[a].date < games[b].date;
+  });
+  meetings_.assign(games.size(), 0);
   std::map<std::pair<int, int>, int> pairs;
-  for (const SeasonIdGame& game : games) {
-    const int meeting = pairs[{game.home, game.guest}]++;
-    meetings_.push_back(meeting);
-    if (meeting > 0) repeated_.insert({game.home, game.guest});
+  for (const std::size_t i : byDate) {
+    const int meeting = pairs[{games[i].home, games[i].guest}]++;
+    meetings_[i] = meeting;
+    if (meeting > 0) repeated_.insert({games[i].home, games[i].guest});
   }
   std::set<int> days;
   for (std::size_t i = 0; i < games.size(); ++i) {

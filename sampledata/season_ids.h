@@ -4,9 +4,10 @@
 // table rows from their published first ids in file order. Every other season takes ids
 // derived from the data, so that they stay when the season is read again: a game from league,
 // season, its home and guest teams' places among the season's teams (by team id) and which
-// meeting of the two it is (the earlier games of the same home and guest), so a game moved to
-// another date or matchday keeps its id; a table row from matchday and team; a matchday from its
-// number; a goal from its game and its place by minute, where home and guest teams that meet
+// meeting of the two it is (the games of the same home and guest before it by date, then by
+// place in the file), so a game moved to another date or matchday keeps its id as long as it
+// stays on its side of their other meetings; a table row from matchday and team; a matchday from
+// its number; a goal from its game and its place by minute, where home and guest teams that meet
 // again give each meeting its own 24 places.
 //
 // Two layouts, each kind of row in its own table so that kinds never meet:
@@ -30,6 +31,7 @@ struct SeasonIdGame {
   int home = 0;  // team ids
   int guest = 0;
   int day = 0;
+  int date = 0;  // year * 10000 + month * 100 + day of month: which meeting of the two it is
   std::size_t goals = 0;
   int line = 0;  // for messages
 };
@@ -57,6 +59,6 @@ class SeasonIds {
   int nextTable_ = 0;
   std::vector<SeasonIdGame> games_;
   std::map<int, int> places_;  // team id: its place among the season's teams
-  std::vector<int> meetings_;  // per game: how many games of its home and guest came before
+  std::vector<int> meetings_;  // per game: how many games of its home and guest came earlier
   std::set<std::pair<int, int>> repeated_;  // home and guest teams that meet more than once
 };

@@ -220,6 +220,24 @@ TEST(ImportIds, AMovedGameKeepsItsIdAndANewResultChangesOnlyItsRowsFromItsMatchd
     EXPECT_EQ(row[3], "3") << row[0];
 }
 
+// Clubs that meet twice as the same home and guest: each meeting keeps its id when the file
+// lists the earlier one after the later, as a detailed file lists a moved game.
+TEST(ImportIds, TheMeetingsOfTwoClubsCountByDateNotByTheirPlaceInTheFile) {
+  const std::string first = "\xE2\x96\xAA Matchday 1\n  Sat Aug 2 2025\n    A  1-0  B\n";
+  const std::string second = "\xE2\x96\xAA Matchday 2\n  Sat Aug 9 2025\n    A  2-2  B\n";
+  const std::string heading = "= Scottish Premiership 2025/26\n";
+  std::map<std::string, std::string> results;  // by id: matchday and result
+  for (const std::string& text : {heading + first + second, heading + second + first}) {
+    const Imported imported = Import({{"sco.txt", text, 0}});
+    ASSERT_TRUE(imported.ok) << imported.error;
+    for (const Row& row : Rows(imported.documents.at("games-11-2026.txt"))) {
+      const auto [known, added] = results.emplace(row[0], row[3] + " " + row[6]);
+      EXPECT_EQ(known->second, row[3] + " " + row[6]) << row[0];
+    }
+  }
+  EXPECT_EQ(results.size(), 2u);
+}
+
 TEST(ImportIds, SeasonsOfEveryLeagueAndYearGetDocumentsAndIdsOfTheirOwn) {
   const std::vector<std::string> headings = {"Deutsche Bundesliga 1963/64",
                                              "Deutsche Bundesliga 1964/65",
