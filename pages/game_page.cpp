@@ -31,37 +31,69 @@ std::wstring NameById(const wchar_t* table, int id) {
   return NameOf(fmt::sprintf(L"SELECT name FROM %s WHERE id=%d", table, id));
 }
 
-// One select of the result form, the value equal to selected marked.
-std::wstring GoalSelect(const wchar_t* name, int selected) {
-  std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
+// One select of the result form, the value equal to selected marked:
+// <select name="NAME" size="1"><option value="0">0</option>...</select>, up to kMostGoals.
+void AppendGoalSelect(std::wstring& html, const wchar_t* name, int selected) {
+  html += L"<select name=\"";
+  html += name;
+  html += L"\" size=\"1\">";
   for (int goals = 0; goals <= kMostGoals; ++goals) {
-    html += goals == selected
-                ? fmt::sprintf(L"<option selected value=\"%d\">%d</option>", goals, goals)
-                : fmt::sprintf(L"<option value=\"%d\">%d</option>", goals, goals);
+    html += goals == selected ? L"<option selected value=\"" : L"<option value=\"";
+    AppendNumber(html, goals);
+    html += L"\">";
+    AppendNumber(html, goals);
+    html += L"</option>";
   }
-  return html + L"</select>";
+  html += L"</select>";
 }
 
-std::wstring ResultFormCell(const std::wstring& result) {
-  int home = 0;
-  int guest = 0;
-  ParseResult(result, home, guest);
+std::wstring ResultFormCell(int home, int guest) {
   std::wstring html = L"<td width=\"30%\" align=\"center\" valign=\"middle\">";
   html += fmt::sprintf(L"<font size=\"%d\">", FontSizeNormal);
-  html += GoalSelect(L"teamhgoals", home);
+  // Both selects' options are some 1,000 characters.
+  html.reserve(2048);
+  AppendGoalSelect(html, L"teamhgoals", home);
   html += L":";
-  html += GoalSelect(L"teamggoals", guest);
+  AppendGoalSelect(html, L"teamggoals", guest);
   html += L"</font>";
   return html + CellEnd();
 }
 
-// One row of the information table: the translated label and the value's markup.
-std::wstring InformationRow(const wchar_t* background, const wchar_t* label,
-                            const std::wstring& value) {
-  return fmt::sprintf(
-      L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%s</font>"
-      L"</td> </tr>",
-      background, FontSizeNormal, HtmlText(Translate(label)), FontSizeNormal, value);
+// One row of the information table, the translated label and the value's markup:
+// <tr bgcolor="C"> <td><font size="1">LABEL</font></td> <td><font size="1">VALUE</font></td> </tr>
+void AppendInformationRow(std::wstring& html, const wchar_t* background, const wchar_t* label,
+                          std::wstring_view value) {
+  html += L"<tr bgcolor=\"";
+  html += background;
+  html += L"\"> ";
+  AppendFontCellStart(html, FontSizeNormal);
+  AppendHtmlText(html, Translate(label));
+  AppendFontCellEnd(html);
+  html += L" ";
+  AppendFontCellStart(html, FontSizeNormal);
+  html += value;
+  AppendFontCellEnd(html);
+  html += L" </tr>";
+}
+
+// One goal, its minute, its scorer and what it made of the score: <tr bgcolor="C">
+// <td><font size="1">MINUTE.</font></td> <td><font size="1">PLAYER</font></td>
+// <td><font size="1">GOAL</font></td> </tr>
+void AppendGoalRow(std::wstring& html, const CRowset& rowset, int index) {
+  html += L"<tr bgcolor=\"";
+  html += StripeColour(index);
+  html += L"\"> ";
+  AppendFontCellStart(html, FontSizeNormal);
+  AppendNumber(html, ColumnInt(rowset, L"minute"));
+  html += L'.';
+  AppendFontCellEnd(html);
+  for (const wchar_t* column : {L"playername", L"goal"}) {
+    html += L" ";
+    AppendFontCellStart(html, FontSizeNormal);
+    if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+    AppendFontCellEnd(html);
+  }
+  html += L" </tr>";
 }
 
 // Everything the page shows of the game row, with the names looked up (as markup).
@@ -112,9 +144,42 @@ bool ReadGame(int game, GameFacts& facts) {
   return true;
 }
 
+// Why a save was not made, as the user reads it, in the user's language.
+std::wstring RefusalText(WriteFailure why) {
+  switch (why) {
+    case WriteFailure::kBusy:
+      return Translate(
+          L"Not saved: the database is in use by another program. Try again in a moment.");
+    case WriteFailure::kReadOnly:
+      return Translate(L"Not saved: the database cannot be written to");
+    case WriteFailure::kNoSpace:
+      return Translate(L"Not saved: there is no space left for the database");
+    case WriteFailure::kNone:
+    case WriteFailure::kOther:
+      break;
+  }
+  return Translate(L"Not saved: the database refused the change");
+}
+
+// Whether a failure means the database could not take the change at all, rather than that one
+// statement's values were refused.
+bool CannotWrite(WriteFailure why) {
+  return why == WriteFailure::kBusy || why == WriteFailure::kReadOnly ||
+         why == WriteFailure::kNoSpace;
+}
+
+// The line above the form that says why the chosen result was not saved.
+std::wstring RefusalRow(WriteFailure why) {
+  return fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\"><b>%s</b>"
+      L"</font></td> </tr>",
+      Palette::RowShaded, FontSizeNormal, HtmlText(RefusalText(why)));
+}
+
 // The title, the two teams with the result (or the result form) between them, and the Save
-// row when the form is shown.
-std::wstring MatchPart(const GameFacts& g) {
+// row when the form is shown. After a refused save the form holds the goals chosen for it,
+// below the line that says why.
+std::wstring MatchPart(const GameFacts& g, const WriteFailure* refused, int home, int guest) {
   const bool editable = g.resultp.empty();
   std::wstring html = L"<p>";
   html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveresult\">";
@@ -124,11 +189,12 @@ std::wstring MatchPart(const GameFacts& g) {
       L"%d/%d %s %d</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, g.leagueName, g.season - 1,
       g.season, HtmlText(Translate(L"Day")), g.day);
+  if (refused != nullptr) html += RefusalRow(*refused);
   html += RowStart(Palette::RowPlain);
   html += TextCell(Link(g.homeName, fmt::sprintf(L"team?id=%d.", g.teamh)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
   html += editable
-              ? ResultFormCell(g.result)
+              ? ResultFormCell(home, guest)
               : TextCell(fmt::sprintf(L"<b>%s (%s)</b>", HtmlText(g.result), HtmlText(g.resultp)),
                          AlignLeft, FontSizeNormal, Palette::CellText, 1);
   html += TextCell(Link(g.guestName, fmt::sprintf(L"team?id=%d.", g.teamg)), AlignRight,
@@ -150,19 +216,19 @@ std::wstring InformationPart(const GameFacts& g) {
       L"</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading,
       HtmlText(Translate(L"Information")));
-  html += InformationRow(Palette::RowPlain, L"Date",
-                         fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
-                                      int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
+  AppendInformationRow(html, Palette::RowPlain, L"Date",
+                       fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
+                                    int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
   if (!g.stadiumName.empty()) {
-    html +=
-        InformationRow(Palette::RowShaded, L"Stadium",
-                       fmt::sprintf(L"<a href=\"stadium?id=%d\">%s</a>", g.stadium, g.stadiumName));
+    AppendInformationRow(
+        html, Palette::RowShaded, L"Stadium",
+        fmt::sprintf(L"<a href=\"stadium?id=%d\">%s</a>", g.stadium, g.stadiumName));
   }
   if (g.spectators != 0) {
-    html += InformationRow(Palette::RowPlain, L"Spectators", fmt::sprintf(L"%d", g.spectators));
+    AppendInformationRow(html, Palette::RowPlain, L"Spectators", NumberText(g.spectators));
   }
   if (!g.refereeName.empty()) {
-    html += InformationRow(Palette::RowShaded, L"Referee", g.refereeName);
+    AppendInformationRow(html, Palette::RowShaded, L"Referee", g.refereeName);
   }
   return html + L"</table></p>";
 }
@@ -182,13 +248,9 @@ std::wstring GoalsPart(int game) {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
       L"</font></td> </tr>",
       Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, HtmlText(Translate(L"Goals")));
-  rowset.ForEachRow([&](int index) {
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
-        L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
-        StripeColour(index), FontSizeNormal, ColumnInt(rowset, L"minute"), FontSizeNormal,
-        ColumnHtml(rowset, L"playername"), FontSizeNormal, ColumnHtml(rowset, L"goal"));
-  });
+  // Each goal's row is some 150 characters.
+  html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendGoalRow(html, rowset, index); });
   return html + L"</table>";
 }
 
@@ -231,30 +293,52 @@ void CGamePage::OnHotspot(const std::wstring& target) {
   // the result column makes the statement fail, and the stored result stays.
   const int home = ParamInt(params, L"teamhgoals");
   const int guest = ParamInt(params, L"teamggoals");
-  SaveResult(home, guest);
+  if (const WriteFailure why = SaveResult(home, guest); why != WriteFailure::kNone) {
+    const Refusal refusal{home, guest, why};
+    ShowGame(&refusal);
+    return;
+  }
   PageManager().GoBack();
 }
 
-// The result and the standings that follow from it are written in one transaction, so no page
-// ever shows the one without the other. When the standings cannot be recomputed, the result
-// is kept and the standings stay as they were.
-void CGamePage::SaveResult(int home, int guest) const {
-  CTransaction transaction;
+// The result and the standings that follow from it are written in one transaction, begun
+// before the first statement, so no page ever shows the one without the other. When the
+// standings cannot be recomputed from what is stored, the result is kept and the standings
+// stay as they were; when the database cannot be written, nothing is kept.
+WriteFailure CGamePage::SaveResult(int home, int guest) const {
+  CDatabase& database = ProcessDatabase();
+  CTransaction transaction(database, CTransaction::Nesting::kRefused, kSaveWait);
+  if (!transaction.Active()) return transaction.Failure();
   CRowset rowset;
   if (!rowset.Execute(
-          fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_)))
-    return;
-  if (!transaction.Active()) return;
-  if (transaction.Mark() && !RecomputeTablesOfGame(ProcessDatabase(), gameId_))
+          fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_))) {
+    const WriteFailure why = database.LastWriteFailure();
+    return CannotWrite(why) ? why : WriteFailure::kNone;
+  }
+  if (transaction.Mark() && !RecomputeTablesOfGame(database, gameId_)) {
+    const WriteFailure why = database.LastWriteFailure();
+    // The engine gives a transaction up by itself after some failures: nothing of it is left.
+    if (CannotWrite(why)) return why;
+    if (!transaction.Intact()) return WriteFailure::kOther;
     transaction.RollBackToMark();
-  transaction.Commit();
+  }
+  if (transaction.Commit()) return WriteFailure::kNone;
+  return transaction.Failure() == WriteFailure::kNone ? WriteFailure::kOther
+                                                      : transaction.Failure();
 }
 
-void CGamePage::ShowGame() {
+void CGamePage::ShowGame(const Refusal* refusal) {
   std::wstring html = PageStart(Palette::PageBackground);
   GameFacts facts;
   if (ReadGame(gameId_, facts)) {
-    html += MatchPart(facts);
+    int home = 0;
+    int guest = 0;
+    ParseResult(facts.result, home, guest);
+    if (refusal != nullptr) {
+      home = refusal->home;
+      guest = refusal->guest;
+    }
+    html += MatchPart(facts, refusal != nullptr ? &refusal->why : nullptr, home, guest);
     html += InformationPart(facts);
   }
   html += GoalsPart(gameId_);
