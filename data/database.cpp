@@ -16,6 +16,7 @@
 
 #include "data/connection_lock.h"
 #include "data/sql_dialect.h"
+#include "data/statement_shape.h"
 #include "platform/text.h"
 
 namespace {
@@ -31,6 +32,28 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A statement of the cache, taken out for one run and given back, reset, when the run is over.
+class KeptStatement {
+ public:
+  KeptStatement(StatementCache& cache, std::string shape)
+      : cache_(cache), shape_(std::move(shape)), stmt_(cache.Take(shape_)) {}
+  ~KeptStatement() {
+    if (stmt_ == nullptr) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cache_.Give(std::move(shape_), stmt_);
+  }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  sqlite3_stmt* Get() const { return stmt_; }
+  void Set(sqlite3_stmt* stmt) { stmt_ = stmt; }
+
+ private:
+  StatementCache& cache_;
+  std::string shape_;
+  sqlite3_stmt* stmt_;
 };
 
 bool RunPlain(sqlite3* db, const char* sql) {
@@ -158,6 +181,56 @@ bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
   return true;
 }
 
+// Compiles the shape's statement to be kept; null when the engine refuses it or it is not one
+// whole statement with a place for each literal taken out.
+// code is the engine's account of the compiling, SQLITE_OK when it was not asked.
+sqlite3_stmt* CompileShape(sqlite3* db, const sqlshape::Shape& shape, int& code) {
+  code = SQLITE_OK;
+  sqldialect::Translation translation;
+  if (!sqldialect::TranslateUtf8Statement(shape.key, translation) ||
+      !translation.indexSql.empty()) {
+    return nullptr;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  code = sqlite3_prepare_v3(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()),
+                            SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  if (code == SQLITE_OK && stmt != nullptr && TailIsEmpty(tail) &&
+      sqlite3_bind_parameter_count(stmt) == static_cast<int>(shape.literals.size())) {
+    return stmt;
+  }
+  sqlite3_finalize(stmt);
+  return nullptr;
+}
+
+// The literals' values in their places. A text is bound without a copy: it outlives the run.
+void BindLiterals(sqlite3_stmt* stmt, const sqlshape::Shape& shape) {
+  int at = 1;
+  for (const sqlshape::Literal& literal : shape.literals) {
+    if (literal.kind == sqlshape::Literal::Kind::kInteger) {
+      sqlite3_bind_int64(stmt, at, literal.integer);
+    } else {
+      sqlite3_bind_text64(stmt, at, literal.text.data(), literal.text.size(), SQLITE_STATIC,
+                          SQLITE_UTF8);
+    }
+    ++at;
+  }
+}
+
+// Whether the statement makes, drops or alters a table, an index, a view or a trigger.
+bool ChangesSchema(std::string_view sql) {
+  const auto first = sql.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return false;
+  const std::string_view rest = sql.substr(first);
+  const auto startsWith = [&](std::string_view word) {
+    return rest.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), rest.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return startsWith("create") || startsWith("drop") || startsWith("alter");
+}
+
 bool IsRegularNonEmptyFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -198,6 +271,7 @@ bool CDatabase::Open(const std::wstring& path) {
     return false;
   }
   db_ = db;
+  statements_.Attach(db);
   return true;
 }
 
@@ -232,6 +306,7 @@ std::wstring CDatabase::Path() const {
 
 void CDatabase::Close() {
   if (db_ == nullptr) return;
+  statements_.Attach(nullptr);
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -298,6 +373,38 @@ bool CRowset::FailFromEngine(sqlite3* db) {
 bool CRowset::Run(const std::wstring& sql) {
   sqlite3* db = database_.Handle();
   if (db == nullptr) return Fail("the database is not open");
+  switch (RunShaped(db, sql)) {
+    case ShapedRun::kRan:
+      return true;
+    case ShapedRun::kFailed:
+      return false;
+    case ShapedRun::kNotRun:
+      break;
+  }
+  return RunText(db, sql);
+}
+
+CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
+  sqlshape::Shape shape;
+  if (!sqlshape::ShapeOf(sql, shape)) return ShapedRun::kNotRun;
+  ConnectionLock lock(db);
+  KeptStatement kept(database_.statements_, std::move(shape.key));
+  if (kept.Get() == nullptr) {
+    int code = SQLITE_OK;
+    kept.Set(CompileShape(db, shape, code));
+    if (kept.Get() == nullptr) {
+      // A lock stays a lock; any other refusal is told by the statement's own text, in the
+      // engine's words about its literals.
+      if (!IsLockCode(code)) return ShapedRun::kNotRun;
+      FailFromEngine(db);
+      return ShapedRun::kFailed;
+    }
+  }
+  BindLiterals(kept.Get(), shape);
+  return Collect(kept.Get()) ? ShapedRun::kRan : ShapedRun::kFailed;
+}
+
+bool CRowset::RunText(sqlite3* db, const std::wstring& sql) {
   sqldialect::Translation translation;
   std::string refusal;
   if (!sqldialect::TranslateStatement(sql, translation, &refusal)) return Fail(refusal);
@@ -315,48 +422,69 @@ bool CRowset::Run(const std::wstring& sql) {
   const bool withIndex = !translation.indexSql.empty();
   // A table and the index on its id come into being together or not at all.
   if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return FailFromEngine(db);
-
-  std::vector<Column> columns;
-  const int count = sqlite3_column_count(stmt.Get());
-  for (int i = 0; i < count; ++i) {
-    const char* name = sqlite3_column_name(stmt.Get(), i);
-    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
-                       KindOfDeclaredType(sqlite3_column_decltype(stmt.Get(), i))});
+  bool ok = Collect(stmt.Get());
+  if (ok && withIndex && !RunPlain(db, translation.indexSql.c_str())) {
+    const std::string why = sqlite3_errmsg(db);
+    const bool lockFailure = IsLockCode(sqlite3_extended_errcode(db));
+    Close();
+    lockFailure_ = lockFailure;
+    Fail(why);
+    ok = false;
   }
-  std::vector<std::vector<Value>> rows;
-  int status = SQLITE_ROW;
-  while ((status = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-    std::vector<Value> row;
-    row.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-      row.push_back(ReadValue(stmt.Get(), i));
-    rows.push_back(std::move(row));
-  }
-  bool ok = status == SQLITE_DONE && (!withIndex || RunPlain(db, translation.indexSql.c_str()));
-  const std::string why = ok ? std::string() : sqlite3_errmsg(db);
-  const bool lockFailure = !ok && IsLockCode(sqlite3_extended_errcode(db));
   if (withIndex) {
     if (!ok) RunPlain(db, "ROLLBACK TO sl_create");
     RunPlain(db, "RELEASE sl_create");
   }
-  if (!ok) {
-    lockFailure_ = lockFailure;
-    return Fail(why);
-  }
+  // The kept statements would be compiled anew at their next run anyway; those of a table that
+  // is gone need not wait for it.
+  if (ok && ChangesSchema(translation.sql)) database_.statements_.Clear();
+  return ok;
+}
 
+bool CRowset::Collect(sqlite3_stmt* stmt) {
+  // The first step comes before the columns are read: a kept statement that the engine has to
+  // compile anew for a changed schema only has the columns of now once it has stepped.
+  int status = sqlite3_step(stmt);
+  std::vector<Column> columns;
+  const int count = sqlite3_column_count(stmt);
+  columns.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
+                       KindOfDeclaredType(sqlite3_column_decltype(stmt, i))});
+  }
+  std::vector<Value> values;
+  std::size_t rows = 0;
+  for (; status == SQLITE_ROW; status = sqlite3_step(stmt)) {
+    for (int i = 0; i < count; ++i)
+      values.push_back(ReadValue(stmt, i));
+    ++rows;
+  }
+  if (status != SQLITE_DONE) {
+    sqlite3* db = sqlite3_db_handle(stmt);
+    lockFailure_ = IsLockCode(sqlite3_extended_errcode(db));
+    return Fail(sqlite3_errmsg(db));
+  }
+  Hold(std::move(columns), std::move(values), rows);
+  return true;
+}
+
+void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::size_t rows) {
   // Expression results have no declared type; their values tell what they are.
-  for (size_t c = 0; c < columns.size(); ++c) {
+  const std::size_t count = columns.size();
+  for (size_t c = 0; c < count; ++c) {
     if (columns[c].kind != ColumnKind::kOther) continue;
-    for (const auto& row : rows) {
-      if (row[c].type == Value::Type::kNull) continue;
-      columns[c].kind = KindOfValue(row[c].type);
+    for (size_t row = 0; row < rows; ++row) {
+      const Value& value = values[row * count + c];
+      if (value.type == Value::Type::kNull) continue;
+      columns[c].kind = KindOfValue(value.type);
       break;
     }
   }
   holding_ = count > 0;
   columns_ = std::move(columns);
-  rows_ = std::move(rows);
-  return true;
+  values_ = std::move(values);
+  rowCount_ = rows;
 }
 
 HRESULT CRowset::FirstRow() {
@@ -368,8 +496,8 @@ HRESULT CRowset::FirstRow() {
 HRESULT CRowset::NextRow() {
   if (!holding_) return E_FAIL;
   const long next = current_ + 1;
-  if (next < 0 || static_cast<size_t>(next) >= rows_.size()) {
-    current_ = static_cast<long>(rows_.size());
+  if (next < 0 || static_cast<size_t>(next) >= rowCount_) {
+    current_ = static_cast<long>(rowCount_);
     return DB_S_ENDOFROWSET;
   }
   current_ = next;
@@ -377,7 +505,7 @@ HRESULT CRowset::NextRow() {
 }
 
 DWORD CRowset::RowCount() const {
-  return holding_ ? static_cast<DWORD>(rows_.size()) : 0;
+  return holding_ ? static_cast<DWORD>(rowCount_) : 0;
 }
 
 int CRowset::FindColumn(std::wstring_view name) const {
@@ -389,8 +517,8 @@ int CRowset::FindColumn(std::wstring_view name) const {
 
 const CRowset::Value* CRowset::CurrentValue(int index) const {
   if (!holding_ || index < 0 || static_cast<size_t>(index) >= columns_.size()) return nullptr;
-  if (current_ < 0 || static_cast<size_t>(current_) >= rows_.size()) return nullptr;
-  return &rows_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
+  if (current_ < 0 || static_cast<size_t>(current_) >= rowCount_) return nullptr;
+  return &values_[static_cast<size_t>(current_) * columns_.size() + static_cast<size_t>(index)];
 }
 
 const wchar_t* CRowset::TextOf(std::wstring_view column) const {
@@ -431,7 +559,8 @@ void CRowset::Close() {
   error_.clear();
   lockFailure_ = false;
   columns_.clear();
-  rows_.clear();
+  values_.clear();
+  rowCount_ = 0;
   current_ = -1;
   holding_ = false;
 }

@@ -20,9 +20,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/statement_cache.h"
 #include "platform/win_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Row status of FirstRow and NextRow: a row is current, no further row, or failure.
 constexpr HRESULT S_OK = 0;
@@ -96,6 +98,8 @@ class CDatabase {
 
   sqlite3* db_ = nullptr;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
+  // The statements CRowset has compiled on this connection, by shape.
+  StatementCache statements_;
   std::mutex observerMutex_;
   StatementObserver observer_;
 };
@@ -200,7 +204,16 @@ class CRowset {
     }
   }
 
+  // How running a statement by its shape ended: not at all when it has none that compiles.
+  enum class ShapedRun { kRan, kFailed, kNotRun };
+
   bool Run(const std::wstring& sql);
+  ShapedRun RunShaped(sqlite3* db, const std::wstring& sql);
+  bool RunText(sqlite3* db, const std::wstring& sql);
+  // Steps the statement to its end, holding its columns and rows; false when a step fails.
+  bool Collect(sqlite3_stmt* stmt);
+  // What the result holds once it is whole.
+  void Hold(std::vector<Column> columns, std::vector<Value> values, std::size_t rows);
   bool Fail(std::string_view why);
   // Fails with the engine's account of the connection's last failure.
   bool FailFromEngine(sqlite3* db);
@@ -209,7 +222,9 @@ class CRowset {
 
   CDatabase& database_;
   std::vector<Column> columns_;
-  std::vector<std::vector<Value>> rows_;
+  // The rows one after the other, each with a value per column.
+  std::vector<Value> values_;
+  std::size_t rowCount_ = 0;
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;
   bool holding_ = false;
