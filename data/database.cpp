@@ -34,11 +34,12 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// A statement of the cache, taken out for one run and given back, reset, when the run is over.
+// A statement of the cache, taken out for one run and given back, reset, when the run is over;
+// the shape's text goes back with it (it is not read after the run).
 class KeptStatement {
  public:
-  KeptStatement(StatementCache& cache, std::string shape)
-      : cache_(cache), shape_(std::move(shape)), stmt_(cache.Take(shape_)) {}
+  KeptStatement(StatementCache& cache, std::string& shape)
+      : cache_(cache), shape_(shape), stmt_(cache.Take(shape)) {}
   ~KeptStatement() {
     if (stmt_ == nullptr) return;
     sqlite3_reset(stmt_);
@@ -52,7 +53,7 @@ class KeptStatement {
 
  private:
   StatementCache& cache_;
-  std::string shape_;
+  std::string& shape_;
   sqlite3_stmt* stmt_;
 };
 
@@ -388,7 +389,7 @@ CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
   sqlshape::Shape shape;
   if (!sqlshape::ShapeOf(sql, shape)) return ShapedRun::kNotRun;
   ConnectionLock lock(db);
-  KeptStatement kept(database_.statements_, std::move(shape.key));
+  KeptStatement kept(database_.statements_, shape.key);
   if (kept.Get() == nullptr) {
     int code = SQLITE_OK;
     kept.Set(CompileShape(db, shape, code));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,33 @@ TEST_F(StatementCacheTest, AStatementOfAKeptShapeMeansWhatItsTextMeans) {
   ASSERT_TRUE(rowset.Execute(L"SELECT 'x', 5 FROM t WHERE id=1"));
   EXPECT_EQ(rowset.ColumnName(0), L"'x'");
   EXPECT_EQ(rowset.ColumnName(1), L"5");
+}
+
+// The statements the connection holds compiled, by their text as SQLite has it.
+std::vector<std::string> CompiledStatements(CDatabase& database = ProcessDatabase()) {
+  std::vector<std::string> texts;
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(database.Handle(), nullptr); stmt != nullptr;
+       stmt = sqlite3_next_stmt(database.Handle(), stmt)) {
+    texts.emplace_back(sqlite3_sql(stmt));
+  }
+  return texts;
+}
+
+TEST_F(StatementCacheTest, AStatementMetAgainIsNotCompiledAgain) {
+  Run({L"CREATE TABLE t (id integer, day integer, date datetime);",
+       L"INSERT INTO t (id, day, date) VALUES (1, 3, '2007-3-5');"});
+  const std::string shape = "SELECT day FROM t WHERE id=? AND date>dateadd('day',-?,?)";
+  const std::size_t before = CompiledStatements().size();
+  for (int id = 1; id <= 3; ++id) {
+    Column(L"SELECT day FROM t WHERE id=" + std::to_wstring(id) +
+           L" AND date>dateadd(day,-4,'2007-3-" + std::to_wstring(id) + L"')");
+  }
+  const std::vector<std::string> after = CompiledStatements();
+  EXPECT_EQ(after.size(), before + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), shape), 1);
+  // A schema change of this connection lets them all go.
+  Run({L"CREATE TABLE u (id integer);"});
+  EXPECT_EQ(CompiledStatements(), std::vector<std::string>{});
 }
 
 TEST_F(StatementCacheTest, ChangesThroughAKeptShapeWriteEachTheirOwnValues) {
