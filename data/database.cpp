@@ -139,7 +139,19 @@ std::wstring WideText(std::string_view bytes) {
   return std::wstring(bytes.begin(), bytes.end());
 }
 
-CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
+// Appends the bytes widened, and the end mark, to the result's texts. Most texts are plain ASCII:
+// widened byte by byte in one go, without decoding.
+void AppendWide(std::wstring& texts, std::string_view bytes) {
+  if (std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    texts += platform::FromUtf8(bytes);
+  } else {
+    texts.append(bytes.begin(), bytes.end());
+  }
+  texts += L'\0';
+}
+
+// The column's value in the current row; a text goes into texts, where the value finds it.
+CRowset::Value ReadValue(sqlite3_stmt* stmt, int column, std::wstring& texts) {
   CRowset::Value value;
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
@@ -156,7 +168,9 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
       value.type = CRowset::Value::Type::kText;
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-      value.text = bytes == nullptr ? std::wstring() : WideText(std::string_view(bytes, length));
+      value.textAt = texts.size();
+      AppendWide(texts, bytes == nullptr ? std::string_view() : std::string_view(bytes, length));
+      value.textLength = texts.size() - 1 - value.textAt;
       break;
     }
   }
@@ -169,7 +183,7 @@ int ClampToInt(long long v) {
   return static_cast<int>(v);
 }
 
-bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
+bool TimestampFromText(std::wstring_view text, DBTIMESTAMP& out) {
   sqldialect::DateTime value;
   if (!sqldialect::ParseDateTime(platform::ToUtf8(text), value)) return false;
   out.year = static_cast<std::int16_t>(value.year);
@@ -455,10 +469,11 @@ bool CRowset::Collect(sqlite3_stmt* stmt) {
                        KindOfDeclaredType(sqlite3_column_decltype(stmt, i))});
   }
   std::vector<Value> values;
+  std::wstring texts;
   std::size_t rows = 0;
   for (; status == SQLITE_ROW; status = sqlite3_step(stmt)) {
     for (int i = 0; i < count; ++i)
-      values.push_back(ReadValue(stmt, i));
+      values.push_back(ReadValue(stmt, i, texts));
     ++rows;
   }
   if (status != SQLITE_DONE) {
@@ -466,11 +481,12 @@ bool CRowset::Collect(sqlite3_stmt* stmt) {
     lockFailure_ = IsLockCode(sqlite3_extended_errcode(db));
     return Fail(sqlite3_errmsg(db));
   }
-  Hold(std::move(columns), std::move(values), rows);
+  Hold(std::move(columns), std::move(values), std::move(texts), rows);
   return true;
 }
 
-void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::size_t rows) {
+void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
+                   std::size_t rows) {
   // Expression results have no declared type; their values tell what they are.
   const std::size_t count = columns.size();
   for (size_t c = 0; c < count; ++c) {
@@ -485,6 +501,7 @@ void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::
   holding_ = count > 0;
   columns_ = std::move(columns);
   values_ = std::move(values);
+  texts_ = std::move(texts);
   rowCount_ = rows;
 }
 
@@ -507,6 +524,10 @@ HRESULT CRowset::NextRow() {
 
 DWORD CRowset::RowCount() const {
   return holding_ ? static_cast<DWORD>(rowCount_) : 0;
+}
+
+std::wstring_view CRowset::TextOfValue(const Value& value) const {
+  return std::wstring_view(texts_).substr(value.textAt, value.textLength);
 }
 
 int CRowset::FindColumn(std::wstring_view name) const {
@@ -541,7 +562,7 @@ bool CRowset::IntOf(std::wstring_view column, int& out) const {
                                        : 0;
       break;
     case Value::Type::kText:
-      out = platform::LeadingInteger(value->text);
+      out = platform::LeadingInteger(TextOfValue(*value));
       break;
   }
   return true;
@@ -551,7 +572,7 @@ bool CRowset::TimestampOf(std::wstring_view column, DBTIMESTAMP& out) const {
   const Value* value = CurrentValue(FindColumn(column));
   if (value == nullptr) return false;
   DBTIMESTAMP stamp;
-  if (value->type == Value::Type::kText) TimestampFromText(value->text, stamp);
+  if (value->type == Value::Type::kText) TimestampFromText(TextOfValue(*value), stamp);
   out = stamp;
   return true;
 }
@@ -561,6 +582,7 @@ void CRowset::Close() {
   lockFailure_ = false;
   columns_.clear();
   values_.clear();
+  texts_.clear();
   rowCount_ = 0;
   current_ = -1;
   holding_ = false;
@@ -584,11 +606,19 @@ ColumnKind CRowset::KindOf(int index) const {
 const wchar_t* CRowset::TextAt(int index) const {
   const Value* value = CurrentValue(index);
   if (value == nullptr) return nullptr;
-  if (value->text.empty()) {
-    if (value->type == Value::Type::kInteger) value->text = IntegerText(value->integer);
-    if (value->type == Value::Type::kFloat) value->text = RealText(value->real);
+  switch (value->type) {
+    case Value::Type::kNull:
+      return L"";
+    case Value::Type::kText:
+      return texts_.c_str() + value->textAt;
+    case Value::Type::kInteger:
+      if (value->number.empty()) value->number = IntegerText(value->integer);
+      break;
+    case Value::Type::kFloat:
+      if (value->number.empty()) value->number = RealText(value->real);
+      break;
   }
-  return value->text.c_str();
+  return value->number.c_str();
 }
 
 bool CRowset::IsNullAt(int index) const {
@@ -599,7 +629,7 @@ bool CRowset::IsNullAt(int index) const {
 bool CRowset::TimestampAt(int index, DBTIMESTAMP& out) const {
   const Value* value = CurrentValue(index);
   if (value == nullptr || value->type != Value::Type::kText) return false;
-  return TimestampFromText(value->text, out);
+  return TimestampFromText(TextOfValue(*value), out);
 }
 
 // ---------------------------------------------------------------------------------------------

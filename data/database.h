@@ -175,9 +175,12 @@ class CRowset {
     enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
     long long integer = 0;
     double real = 0;
-    // The value's text form, empty for NULL. A number's is written out only when it is first
-    // read as text: most numbers are read as numbers only.
-    mutable std::wstring text;
+    // A text: where it starts in the result's texts, and its length.
+    std::size_t textAt = 0;
+    std::size_t textLength = 0;
+    // A number's text form, written out only when it is first read as text: most numbers are
+    // read as numbers only.
+    mutable std::wstring number;
   };
   struct Column {
     std::wstring name;
@@ -213,7 +216,9 @@ class CRowset {
   // Steps the statement to its end, holding its columns and rows; false when a step fails.
   bool Collect(sqlite3_stmt* stmt);
   // What the result holds once it is whole.
-  void Hold(std::vector<Column> columns, std::vector<Value> values, std::size_t rows);
+  void Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
+            std::size_t rows);
+  std::wstring_view TextOfValue(const Value& value) const;
   bool Fail(std::string_view why);
   // Fails with the engine's account of the connection's last failure.
   bool FailFromEngine(sqlite3* db);
@@ -224,6 +229,9 @@ class CRowset {
   std::vector<Column> columns_;
   // The rows one after the other, each with a value per column.
   std::vector<Value> values_;
+  // Every text of the result, one after the other, each ended by a null character: one
+  // allocation for them all rather than one each.
+  std::wstring texts_;
   std::size_t rowCount_ = 0;
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;
