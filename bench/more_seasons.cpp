@@ -24,8 +24,8 @@ std::vector<std::wstring> CopyStatements(int copy) {
   const int rows = (copy + 1) * kRowStep;
   const int teams = (copy + 1) * kTeamStep;
   const int first = LeagueSeason::FirstTeam(source);
-  const int last = source == LeagueSeason::kLeagues ? first + 99
-                                                    : LeagueSeason::FirstTeam(source + 1) - 1;
+  const int last =
+      source == LeagueSeason::kLeagues ? first + 99 : LeagueSeason::FirstTeam(source + 1) - 1;
   const int season = LeagueSeason::kSeason;
   return {
       fmt::format(L"INSERT INTO leagues (id, name) SELECT {}, name || ' {}' FROM leagues WHERE "
@@ -67,8 +67,8 @@ bool AddLeagueSeasons(CDatabase& database, int total, std::string& problem) {
   for (int copy = 0; copy < total - LeagueSeason::kLeagues; ++copy) {
     for (const std::wstring& statement : CopyStatements(copy)) {
       if (!rowset.Execute(statement)) {
-        problem = "adding league-seasons failed: " + platform::ToUtf8(rowset.LastError()) +
-                  " in " + platform::ToUtf8(statement);
+        problem = "adding league-seasons failed: " + platform::ToUtf8(rowset.LastError()) + " in " +
+                  platform::ToUtf8(statement);
         return false;
       }
     }

@@ -41,6 +41,17 @@
 // sqlite3 case. Without the sqlite3 program (Debian package sqlite3) its cases report why they
 // were skipped, and the run still ends normally. At the end each page's time is set beside the
 // sqlite3 program's for its statements, as their ratio.
+//
+// - Floor/<name>: the same statements in this process, each prepared from its text as our layer
+//   hands it to SQLite, stepped with every value read, and finalized, on a connection of its own;
+//   what any program that prepares the page's texts does at the least.
+// - Page50/<name>, Page300/<name>: the page as Page/<name>, on a copy of the database with 50
+//   and 300 league-seasons (more_seasons.h: leagues and teams of their own, so the rows the pages
+//   show stay the same while the tables grow).
+//
+// The last table sets each page beside its floor, and its time at 50 and 300 league-seasons
+// beside its time on the sample. Only the pages that list every team or league (teams without a
+// league, the general settings, the league selection) are to grow with the database.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -474,7 +485,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- // The case's time kept; 0 when it did not run.
+  // The case's time kept; 0 when it did not run.
   double TimeOf(const std::string& name) const {
     const auto found = times_.find(name);
     return found == times_.end() ? 0.0 : found->second;
@@ -617,8 +628,8 @@ void PrintScaleRatios(const RatioReporter& reporter, const std::vector<PageCase>
         << std::setprecision(2) << std::setw(7) << (floor > 0 ? ours / floor : 0.0);
     for (int size : sizes) {
       const double larger = reporter.TimeOf("Page" + std::to_string(size) + "/" + page.name);
-      out << std::setprecision(1) << std::setw(9) << larger << std::setprecision(2)
-          << std::setw(7) << larger / ours;
+      out << std::setprecision(1) << std::setw(9) << larger << std::setprecision(2) << std::setw(7)
+          << larger / ours;
     }
     out << "\n";
   }
@@ -702,11 +713,10 @@ int main(int argc, char** argv) {
     }
     for (std::size_t s = 0; s < sizes.size(); ++s) {
       for (const PageCase& page : pages) {
-        benchmark::RegisterBenchmark(
-            ("Page" + std::to_string(sizes[s]) + "/" + page.name).c_str(),
-            [&program, &page, path = larger[s]](benchmark::State& state) {
-              BM_PageOn(state, program, page, path);
-            })
+        benchmark::RegisterBenchmark(("Page" + std::to_string(sizes[s]) + "/" + page.name).c_str(),
+                                     [&program, &page, path = larger[s]](benchmark::State& state) {
+                                       BM_PageOn(state, program, page, path);
+                                     })
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
       }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -246,6 +247,15 @@ bool ChangesSchema(std::string_view sql) {
   return startsWith("create") || startsWith("drop") || startsWith("alter");
 }
 
+// The engine's process-wide settings, made once before its first use. Its count of the memory
+// it holds takes a process-wide mutex at every allocation and every release, for a figure the
+// program never asks for. When something else in the process has started the engine already,
+// its settings stay as they are.
+void ConfigureEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 bool IsRegularNonEmptyFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -278,6 +288,7 @@ bool CDatabase::Open(const std::wstring& path) {
   Close();
   const std::string file = platform::ToUtf8(path);
   if (!IsRegularNonEmptyFile(file)) return false;
+  ConfigureEngine();
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK ||
@@ -296,6 +307,7 @@ bool CDatabase::Create(const std::wstring& path) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   ::close(fd);
+  ConfigureEngine();
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   const bool ok = sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK &&
