@@ -4,12 +4,15 @@
 // the big tables (games, tables, goals, days) pick their rows through an index, never by reading
 // the whole table; each page's case names the indexes its statements are to use.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
+#include "data/sql_dialect.h"
+#include "data/statement_shape.h"
 #include "league/page_indexes.h"
 #include "pages/game_page.h"
 #include "pages/games_page.h"
@@ -117,14 +120,15 @@ class PageIndexPlansTest : public SeasonsPageTest {
   CSettingsPage settings_;
 };
 
-TEST_F(PageIndexPlansTest, ThePagesReadTheBigTablesThroughTheirIndexes) {
+// Every page at its addresses, with the indexes its statements are to use.
+std::vector<PlanCase> PageCases() {
   const Names gamesByDay = {L"sl_games_league_season_day", L"sl_days_league_year"};
   const Names tablesByDay = {L"sl_tables_league_season_day"};
   const Names bothByDay = {L"sl_games_league_season_day", L"sl_tables_league_season_day"};
   const Names everyByDayAndTeam = {L"sl_games_league_season_day", L"sl_games_teamh_season",
                                    L"sl_games_teamg_season", L"sl_tables_league_season_day",
                                    L"sl_tables_team_season"};
-  const std::vector<PlanCase> cases = {
+  return {
       {"overview", L"main", bothByDay, {}},
       {"league",
        L"league?league=1",
@@ -149,31 +153,102 @@ TEST_F(PageIndexPlansTest, ThePagesReadTheBigTablesThroughTheirIndexes) {
       {"language settings", L"language", {}, {}, true},
       {"league selection", L"selectleagues", {}, {}, true},
   };
+}
+
+// The statement as written, and the shape it is kept by: a kept statement runs with its values
+// bound, and its plan is the one that counts.
+std::vector<std::wstring> PlannedTexts(const std::wstring& statement) {
+  std::vector<std::wstring> texts = {statement};
+  sqlshape::Shape shape;
+  if (sqlshape::ShapeOf(statement, shape)) texts.push_back(platform::FromUtf8(shape.key));
+  return texts;
+}
+
+TEST_F(PageIndexPlansTest, ThePagesReadTheBigTablesThroughTheirIndexes) {
+  const std::vector<PlanCase> cases = PageCases();
   Names pageIndexes;
   for (const PageIndex& index : PageIndexes())
     pageIndexes.emplace(index.name);
   for (const PlanCase& c : cases) {
     Names used;
     Names scanned;
-    for (const std::wstring& statement : StatementsOf(c)) {
-      for (const std::wstring& line : PlanOf(statement)) {
-        for (const std::wstring& table : kBigTables) {
-          if (line == L"SCAN " + table || line.starts_with(L"SCAN " + table + L" ")) {
-            scanned.insert(table);
-            EXPECT_TRUE(c.scanned.contains(table)) << c.what << ": " << platform::ToUtf8(statement)
-                                                   << "\n  " << platform::ToUtf8(line);
+    for (const std::wstring& written : StatementsOf(c)) {
+      for (const std::wstring& statement : PlannedTexts(written)) {
+        for (const std::wstring& line : PlanOf(statement)) {
+          for (const std::wstring& table : kBigTables) {
+            if (line == L"SCAN " + table || line.starts_with(L"SCAN " + table + L" ")) {
+              scanned.insert(table);
+              EXPECT_TRUE(c.scanned.contains(table))
+                  << c.what << ": " << platform::ToUtf8(statement) << "\n  "
+                  << platform::ToUtf8(line);
+            }
           }
-        }
-        for (const std::wstring& index : pageIndexes) {
-          if (line.find(L"INDEX " + index + L" ") != std::wstring::npos ||
-              line.ends_with(L"INDEX " + index)) {
-            used.insert(index);
+          for (const std::wstring& index : pageIndexes) {
+            if (line.find(L"INDEX " + index + L" ") != std::wstring::npos ||
+                line.ends_with(L"INDEX " + index)) {
+              used.insert(index);
+            }
           }
         }
       }
     }
     EXPECT_EQ(used, c.indexes) << c.what;
     EXPECT_EQ(scanned, c.scanned) << c.what;
+  }
+}
+
+// Every value of a result as text, row by row, read straight from the engine on the statement's
+// text as the dialect translates it, literals and all.
+std::vector<std::string> RowsFromText(const std::wstring& statement) {
+  sqldialect::Translation translation;
+  EXPECT_TRUE(sqldialect::TranslateStatement(statement, translation));
+  sqlite3* db = ProcessDatabase().Handle();
+  sqlite3_stmt* stmt = nullptr;
+  std::vector<std::string> rows;
+  if (sqlite3_prepare_v2(db, translation.sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    rows.push_back(std::string("failed: ") + sqlite3_errmsg(db));
+    return rows;
+  }
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      row +=
+          std::string(sqlite3_column_name(stmt, i)) + "=" + (text == nullptr ? "NULL" : text) + ";";
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+// The same, through a rowset, which runs a statement of a kept shape with its values bound.
+std::vector<std::string> RowsFromRowset(const std::wstring& statement) {
+  CRowset rowset;
+  std::vector<std::string> rows;
+  if (!rowset.Execute(statement)) {
+    rows.push_back("failed: " + platform::ToUtf8(rowset.LastError()));
+    return rows;
+  }
+  rowset.ForEachRow([&] {
+    std::string row;
+    for (int i = 0; i < rowset.ColumnCount(); ++i) {
+      row += platform::ToUtf8(rowset.ColumnName(i)) + "=" +
+             (rowset.IsNullAt(i) ? std::string("NULL") : platform::ToUtf8(rowset.TextAt(i))) + ";";
+    }
+    rows.push_back(row);
+  });
+  return rows;
+}
+
+TEST_F(PageIndexPlansTest, ThePagesStatementsGiveTheRowsOfTheirTextsWhenKept) {
+  for (const PlanCase& c : PageCases()) {
+    for (const std::wstring& statement : StatementsOf(c)) {
+      // Twice: the second run is the one that finds its statement kept.
+      RowsFromRowset(statement);
+      EXPECT_EQ(RowsFromRowset(statement), RowsFromText(statement))
+          << c.what << ": " << platform::ToUtf8(statement);
+    }
   }
 }
 
