@@ -5,6 +5,10 @@
 // - ReadSampleFiles: reading the files' bytes alone, the floor any import stands on.
 // - ImportSample: reading them and making every document, as the tool does before it writes.
 // Both report documents per second (the documents one import makes), so the two rates compare.
+// - ReadHostile/KIND/N: reading a broken file of about N bytes of one kind (a game line of one
+//   long name, a game line of blanks, goals in parentheses that never close, a JSON name of N
+//   characters); bytes per second that stay the same from the smallest N to the largest show
+//   that the readers take time in proportion to their input.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +16,8 @@
 #include <vector>
 
 #include "sampledata/openfootball_import.h"
+#include "sampledata/openfootball_json.h"
+#include "sampledata/openfootball_results.h"
 #include "testing/file_bytes.h"
 
 namespace {
@@ -100,6 +106,36 @@ void ImportSample(benchmark::State& state) {
   Report(state, bytes, documents);
 }
 BENCHMARK(ImportSample)->Unit(benchmark::kMillisecond);
+
+std::string HostileText(int kind, std::size_t size) {
+  const std::string head = "= Liga 2025/26\n\xE2\x96\xAA Matchday 1\nFri Aug 22 20:30 UTC+2\n";
+  switch (kind) {
+    case 0:
+      return head + "  " + std::string(size, 'x') + " v B 1-0\n";
+    case 1:
+      return head + "  A" + std::string(size, ' ') + "v B 1-0" + std::string(size, ' ') + "x\n";
+    case 2:
+      return head + "  A v B 1-0\n" + std::string(size, '(') + "\n";
+    default:
+      return R"({"name": ")" + std::string(size, 'n') + R"( 2025/26", "matches": []})";
+  }
+}
+
+void ReadHostile(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string text = HostileText(kind, static_cast<std::size_t>(state.range(1)));
+  for (auto _ : state) {
+    SeasonResults results;
+    ReadError error;
+    const bool read =
+        kind == 3 ? ReadJsonResults(text, results, error) : ReadResults(text, results, error);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ReadHostile)
+    ->ArgsProduct({{0, 1, 2, 3}, {1'000, 30'000, 1'000'000}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,8 +5,9 @@
 // season of three leagues (league_season.h: 1,066 games, 6,396 standings rows), applied with
 // the update's own ApplyDataTable; the language and the league selection are then stored the
 // way the settings page stores them. Today is pinned to the Monday after the last matchday,
-// the favourite league is 1 and the favourite team 7, in memory only; the registry store is
-// redirected to the temporary folder as well, so nothing of the user's is read or written.
+// the favourite league is 1 and the favourite team 7, in memory only; the registry is the run's
+// own, in memory, and HOME with the XDG folders point into the temporary folder, so nothing of
+// the user's is read or written.
 //
 // The pages are opened at the addresses that the menu bar and the pages' own links write: league
 // 1 on its last matchday, that matchday's game with the most goals, team 12 and its stadium.
@@ -63,14 +64,11 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/banner_image.h"
-#include "app/favourites.h"
-#include "app/main_window.h"
 #include "app/page_manager.h"
 #include "bench/league_season.h"
 #include "bench/more_seasons.h"
@@ -78,14 +76,12 @@
 #include "data/database.h"
 #include "data/sql_dialect.h"
 #include "league/settings.h"
-#include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
-#include "platform/window.h"
-#include "program/page_set.h"
+#include "program/shell.h"
 #include "testing/private_home.h"
 #include "testing/temp_folder.h"
 #include "update/apply_data_table.h"
@@ -171,41 +167,32 @@ bool FillDatabase(const LeagueSeason& season, std::string& problem) {
 class HeadlessProgram {
  public:
   bool Start(std::string& problem) {
+    // The settings table is made the way the program makes it, then the language stored; the
+    // shell loads it.
+    GetLastChange(ProcessDatabase());
+    SaveLanguage(ProcessDatabase(), L"german");
+    ShellOptions options;
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
     SYSTEMTIME today{};
     today.wYear = LeagueSeason::kTodayYear;
     today.wMonth = LeagueSeason::kTodayMonth;
     today.wDay = LeagueSeason::kTodayDay;
-    platform::SetFixedLocalTime(today);
-    SetFavouriteLeague(1);
-    SetFavouriteTeam(kFavouriteTeam);
-    // The settings table is made the way the program makes it, then the language stored.
-    GetLastChange(ProcessDatabase());
-    SaveLanguage(ProcessDatabase(), L"german");
-    LoadLanguage(ProcessDatabase());
-
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterMainWindowClass(instance);
-    main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0,
-                            kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
-    if (main_ == nullptr || !InitHTMLControl(instance)) {
+    options.today = today;
+    options.favourites = ShellFavourites{1, kFavouriteTeam};
+    options.registry = platform::RegistryStore::Memory();
+    if (shell_.Start(options) != ShellStart::kStarted) {
       problem = "cannot create the main window";
       return false;
     }
-    PageManager().SetMainWindow(main_);
-    PageManager().SetInstance(instance);
-    SetApplicationName(kApplicationName);
-    pages_ = std::make_unique<CPageSet>();
-    RegisterPages(*pages_);
-    PageManager().Navigate(L"main");
+    main_ = shell_.MainWindow();
     platform::headless::RunQueuedMessages();
     return SelectAllLeagues(problem);
   }
 
   ~HeadlessProgram() {
-    if (main_ != nullptr) DestroyWindow(main_);
+    shell_.DestroyMainWindow();
     platform::headless::RunQueuedMessages();
-    PageManager().Reset();
-    platform::SetFixedLocalTime(std::nullopt);
   }
 
   // Opens the page (a sub-page: follows its link in the settings viewer) and runs what that
@@ -270,8 +257,8 @@ class HeadlessProgram {
     return true;
   }
 
+  Shell shell_;
   HWND main_ = nullptr;
-  std::unique_ptr<CPageSet> pages_;
 };
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>  // wide-character format strings
 
 #include "data/database.h"
+#include "league/league_seasons.h"
 #include "platform/clock.h"
 
 namespace {
@@ -59,13 +60,7 @@ int LastMatchdayOfFinishedSeason(CDatabase& database, int league, int season) {
 }  // namespace
 
 int CurrentSeason(CDatabase& database, int league) {
-  const std::wstring games = fmt::sprintf(L"FROM games WHERE league=%d", league);
-  // MAX and MIN of no rows read as 0, which is no season.
-  int season =
-      FirstInt(database, L"SELECT MAX(season) AS season " + games + L" AND " + WithinTheHorizon(),
-               L"season", 0);
-  if (season == 0)
-    season = FirstInt(database, L"SELECT MIN(season) AS season " + games, L"season", 0);
+  const int season = CurrentSeasonOf(LeagueSeasons(database, league));
   return season != 0 ? season : DefaultSeason;
 }
 

@@ -14,10 +14,10 @@ class CDatabase;
 // The season of a league that has no games. A season is numbered by the year it ends in.
 constexpr int DefaultSeason = 2007;
 
-// The season a league's pages show when they are given none: the latest of the league's
-// seasons that has a game dated no later than 60 days after today (any time of that 60th
-// day); when every game of the league lies later, its first season; DefaultSeason when it has
-// no games (or the games cannot be read).
+// The league's current season, the one the table and games pages show when they are given
+// none: of its seasons (LeagueSeasons) the latest that has a game dated no later than 60 days
+// after today (any time of that 60th day); when every game of the league lies later, its first
+// season; DefaultSeason when it has no games (or the games cannot be read).
 int CurrentSeason(CDatabase& database, int league);
 
 // The league whose current season the pages about a team show: the league of the team's games,

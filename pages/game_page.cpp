@@ -31,15 +31,20 @@ std::wstring NameById(const wchar_t* table, int id) {
   return NameOf(fmt::sprintf(L"SELECT name FROM %s WHERE id=%d", table, id));
 }
 
-// One select of the result form, the value equal to selected marked.
-std::wstring GoalSelect(const wchar_t* name, int selected) {
-  std::wstring html = fmt::sprintf(L"<select name=\"%s\" size=\"1\">", name);
+// One select of the result form, the value equal to selected marked:
+// <select name="NAME" size="1"><option value="0">0</option>...</select>, up to kMostGoals.
+void AppendGoalSelect(std::wstring& html, const wchar_t* name, int selected) {
+  html += L"<select name=\"";
+  html += name;
+  html += L"\" size=\"1\">";
   for (int goals = 0; goals <= kMostGoals; ++goals) {
-    html += goals == selected
-                ? fmt::sprintf(L"<option selected value=\"%d\">%d</option>", goals, goals)
-                : fmt::sprintf(L"<option value=\"%d\">%d</option>", goals, goals);
+    html += goals == selected ? L"<option selected value=\"" : L"<option value=\"";
+    AppendNumber(html, goals);
+    html += L"\">";
+    AppendNumber(html, goals);
+    html += L"</option>";
   }
-  return html + L"</select>";
+  html += L"</select>";
 }
 
 std::wstring ResultFormCell(const std::wstring& result) {
@@ -48,20 +53,50 @@ std::wstring ResultFormCell(const std::wstring& result) {
   ParseResult(result, home, guest);
   std::wstring html = L"<td width=\"30%\" align=\"center\" valign=\"middle\">";
   html += fmt::sprintf(L"<font size=\"%d\">", FontSizeNormal);
-  html += GoalSelect(L"teamhgoals", home);
+  // Both selects' options are some 1,000 characters.
+  html.reserve(2048);
+  AppendGoalSelect(html, L"teamhgoals", home);
   html += L":";
-  html += GoalSelect(L"teamggoals", guest);
+  AppendGoalSelect(html, L"teamggoals", guest);
   html += L"</font>";
   return html + CellEnd();
 }
 
-// One row of the information table: the translated label and the value's markup.
-std::wstring InformationRow(const wchar_t* background, const wchar_t* label,
-                            const std::wstring& value) {
-  return fmt::sprintf(
-      L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%s</font></td> <td><font size=\"%d\">%s</font>"
-      L"</td> </tr>",
-      background, FontSizeNormal, HtmlText(Translate(label)), FontSizeNormal, value);
+// One row of the information table, the translated label and the value's markup:
+// <tr bgcolor="C"> <td><font size="1">LABEL</font></td> <td><font size="1">VALUE</font></td> </tr>
+void AppendInformationRow(std::wstring& html, const wchar_t* background, const wchar_t* label,
+                          std::wstring_view value) {
+  html += L"<tr bgcolor=\"";
+  html += background;
+  html += L"\"> ";
+  AppendFontCellStart(html, FontSizeNormal);
+  AppendHtmlText(html, Translate(label));
+  AppendFontCellEnd(html);
+  html += L" ";
+  AppendFontCellStart(html, FontSizeNormal);
+  html += value;
+  AppendFontCellEnd(html);
+  html += L" </tr>";
+}
+
+// One goal, its minute, its scorer and what it made of the score: <tr bgcolor="C">
+// <td><font size="1">MINUTE.</font></td> <td><font size="1">PLAYER</font></td>
+// <td><font size="1">GOAL</font></td> </tr>
+void AppendGoalRow(std::wstring& html, const CRowset& rowset, int index) {
+  html += L"<tr bgcolor=\"";
+  html += StripeColour(index);
+  html += L"\"> ";
+  AppendFontCellStart(html, FontSizeNormal);
+  AppendNumber(html, ColumnInt(rowset, L"minute"));
+  html += L'.';
+  AppendFontCellEnd(html);
+  for (const wchar_t* column : {L"playername", L"goal"}) {
+    html += L" ";
+    AppendFontCellStart(html, FontSizeNormal);
+    if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+    AppendFontCellEnd(html);
+  }
+  html += L" </tr>";
 }
 
 // Everything the page shows of the game row, with the names looked up (as markup).
@@ -150,19 +185,19 @@ std::wstring InformationPart(const GameFacts& g) {
       L"</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading,
       HtmlText(Translate(L"Information")));
-  html += InformationRow(Palette::RowPlain, L"Date",
-                         fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
-                                      int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
+  AppendInformationRow(html, Palette::RowPlain, L"Date",
+                       fmt::sprintf(L"%d.%d.%d %d:%d", int{g.date.year}, int{g.date.month},
+                                    int{g.date.day}, int{g.date.hour}, int{g.date.minute}));
   if (!g.stadiumName.empty()) {
-    html +=
-        InformationRow(Palette::RowShaded, L"Stadium",
-                       fmt::sprintf(L"<a href=\"stadium?id=%d\">%s</a>", g.stadium, g.stadiumName));
+    AppendInformationRow(
+        html, Palette::RowShaded, L"Stadium",
+        fmt::sprintf(L"<a href=\"stadium?id=%d\">%s</a>", g.stadium, g.stadiumName));
   }
   if (g.spectators != 0) {
-    html += InformationRow(Palette::RowPlain, L"Spectators", fmt::sprintf(L"%d", g.spectators));
+    AppendInformationRow(html, Palette::RowPlain, L"Spectators", NumberText(g.spectators));
   }
   if (!g.refereeName.empty()) {
-    html += InformationRow(Palette::RowShaded, L"Referee", g.refereeName);
+    AppendInformationRow(html, Palette::RowShaded, L"Referee", g.refereeName);
   }
   return html + L"</table></p>";
 }
@@ -182,13 +217,9 @@ std::wstring GoalsPart(int game) {
       L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\" color=\"%s\">%s"
       L"</font></td> </tr>",
       Palette::HeaderRow, FontSizeHeading, Palette::HeaderText, HtmlText(Translate(L"Goals")));
-  rowset.ForEachRow([&](int index) {
-    html += fmt::sprintf(
-        L"<tr bgcolor=\"%s\"> <td><font size=\"%d\">%d.</font></td> <td><font size=\"%d\">%s"
-        L"</font></td> <td><font size=\"%d\">%s</font></td> </tr>",
-        StripeColour(index), FontSizeNormal, ColumnInt(rowset, L"minute"), FontSizeNormal,
-        ColumnHtml(rowset, L"playername"), FontSizeNormal, ColumnHtml(rowset, L"goal"));
-  });
+  // Each goal's row is some 150 characters.
+  html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendGoalRow(html, rowset, index); });
   return html + L"</table>";
 }
 

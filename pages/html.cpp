@@ -172,6 +172,16 @@ void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view ta
   html += L"</a>";
 }
 
+void AppendFontCellStart(std::wstring& html, int fontSize) {
+  html += L"<td><font size=\"";
+  AppendNumber(html, fontSize);
+  html += L"\">";
+}
+
+void AppendFontCellEnd(std::wstring& html) {
+  html += L"</font></td>";
+}
+
 std::wstring PageStart(std::wstring_view background) {
   std::wstring start = L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"";
   start += background;

@@ -5,6 +5,18 @@
 // an outside party, so every such text (names, results, and the translations, which arrive as
 // a table like any other) goes through HtmlText on its way into a document, and shows as
 // stored without adding any element, link or form.
+//
+// The pages write markup in two styles, each in its own place:
+// - A part written once per document (the frame, a heading row, a form and its buttons, a
+//   single row, the link under a table) is a template: one fmt::sprintf format string holding
+//   the part's markup with a %s or %d for what varies, or the text writers below (TableStart,
+//   RowStart, TextCell, Link, ...) put together, so that the code reads as the markup it writes.
+// - A part written once per item of a list (a row of a rowset, an option of a select, a label
+//   row of a profile, a goal) is appended in place with the Append* writers onto the end of the
+//   document, which is reserved for the items expected: no format call and no text made for an
+//   item only to be copied.
+// A line of links (pages/link_line.h) is made whole from its entries. Texts from the database
+// reach the document through HtmlText, AppendHtmlText or ColumnHtml in either style.
 #pragma once
 
 #include <string>
@@ -71,6 +83,10 @@ void AppendDataCellEnd(std::wstring& html);
 // A data cell of two numbers, each followed by a dot: a game's date in the lists, "31.12.".
 void AppendDottedCell(std::wstring& html, long long first, long long second);
 void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target);
+// A plain cell of one font size, "<td><font size=\"1\">" and "</font></td>", around content the
+// caller appends between the two.
+void AppendFontCellStart(std::wstring& html, int fontSize);
+void AppendFontCellEnd(std::wstring& html);
 
 std::wstring PageStart(std::wstring_view background);
 std::wstring PageEnd();

@@ -12,11 +12,6 @@ std::wstring LeaguePicturePath(HWND mainWindow, int league) {
   return ImagePath(fmt::sprintf(L"head_league_%d_%s.gif", league, resolution));
 }
 
-int SeasonParam(const PageParams& params, int league) {
-  const int season = ParamInt(params, L"season");
-  return season == 0 ? CurrentSeason(ProcessDatabase(), league) : season;
-}
-
 HWND CLeagueBanner::Open(HWND mainWindow, int league, bool reloadPicture) {
   // Decoding is the slow part of an opening; going back and forth within one league is frequent.
   if (reloadPicture || league != league_) image_.Load(LeaguePicturePath(mainWindow, league));

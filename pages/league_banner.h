@@ -5,15 +5,11 @@
 #include <string>
 
 #include "app/banner_image.h"
-#include "app/page_address.h"
 #include "platform/win_types.h"
 
 // The league's banner picture in the program's images folder: the "_hi" one on a client area
 // 480 pixels wide or more, else the "_lo" one.
 std::wstring LeaguePicturePath(HWND mainWindow, int league);
-
-// The "season" parameter of a page of the league; 0 (or none) gives the league's current season.
-int SeasonParam(const PageParams& params, int league);
 
 class CLeagueBanner {
  public:

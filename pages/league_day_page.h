@@ -1,9 +1,9 @@
 // What the three pages of one league's matchday share ("league", "games" and "table"): the
 // league's banner with a viewer below it, opened with the parameters "league" (0 stays 0),
-// "season" (0: the league's current season) and "day" read as leading integers, and a document
-// written for that league, season and matchday. A page says which matchday a "day" of 0 means,
-// whether its banner picture is decoded again at every opening, and what its document holds;
-// everything else, the page protocol included, is the same for all three.
+// "season" and "day" read as leading integers, and a document written for that league, season
+// and matchday. A page says which season (by default the league's current one) and which
+// matchday a 0 means, whether its banner picture is decoded again at every opening, and what
+// its document holds; everything else, the page protocol included, is the same for all three.
 #pragma once
 
 #include <string>
@@ -33,6 +33,9 @@ class CLeagueDayPage {
   int Day() const { return day_; }
 
  private:
+  // The season shown when the "season" parameter is 0 or missing: the league's current season
+  // unless the page says otherwise.
+  virtual int DefaultSeasonOf(int league) const;
   // The matchday shown when the "day" parameter is 0 or missing.
   virtual int DefaultDay(int league, int season) const = 0;
   // The whole document for League(), Season() and Day().

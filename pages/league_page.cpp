@@ -3,15 +3,15 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include <vector>
-
 #include "app/favourites.h"
 #include "data/database.h"
+#include "league/league_seasons.h"
 #include "league/lookups.h"
 #include "league/settings.h"
+#include "league/shown_season.h"
 #include "pages/html.h"
-#include "pages/link_line.h"
 #include "pages/rowset_values.h"
+#include "pages/season_line.h"
 #include "pages/table_page.h"
 #include "platform/window.h"
 
@@ -97,32 +97,11 @@ std::wstring TopFiveRows(int league, int season, int day) {
   return rows;
 }
 
-// A season as people write it: the two years it spans, "2025/26" for the season 2026.
-std::wstring SeasonLabel(int season) {
-  return fmt::sprintf(L"%d/%02d", season - 1, season % 100);
-}
-
-// "Seasons:" and every season of the league in order, the shown one in bold, the others linking
-// to the league page of that season, which opens on that season's current matchday. Nothing
-// when the league has fewer than two seasons, or when they cannot be read.
-std::wstring SeasonLine(int league, int season) {
-  CRowset rowset;
-  if (!rowset.Execute(fmt::sprintf(
-          L"SELECT DISTINCT year FROM days WHERE league=%d ORDER BY year ASC", league)) ||
-      rowset.RowCount() < 2) {
-    return {};
-  }
-  std::vector<LinkLineEntry> entries;
-  rowset.ForEachRow([&] {
-    const int listed = ColumnInt(rowset, L"year");
-    entries.push_back({SeasonLabel(listed),
-                       fmt::sprintf(L"league?league=%d&season=%d", league, listed),
-                       listed == season});
-  });
-  return LinkLine(HtmlText(Translate(L"Seasons")), entries);
-}
-
 }  // namespace
+
+int CLeaguePage::DefaultSeasonOf(int league) const {
+  return StandingsSeason(ProcessDatabase(), league);
+}
 
 int CLeaguePage::DefaultDay(int league, int season) const {
   return CurrentMatchday(ProcessDatabase(), league, season);
@@ -143,7 +122,7 @@ std::wstring CLeaguePage::Document() const {
                   fmt::sprintf(L"table?league=%d&season=%d&day=%d", League(), Season(), Day()));
   html += L"</table>";
   html += MatchdayLine(L"league", League(), Season(), Day());
-  html += SeasonLine(League(), Season());
+  html += SeasonLine(L"league", League(), Season(), LeagueSeasons(ProcessDatabase(), League()));
   html += PageEnd();
   return html;
 }

@@ -13,6 +13,7 @@
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
+#include "pages/season_line.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
@@ -35,10 +36,24 @@ std::wstring TeamNameOf(int team) {
   return ColumnHtml(rowset, L"name");
 }
 
+// The day the games list is centred on: today, or for a season that is not its league's present
+// the team's last game of that season, so that the list shows how that season ended for it.
+std::wstring GamesDay(int team, const TeamSeason& shown) {
+  if (!shown.marked) return Today();
+  CRowset rowset;
+  DBTIMESTAMP last{};
+  if (!rowset.Execute(fmt::sprintf(L"SELECT date FROM games WHERE league=%d AND season=%d AND "
+                                   L"(teamh=%d OR teamg=%d) ORDER BY date DESC",
+                                   shown.league, shown.season, team, team)) ||
+      rowset.FirstRow() != S_OK || !rowset.TimestampOf(L"date", last)) {
+    return Today();
+  }
+  return fmt::sprintf(L"%hd-%hu-%hu", last.year, last.month, last.day);
+}
+
 // Rank now, rank one matchday earlier with the climb since (signed), and the graph link, in the
-// current season of the team's league.
-std::wstring Summary(int team) {
-  const int season = CurrentSeason(ProcessDatabase(), LeagueOfTeam(ProcessDatabase(), team));
+// season shown for the team.
+std::wstring Summary(int team, int season) {
   const int league = HomeLeagueOfTeam(ProcessDatabase(), team, season);
   const int matchday = CurrentTableDay(ProcessDatabase(), league, season);
   const int position = TablePosition(ProcessDatabase(), team, matchday, season);
@@ -52,33 +67,37 @@ std::wstring Summary(int team) {
   return html + L"</font></p>";
 }
 
-std::wstring GameRow(const CRowset& rowset, int index) {
+// One game of the team, as data cells: its date "M.D.", the home team, the result ("?" before
+// it is known) and the guest team, each linked.
+void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const std::wstring result = ColumnText(rowset, L"result");
-  std::wstring html = RowStart(StripeColour(index));
-  html += TextCell(fmt::sprintf(L"%d.%d.", ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day")),
-                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  AppendRowStart(html, StripeColour(index));
+  AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
   const int home = ColumnInt(rowset, L"teamh");
-  html += TextCell(Link(TeamNameOf(home), fmt::sprintf(L"team?id=%d.", home)), AlignLeft,
-                   FontSizeNormal, Palette::CellText, 1);
-  html += TextCell(Link(result.empty() ? std::wstring(L"?") : HtmlText(result),
-                        fmt::sprintf(L"game?id=%d.", ColumnInt(rowset, L"id"))),
-                   AlignLeft, FontSizeNormal, Palette::CellText, 1);
+  AppendDataCellStart(html);
+  AppendLink(html, TeamNameOf(home), L"team?id=" + NumberText(home) + L".");
+  AppendDataCellEnd(html);
+  AppendDataCellStart(html);
+  AppendLink(html, result.empty() ? std::wstring(L"?") : HtmlText(result),
+             L"game?id=" + NumberText(ColumnInt(rowset, L"id")) + L".");
+  AppendDataCellEnd(html);
   // The guest link has no full stop after the number, unlike the two before it.
   const int guest = ColumnInt(rowset, L"teamg");
-  html += TextCell(Link(TeamNameOf(guest), fmt::sprintf(L"team?id=%d", guest)), AlignLeft,
-                   FontSizeNormal, Palette::CellText, 1);
-  return html + RowEnd();
+  AppendDataCellStart(html);
+  AppendLink(html, TeamNameOf(guest), L"team?id=" + NumberText(guest));
+  AppendDataCellEnd(html);
+  html += RowEnd();
 }
 
-// The team's games from a month back to a month ahead, or nothing when they cannot be read.
-std::wstring GamesTable(int team) {
-  const std::wstring today = Today();
+// The team's games from a month before to a month after the day, or nothing when they cannot
+// be read.
+std::wstring GamesTable(int team, const std::wstring& day) {
   CRowset rowset;
   if (!rowset.Execute(fmt::sprintf(
           L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
           L"result, resultp FROM games WHERE date>=dateadd(month,-1,'%s') AND "
           L"date<=dateadd(month,1,'%s') AND (teamh=%d OR teamg=%d) ORDER BY date ASC",
-          today, today, team, team))) {
+          day, day, team, team))) {
     return {};
   }
   std::wstring html = TableStart(0, 2, L"100%");
@@ -86,7 +105,9 @@ std::wstring GamesTable(int team) {
   html +=
       TextCell(HtmlText(Translate(L"Games")), AlignCenter, FontSizeNormal, Palette::HeaderText, 4);
   html += RowEnd();
-  rowset.ForEachRow([&](int index) { html += GameRow(rowset, index); });
+  // Each game's row is some 400 characters.
+  html.reserve(html.size() + 512 * (rowset.RowCount() + 1));
+  rowset.ForEachRow([&](int index) { AppendGameRow(html, rowset, index); });
   return html + TableEnd();
 }
 
@@ -108,7 +129,9 @@ void CMyTeamPage::Open(HWND mainWindow) {
     return;
   }
   team_ = FavouriteTeam();
+  season_ = SeasonOfTeam(ProcessDatabase(), team_);
   bannerText_ = TeamName(ProcessDatabase(), team_);
+  if (season_.marked) bannerText_ += L" " + SeasonLabel(season_.season);
   if (!banner_.HasBitmap()) {
     banner_.Load(
         ImagePath(UsesHighResolutionPictures(mainWindow) ? L"head_hi.gif" : L"head_lo.gif"));
@@ -120,8 +143,8 @@ void CMyTeamPage::Open(HWND mainWindow) {
 
 void CMyTeamPage::ShowTeam() {
   std::wstring html = PageStart(Palette::PageBackground);
-  html += Summary(team_);
-  html += GamesTable(team_);
+  html += Summary(team_, season_.season);
+  html += GamesTable(team_, GamesDay(team_, season_));
   html += PageEnd();
   PushHtml(viewer_, html);
 }

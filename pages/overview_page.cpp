@@ -7,6 +7,7 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "league/lookups.h"
+#include "league/shown_season.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/table_page.h"
@@ -64,7 +65,7 @@ void COverviewPage::StepLeague(HWND mainWindow) {
 }
 
 void COverviewPage::FindTable() {
-  season_ = CurrentSeason(ProcessDatabase(), league_);
+  season_ = StandingsSeason(ProcessDatabase(), league_);
   day_ = CurrentTableDay(ProcessDatabase(), league_, season_);
 }
 

@@ -248,16 +248,22 @@ void CSettingsPage::ShowLeagueSelection() {
   html += ListFormHeading(L"Select Leagues", L"Select the leagues which should be updated");
   CRowset rowset;
   if (rowset.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) {
+    // Each row's markup is some 100 characters.
+    html.reserve(html.size() + 128 * (rowset.RowCount() + 1));
     rowset.ForEachRow([&](int index) {
       int id = 0;
       rowset.IntOf(L"id", id);
+      // <tr bgcolor="C"><td><input [checked ]type="checkbox" name="ID" value="sel" />
+      // NAME</td></tr>
+      html += L"<tr bgcolor=\"";
+      html += ListColour(index);
       // Each box is named by its league, so a submitted form lists the ticked leagues only.
-      const wchar_t* row =
-          IsChosen(id) ? L"<tr bgcolor=\"%s\"><td><input checked type=\"checkbox\" name=\"%i\" "
-                         L"value=\"sel\" /> %s</td></tr>"
-                       : L"<tr bgcolor=\"%s\"><td><input type=\"checkbox\" name=\"%i\" "
-                         L"value=\"sel\" /> %s</td></tr>";
-      html += fmt::sprintf(row, ListColour(index), id, ColumnHtml(rowset, L"name"));
+      html += IsChosen(id) ? L"\"><td><input checked type=\"checkbox\" name=\""
+                           : L"\"><td><input type=\"checkbox\" name=\"";
+      AppendNumber(html, id);
+      html += L"\" value=\"sel\" /> ";
+      AppendColumnHtml(html, rowset, L"name");
+      html += L"</td></tr>";
     });
   }
   html += kListFormEnd;

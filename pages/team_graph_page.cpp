@@ -9,6 +9,8 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "league/lookups.h"
+#include "league/shown_season.h"
+#include "pages/season_line.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
 #include "platform/window.h"
@@ -103,8 +105,10 @@ void CTeamGraphPage::Open(HWND mainWindow, WPARAM wParam) {
 }
 
 void CTeamGraphPage::LoadData() {
+  const TeamSeason shown = SeasonOfTeam(ProcessDatabase(), team_);
+  const int season = shown.season;
   teamName_ = TeamName(ProcessDatabase(), team_);
-  const int season = CurrentSeason(ProcessDatabase(), LeagueOfTeam(ProcessDatabase(), team_));
+  if (shown.marked) teamName_ += L" " + SeasonLabel(season);
   int league = 0;
   ReadFirstInt(
       fmt::sprintf(L"SELECT league FROM tables WHERE season=%d AND team=%d", season, team_),

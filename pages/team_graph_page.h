@@ -1,10 +1,12 @@
-// The page "teamgraph": the league position of one team after each matchday of the current
-// season of its league (see LeagueOfTeam), drawn straight onto the main window below the general
-// banner titled with the team's name. It has no viewer and no links. It reads the parameter "id" as
-// a leading integer (missing: 0) and at each opening looks up the team's name, its league (the
-// first standings row of the season), the league's number of teams on matchday 1, the team's number
-// of standings rows and its position on each matchday it has one for. A count whose statement fails
-// keeps the value of the previous opening; the positions are replaced at every opening.
+// The page "teamgraph": the league position of one team after each matchday of the season its
+// league's pages show (see SeasonOfTeam), drawn straight onto the main window below the general
+// banner titled with the team's name; a team that does not play in that season is drawn in the
+// last season it played, its years after the name ("FC Example 2025/26"). It has no viewer and no
+// links. It reads the parameter "id" as a leading integer (missing: 0) and at each opening looks up
+// the team's name, its league (the first standings row of the season), the league's number of teams
+// on matchday 1, the team's number of standings rows and its position on each matchday it has one
+// for. A count whose statement fails keeps the value of the previous opening; the positions are
+// replaced at every opening.
 //
 // The drawing: the client area white, the banner picture at (0, 0) with the name in white at its
 // top, then a dashed grid of one row per team and one column per matchday (each at least one)
@@ -30,6 +32,7 @@ class CTeamGraphPage {
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::wstring& BannerText() const { return teamName_; }
+  const BannerImage& Banner() const { return banner_; }
   // The positions drawn since the last opening, by matchday.
   const std::map<int, int>& Positions() const { return positions_; }
 

@@ -84,9 +84,21 @@ std::string HomeFolder() {
 struct StorePaths {
   std::string folder;  // empty when there is no place for the store
   std::string file;
+  bool memory = false;  // the tree in memory, no file at all
 };
 
-StorePaths CurrentPaths() {
+// The store the process chose, and the memory store's tree. Used under gMutex.
+struct StoreChoice {
+  platform::RegistryStore store;
+  Key memoryRoot;
+};
+
+StoreChoice& Choice() {
+  static StoreChoice choice;
+  return choice;
+}
+
+StorePaths UserPaths() {
   std::string configHome;
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   // A relative XDG_CONFIG_HOME is not valid and is ignored, as for every XDG variable.
@@ -100,6 +112,29 @@ StorePaths CurrentPaths() {
   StorePaths paths;
   paths.folder = configHome + "/scorelane";
   paths.file = paths.folder + "/registry";
+  return paths;
+}
+
+StorePaths CurrentPaths() {
+  const platform::RegistryStore& store = Choice().store;
+  switch (store.kind) {
+    case platform::RegistryStore::Kind::kUser:
+      return UserPaths();
+    case platform::RegistryStore::Kind::kMemory: {
+      StorePaths memory;
+      memory.memory = true;
+      return memory;
+    }
+    case platform::RegistryStore::Kind::kFile:
+      break;
+  }
+  if (store.file.empty()) return {};
+  const std::size_t slash = store.file.rfind('/');
+  StorePaths paths;
+  paths.file = store.file;
+  paths.folder = slash == std::string::npos ? std::string(".")
+                 : slash == 0               ? std::string("/")
+                                            : store.file.substr(0, slash);
   return paths;
 }
 
@@ -133,6 +168,10 @@ struct LoadedStore {
 
 LoadedStore LoadStore(const StorePaths& paths) {
   LoadedStore store;
+  if (paths.memory) {
+    store.root = Choice().memoryRoot;
+    return store;
+  }
   if (paths.file.empty()) return store;
   std::string bytes;
   const platform::ReadResult read =
@@ -161,6 +200,7 @@ LoadedStore LoadStore(const StorePaths& paths) {
 class FolderLock {
  public:
   explicit FolderLock(const StorePaths& paths) {
+    if (paths.memory) return;
     if (paths.folder.empty()) {
       status_ = ERROR_PATH_NOT_FOUND;
       return;
@@ -187,6 +227,10 @@ class FolderLock {
 // even when the folder's fsync then fails. The temporary files of writes that were killed are
 // removed first: with the folder locked, no other writer's can be among them.
 LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
+  if (paths.memory) {
+    Choice().memoryRoot = root;
+    return ERROR_SUCCESS;
+  }
   platform::RemoveStaleTemporaries(paths.file);
   const platform::WriteResult written =
       platform::ReplaceFile(paths.file, platform::registry::SerializeStore(root), 0600);
@@ -420,7 +464,14 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 
 namespace platform {
 
+void UseRegistryStore(RegistryStore store) {
+  std::lock_guard lock(gMutex);
+  Choice().store = std::move(store);
+  Choice().memoryRoot = Key{};
+}
+
 std::string RegistryFilePath() {
+  std::lock_guard lock(gMutex);
   return CurrentPaths().file;
 }
 

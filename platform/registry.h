@@ -2,7 +2,8 @@
 // platform's functions with the platform's names, numbers and buffer conventions.
 //
 // Storage is one text file per user, $XDG_CONFIG_HOME/scorelane/registry (XDG_CONFIG_HOME
-// defaults to ~/.config and is read at every call). There is no cache: each call reads the
+// defaults to ~/.config and is read at every call), unless the process chose another store
+// (UseRegistryStore): a file it names, or a tree in memory. There is no cache: each call reads the
 // file, and each change rewrites it atomically (temporary file in the same folder, fsync,
 // rename), so another process, or a crash at any moment, sees either the old or the new
 // whole file. Only a plain file is read, and opening it never waits. A file that cannot be
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/win_types.h"
 
@@ -91,7 +93,25 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 
 namespace platform {
 
-// The store's file for the current environment; empty when no home folder can be found.
+// Where this process keeps its registry. The user's store is the default; a named file is kept
+// by the same rules as the user's (its folder is made when missing and locked for a change); the
+// memory store starts empty, lives until another store is chosen, and touches no file.
+struct RegistryStore {
+  enum class Kind { kUser, kFile, kMemory };
+  Kind kind = Kind::kUser;
+  std::string file;  // kFile's path
+
+  static RegistryStore User() { return {}; }
+  static RegistryStore File(std::string path) { return {Kind::kFile, std::move(path)}; }
+  static RegistryStore Memory() { return {Kind::kMemory, {}}; }
+};
+
+// Chooses the store for every later call. Handles opened before stay valid as paths of keys,
+// now looked up in the new store.
+void UseRegistryStore(RegistryStore store);
+
+// The file of the chosen store: the user's for the current environment (empty when no home
+// folder can be found), the named one, or empty in memory.
 std::string RegistryFilePath();
 
 }  // namespace platform

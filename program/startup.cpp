@@ -1,17 +1,12 @@
 #include "program/startup.h"
 
 #include "app/favourites.h"
-#include "app/main_window.h"
-#include "app/page_manager.h"
-#include "app/view_zoom.h"
 #include "data/database.h"
 #include "league/page_indexes.h"
-#include "league/settings.h"
-#include "platform/html_view.h"
 #include "platform/resources.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
-#include "program/page_set.h"
+#include "program/shell.h"
 #include "program/user_database.h"
 #include "resources/program_resources.h"
 #include "update/update_run.h"
@@ -33,32 +28,12 @@ HINSTANCE& StoredInstance() {
   return instance;
 }
 
-// One set of pages for the whole process, never destroyed: a later start in the same process (as
-// tests make) registers the same objects again.
-CPageSet& Pages() {
-  static CPageSet* pages = new CPageSet;
-  return *pages;
-}
-
-// Moves the window to end where the menu bar begins. The height value is twice the bar's height:
-// the window's top lies one bar height down, below a taskbar as high as the bar.
-void FitAboveMenuBar(HWND mainWindow) {
-  if (MainMenuBar() == nullptr) return;
-  RECT r;
-  GetWindowRect(mainWindow, &r);
-  MoveWindow(mainWindow, r.left, r.top, r.right, r.bottom - MenuBarHeightValue(), FALSE);
-}
-
-void SetUpShell(HWND mainWindow, HINSTANCE instance) {
-  PageManager().SetMainWindow(mainWindow);
-  PageManager().SetInstance(instance);
-  SetApplicationName(kApplicationName);
-  LoadFavourites();
-  RestoreWindowSize(mainWindow);
-  LoadZoom();
-  // Each opening of the update page asks the host of the registry setting.
-  RegisterPages(Pages());
-  PageManager().Navigate(L"main");
+// One shell for the whole process, never destroyed: the update worker may still reach its page's
+// controls while the program ends, and a later start in the same process (as tests make)
+// registers the same pages again.
+Shell& TheShell() {
+  static Shell* shell = new Shell;
+  return *shell;
 }
 
 }  // namespace
@@ -78,25 +53,14 @@ bool StartScorelane(HINSTANCE instance, int showCommand) {
     return false;
   }
 
-  // Neither result matters: without a database (a damaged file) or translations the pages are
-  // empty and English.
+  // The result does not matter: without a database (a damaged file) the pages are empty.
   OpenLeagueDatabase(ProcessDatabase());
-  LoadLanguage(ProcessDatabase());
 
-  RegisterMainWindowClass(instance);
-  // The menu bar is made while the window is created, from the league list and the
-  // translations: both are ready by now.
-  const HWND mainWindow =
-      CreateWindowExW(0, className, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
-  if (mainWindow == nullptr) return false;
-  FitAboveMenuBar(mainWindow);
-  ShowWindow(mainWindow, showCommand);
-  UpdateWindow(mainWindow);
-
-  InitHTMLControl(instance);
-  SetUpShell(mainWindow, instance);
-  return true;
+  ShellOptions options;
+  options.instance = instance;
+  options.showCommand = showCommand;
+  // Each opening of the update page asks the host of the registry setting.
+  return TheShell().Start(options) == ShellStart::kStarted;
 }
 
 int RunScorelane() {

@@ -1,8 +1,9 @@
 // The program's process entry. StartScorelane brings the program up on the calling thread, which
 // becomes its window thread: resources, the single-instance check, the user's database (copied
-// from the program folder's on the first start, program/user_database.h) and the language, the
-// main window with its menu bar (moved to end where the bar begins), the viewer control, the
-// pages and the first page, "main". RunScorelane then runs the message loop with the keyboard
+// from the program folder's on the first start, program/user_database.h), then the shell
+// (program/shell.h) with the desktop's window: the language, the favourites, the main window
+// with its menu bar (moved to end where the bar begins), the viewer control, the pages and the
+// first page, "main". RunScorelane then runs the message loop with the keyboard
 // shortcuts until the quit message, saves the favourites, asks an update run still in progress
 // to stop and waits for it to end (within a fraction of a second), so that no worker outlives
 // the database. ScorelaneMain is both.

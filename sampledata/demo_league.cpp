@@ -336,21 +336,21 @@ UpdateDocument Days() {
   return doc;
 }
 
-// The standings after every matchday that has a played game; the last one, still to come,
-// has none yet.
+// The standings after every matchday of the fixture list. The games still to come count
+// nothing but are handed over too, so that the last matchday, not yet begun, has its table
+// (the one after the matchday before) like the real leagues' seasons in progress.
 UpdateDocument Tables(const std::vector<Game>& games) {
   std::vector<StandingsTeam> teams;
   for (int slot = 0; slot < kTeams; ++slot)
     teams.push_back({TeamId(slot), W(kClubs[static_cast<std::size_t>(slot)].name)});
-  std::vector<StandingsGame> played;
+  std::vector<StandingsGame> fixtures;
   for (const Game& game : games) {
-    if (!game.played) continue;
-    played.push_back(
-        {game.day, TeamId(game.home), TeamId(game.guest), game.GoalsOf(true), game.GoalsOf(false)});
+    fixtures.push_back({game.day, TeamId(game.home), TeamId(game.guest), game.GoalsOf(true),
+                        game.GoalsOf(false), game.played});
   }
   UpdateDocument doc = SampleDocument(SampleTable::kTables);
   int id = kDemoFirstId;
-  for (const Standings& table : ComputeStandings(teams, played)) {
+  for (const Standings& table : ComputeStandings(teams, fixtures)) {
     for (const StandingsRow& row : table.rows)
       doc.rows.push_back(StandingsValues(id++, kDemoLeague, kSeason, table.day, row));
   }

@@ -6,8 +6,9 @@
 // May 2007. Every game up to the 17th matchday has its result except one that was put off to a
 // later date; the 18th matchday is still to come. Unplayed games hold the empty result. A few
 // games carry their half-time score as the second result. Goals agree with the results (each
-// goal text is the score it made), and the standings after matchdays 1 to 17 are computed from
-// the results. League id 4; every other row takes its id from 10001 on, clear of the real data.
+// goal text is the score it made), and the standings after every matchday, the 18th still to
+// come too, are computed from the results. League id 4; every other row takes its id from 10001 on,
+// clear of the real data.
 //
 // The generator draws from a fixed seed with a sequence of its own, so its documents are the
 // same bytes on every machine and every run. Documents are in the update format, ISO 8859-1.

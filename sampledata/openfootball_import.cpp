@@ -10,14 +10,16 @@
 #include <set>
 #include <tuple>
 
-#include "league/standings.h"
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
+#include "sampledata/latin1_letters.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
 #include "sampledata/person_name.h"
 #include "sampledata/sample_schema.h"
+#include "sampledata/season_rules.h"
+#include "sampledata/season_table.h"
 
 namespace {
 
@@ -88,6 +90,11 @@ constexpr int kLastCountedSeason = 2007;
 constexpr int kSeasonIdSpan = 10'000'000;
 constexpr int kLeagueIdSpan = 1'000'000;
 constexpr int kSlots = 100;  // teams of a season, matchdays, goals of a game
+// Home and guest teams may meet up to four times a season, in a league of few clubs or after a
+// split into a championship and a relegation round.
+constexpr int kMostMeetings = 4;
+constexpr int kMeetingSpan = kSlots * kSlots;
+constexpr std::size_t kGoalsPerMeeting = kSlots / kMostMeetings - 1;
 // Players and referees: from the names' hashes, above every counted id and the demo league's.
 constexpr std::uint32_t kFirstNamedId = 20'000'000;
 constexpr std::uint32_t kNamedIds = 2'000'000'000;
@@ -220,10 +227,12 @@ class Importer {
         error = file.path + ": the heading names no season (such as 2006/07)";
         return false;
       }
+      if (!FewEnoughTeams(file, season.results, error)) return false;
       for (const std::string& note : season.results.leftOut)
         notes.push_back(file.path + ":" + note);
       season.league = LeagueOf(file, season.results.name);
-      season.season = season.results.seasonYear + 1;
+      // A season is stored under the year it ends: 2007 for 2006/07, 2025 for Brazil's 2025.
+      season.season = season.results.seasonYear + (season.results.calendarYear ? 0 : 1);
       for (const Season& other : seasons_) {
         if (other.league == season.league && other.season == season.season) {
           error =
@@ -234,6 +243,21 @@ class Importer {
       }
       if (season.season > kLastCountedSeason && !DerivesIds(season, error)) return false;
       seasons_.push_back(std::move(season));
+    }
+    return true;
+  }
+
+  // A league's season has at most 100 teams: the tables of every matchday grow with them.
+  static bool FewEnoughTeams(const ImportFile& file, const SeasonResults& results,
+                             std::string& error) {
+    std::set<std::wstring> names;
+    for (const ResultGame& game : results.games) {
+      names.insert(NameKey(game.home));
+      names.insert(NameKey(game.guest));
+      if (names.size() <= kSlots) continue;
+      error = fmt::format("{}:{}: a season of more than {} teams, more than any league has",
+                          file.path, game.line, kSlots);
+      return false;
     }
     return true;
   }
@@ -435,11 +459,12 @@ class Importer {
       team.stadium = team.listedStadium;
       const auto grounds = homeGrounds.find(team.id);
       if (grounds == homeGrounds.end()) continue;
+      std::map<int, int> counts;
+      for (const int ground : grounds->second)
+        ++counts[ground];
       int most = 0;
       for (const int ground : grounds->second) {
-        if (std::count(grounds->second.begin(), grounds->second.end(), ground) >
-            std::count(grounds->second.begin(), grounds->second.end(), most))
-          most = ground;
+        if (counts[ground] > counts[most]) most = ground;
       }
       team.stadium = most;
     }
@@ -461,10 +486,32 @@ class Importer {
     refereeIds_ = NamedIds(refereeNames_);
   }
 
+  static std::string RowText(const std::vector<std::wstring>& row) {
+    std::wstring text;
+    for (std::size_t i = 0; i < row.size() && i < 6; ++i)
+      text += (i == 0 ? L"" : L",") + row[i];
+    return platform::ToUtf8(text);
+  }
+
   bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
              std::vector<ImportedDocument>& documents, std::string& error) const {
     UpdateDocument document = SampleDocument(table);
     document.rows = filled.rows;
+    // Names from everywhere in the world, written in the documents' ISO 8859-1.
+    for (std::vector<std::wstring>& row : document.rows) {
+      for (std::wstring& value : row)
+        value = ToLatin1Letters(value);
+    }
+    // Two rows of one id would be one row in the database: both are named, neither is kept.
+    std::map<std::wstring, std::size_t> ids;
+    for (std::size_t i = 0; i < document.rows.size(); ++i) {
+      const auto [other, added] = ids.emplace(document.rows[i].front(), i);
+      if (added) continue;
+      error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
+                          RowText(document.rows[other->second]), RowText(document.rows[i]),
+                          platform::ToUtf8(document.rows[i].front()));
+      return false;
+    }
     ImportedDocument written{fileName, {}};
     std::string reason;
     if (!WriteUpdateDocument(document, written.bytes, reason)) {
@@ -534,17 +581,27 @@ class Importer {
   struct SeasonIds {
     bool counted = true;
     int base = 0;
-    std::map<int, int> slots;  // team id: its place among the season's teams
+    std::map<int, int> slots;   // team id: its place among the season's teams
+    std::vector<int> meetings;  // per game: how many games of its home and guest came before
+    std::set<std::pair<int, int>> repeated;  // home and guest teams that meet more than once
 
-    int Game(Counters& counters, int home, int guest) const {
-      return counted ? ++counters.game : base + kSlots * slots.at(home) + slots.at(guest);
+    int Game(Counters& counters, std::size_t game, int home, int guest) const {
+      return counted
+                 ? ++counters.game
+                 : base + kMeetingSpan * meetings[game] + kSlots * slots.at(home) + slots.at(guest);
     }
     int Day(Counters& counters, int day) const { return counted ? ++counters.day : base + day; }
     int Table(Counters& counters, int day, int team) const {
       return counted ? ++counters.table : base + kSlots * day + slots.at(team);
     }
-    int Goal(Counters& counters, int game, int place) const {
-      return counted ? ++counters.goal : base + kSlots * (game - base) + place;
+    // A pair that meets once numbers its goals from 1 to 99; one that meets again gives each
+    // meeting a range of kGoalsPerMeeting, so that the goal ids keep inside the game's range.
+    int Goal(Counters& counters, std::size_t game, int home, int guest, int place) const {
+      if (counted) return ++counters.goal;
+      const int pairPart = kSlots * slots.at(home) + slots.at(guest);
+      const int meetingPart =
+          repeated.count({home, guest}) != 0 ? meetings[game] * kGoalsPerMeeting : 0;
+      return base + kSlots * pairPart + meetingPart + place;
     }
   };
 
@@ -555,15 +612,25 @@ class Importer {
     ids.base = (season.season - 2000) * kSeasonIdSpan + season.league * kLeagueIdSpan;
     for (const int team : std::set<int>(season.teams.begin(), season.teams.end()))
       ids.slots.emplace(team, static_cast<int>(ids.slots.size()));
-    std::set<std::pair<int, int>> pairs;
+    std::map<std::pair<int, int>, int> pairs;
+    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+      const std::pair<int, int> pair{season.teams[2 * i], season.teams[2 * i + 1]};
+      const int meeting = pairs[pair]++;
+      ids.meetings.push_back(meeting);
+      if (meeting > 0) ids.repeated.insert(pair);
+    }
     for (std::size_t i = 0; i < season.results.games.size(); ++i) {
       const ResultGame& game = season.results.games[i];
+      const std::pair<int, int> pair{season.teams[2 * i], season.teams[2 * i + 1]};
       std::string why;
       if (ids.slots.size() > kSlots) why = "more than 100 teams";
       if (game.day >= kSlots) why = "a matchday above 99";
       if (game.goals.size() >= kSlots) why = "a game with more than 99 goals";
-      if (!pairs.emplace(season.teams[2 * i], season.teams[2 * i + 1]).second)
-        why = "the second game of the same home and guest teams";
+      if (ids.repeated.count(pair) != 0 && game.goals.size() >= kGoalsPerMeeting)
+        why = "a game with more than 24 goals between teams that meet again";
+      if (ids.meetings[i] >= kMostMeetings)
+        why =
+            "the " + std::to_string(kMostMeetings + 1) + "th game of the same home and guest teams";
       if (!why.empty()) {
         error = fmt::format("{}:{}: {}, which the ids of a season cannot tell apart", season.path,
                             game.line, why);
@@ -584,8 +651,11 @@ class Importer {
   }
 
   // The goals of one game by minute, with the running score.
-  void WriteGoals(const Season& season, const SeasonIds& ids, Counters& counters, int gameId,
-                  const ResultGame& game, UpdateDocument& goals) const {
+  void WriteGoals(const Season& season, const SeasonIds& ids, Counters& counters, std::size_t index,
+                  int gameId, UpdateDocument& goals) const {
+    const ResultGame& game = season.results.games[index];
+    const int homeTeam = season.teams[2 * index];
+    const int guestTeam = season.teams[2 * index + 1];
     std::vector<ResultGoal> ordered = game.goals;
     std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal& a, const ResultGoal& b) {
       return std::tie(a.minute, a.addedMinute) < std::tie(b.minute, b.addedMinute);
@@ -596,8 +666,8 @@ class Importer {
     for (const ResultGoal& goal : ordered) {
       ++(goal.home ? home : guest);
       const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
-      goals.rows.push_back({Number(ids.Goal(counters, gameId, ++place)), Number(gameId),
-                            Number(playerIds_.at(NameKey(PersonName(goal.player)))),
+      goals.rows.push_back({Number(ids.Goal(counters, index, homeTeam, guestTeam, ++place)),
+                            Number(gameId), Number(playerIds_.at(NameKey(PersonName(goal.player)))),
                             Number(goal.minute), Score(home, guest) + mark,
                             Number(goal.ownGoal ? 0 : season.league)});
     }
@@ -611,7 +681,7 @@ class Importer {
     const std::wstring league = Number(season.league);
     UpdateDocument games;
     UpdateDocument goals;
-    std::vector<StandingsGame> fixtures;
+    std::vector<SeasonTableGame> fixtures;
     std::set<int> days;
     std::vector<StandingsTeam> members;
     std::set<int> memberIds;
@@ -622,15 +692,16 @@ class Importer {
       const int stadium = season.grounds[i] != 0            ? season.grounds[i]
                           : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
                                                             : TeamOf(home).stadium;
-      const int gameId = ids.Game(counters, home, guest);
+      const int gameId = ids.Game(counters, i, home, guest);
       const auto referee = refereeIds_.find(NameKey(PersonName(game.referee)));
       games.rows.push_back(
           {Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", DateOf(season, game),
            NumberOrNull(stadium), NumberOrNull(game.spectators),
            referee != refereeIds_.end() ? Number(referee->second) : kNull});
-      WriteGoals(season, ids, counters, gameId, game, goals);
-      fixtures.push_back({game.day, home, guest, game.homeGoals, game.guestGoals, game.played});
+      WriteGoals(season, ids, counters, i, gameId, goals);
+      fixtures.push_back(
+          {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
       days.insert(game.day);
       for (const int id : {home, guest}) {
         if (memberIds.insert(id).second) members.push_back({id, TeamOf(id).name});
@@ -640,7 +711,9 @@ class Importer {
     for (const int day : days)
       dayRows.rows.push_back({Number(ids.Day(counters, day)), league, seasonText, Number(day)});
     UpdateDocument tables;
-    for (const Standings& standings : ComputeStandings(members, fixtures)) {
+    const SeasonRules rules =
+        RulesOfSeason(CountryOfLeague(season.results.name), season.results.seasonYear);
+    for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
         tables.rows.push_back(StandingsValues(ids.Table(counters, standings.day, row.team),
                                               season.league, season.season, standings.day, row));
@@ -660,11 +733,27 @@ class Importer {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
     Counters counters;
+    std::map<std::string, const Season*> names;  // a season's games document: the season
     for (const Season& season : seasons_) {
+      const std::size_t before = written.size();
       if (!WriteSeason(season, counters, written, error)) return false;
+      const std::string& name = written[before].fileName;
+      const auto [other, added] = names.emplace(name, &season);
+      if (added) continue;
+      // Two seasons would be one document, and the later would overwrite the earlier.
+      error = fmt::format(
+          "{}: season {} of league {} and season {} of {} would both be written as {}", season.path,
+          SeasonText(season), season.league, SeasonText(*other->second), other->second->path, name);
+      return false;
     }
     documents = std::move(written);
     return true;
+  }
+
+  static std::string SeasonText(const Season& season) {
+    return season.results.calendarYear
+               ? std::to_string(season.season)
+               : fmt::format("{}/{:02}", season.season - 1, season.season % 100);
   }
 
   int CountryOf(const std::wstring& name) const {

@@ -16,6 +16,9 @@
 // or else at its stadium. A team's stadium is the ground of most of its home games, else its
 // listed stadium.
 //
+// Each season's tables follow its country's rules of the time (season_rules.h). Texts are written
+// in ISO 8859-1, letters outside it as their nearest letters there.
+//
 // Kick-off times given with an offset from UTC are stored in the local time of the league's
 // country. Goals: the player's name as people write it, the running score in the order of the
 // minutes ("2:1", with " (p)" for a penalty and " (og)" for an own goal). An own goal is stored
@@ -23,12 +26,14 @@
 //
 // Ids. The 2006/07 seasons (season 2007) were published with ids counted from 1 in file order,
 // and the databases that hold them keep them; they stay so. Every later season S of league L
-// takes ids derived from the data, from base (S - 2000) * 10^7 + L * 10^6: a game base + 100 *
-// home slot + guest slot (a slot is the team's place among the season's teams by team id), a
-// table row base + 100 * matchday + slot, a matchday base + matchday, a goal 100 * (its game's
-// part above base) + its place in the game by minute. So a new result changes exactly the rows
-// it touches. Teams count from 1 in the order of the files, so later files add teams without
-// moving any. The stadiums of the clubs of the 2006/07 seasons count from 1 in the order of
+// takes ids derived from the data, from base (S - 2000) * 10^7 + L * 10^6: a game base + 10^4 *
+// meeting + 100 * home slot + guest slot (a slot is the team's place among the season's teams by
+// team id; the meeting counts the earlier games of the same home and guest teams, up to four
+// games), a table row base + 100 * matchday + slot, a matchday base + matchday, a goal base +
+// 100 * (100 * home slot + guest slot) + its place in the game by minute, where home and guest
+// teams that meet again give each meeting its own 24 places. So a new result changes exactly
+// the rows it touches. Teams count from 1 in the order of the files, so later files add teams
+// without moving any. The stadiums of the clubs of the 2006/07 seasons count from 1 in the order of
 // their teams; every other stadium, the players and the referees take ids from their names (a
 // hash from 20000000 up, moved on to the next free id when two names meet), the same in every
 // league and season.

@@ -16,12 +16,17 @@ struct ResultGoal {
   bool ownGoal = false;
 };
 
+// The part of a season a game belongs to: the regular season, or after a split the round of
+// the top clubs (championship) or of the others (relegation), whose tables stay apart.
+enum class RoundStage { kRegular, kChampionship, kRelegation };
+
 // Kick-off times given with their offset from UTC carry it; others have kNoOffset.
 inline constexpr int kNoOffset = -1000;
 
 struct ResultGame {
   int line = 0;  // in the source, from 1
   int day = 0;   // matchday
+  RoundStage stage = RoundStage::kRegular;
   std::wstring home;
   std::wstring guest;
   bool played = true;  // false: no score yet
@@ -46,6 +51,7 @@ struct ResultGame {
 struct SeasonResults {
   std::wstring name;                 // the league's name, without the season
   int seasonYear = 0;                // the season's first year: 2006 for 2006/07
+  bool calendarYear = false;         // a season within one year ("2025"): seasonYear is it
   std::vector<ResultGame> games;     // in the source's order
   std::vector<std::string> leftOut;  // "LINE: what", one per section left out
 };

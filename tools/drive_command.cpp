@@ -1,23 +1,18 @@
 #include "tools/drive_command.h"
 
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/favourites.h"
-#include "app/main_window.h"
 #include "app/page_manager.h"
-#include "data/database.h"
-#include "league/settings.h"
-#include "platform/clock.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "program/page_set.h"
+#include "program/shell.h"
 #include "update/update_run.h"
 
 namespace {
@@ -31,6 +26,8 @@ struct DriveOptions {
   int favouriteTeam = 0;
   int width = 480;
   int height = 588;
+  // The registry store's file; empty: a registry of the run's own, in memory.
+  std::string registry;
 };
 
 bool ReadInteger(const std::string& text, int& value) {
@@ -84,6 +81,10 @@ bool ParseOptions(const CommandArgs& args, DriveOptions& options) {
           }
           options.today = today;
           return true;
+        }
+        if (name == "--registry") {
+          options.registry = value;
+          return !value.empty();
         }
         if (name == "--favleague") return ReadInteger(value, options.favouriteLeague);
         if (name == "--favteam") return ReadInteger(value, options.favouriteTeam);
@@ -185,38 +186,33 @@ class Driver {
 int RunDrive(const CommandArgs& args) {
   DriveOptions options;
   if (!ParseOptions(args, options)) return kUsageError;
-  if (!ProcessDatabase().Open(platform::FromUtf8(options.database))) {
-    PrintError("cannot open the database " + options.database);
-    return kExitFailure;
-  }
-  if (options.today) platform::SetFixedLocalTime(options.today);
-  SetFavouriteLeague(options.favouriteLeague);
-  SetFavouriteTeam(options.favouriteTeam);
-  LoadLanguage(ProcessDatabase());
-
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterMainWindowClass(instance);
-  const HWND mainWindow =
-      CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0, options.width,
-                      options.height, nullptr, nullptr, instance, nullptr);
-  if (mainWindow == nullptr) {
-    PrintError("cannot create the main window");
-    return kExitFailure;
-  }
-  InitHTMLControl(instance);
-  PageManager().SetMainWindow(mainWindow);
-  PageManager().SetInstance(instance);
-  SetApplicationName(kApplicationName);
-  // The pages live until the process ends, as in the program: an update run may still reach
+  ShellOptions shellOptions;
+  shellOptions.width = options.width;
+  shellOptions.height = options.height;
+  shellOptions.database = platform::FromUtf8(options.database);
+  shellOptions.today = options.today;
+  shellOptions.favourites = ShellFavourites{options.favouriteLeague, options.favouriteTeam};
+  // What the pages store (the update server) stays in the run unless a store is named.
+  shellOptions.registry = options.registry.empty()
+                              ? platform::RegistryStore::Memory()
+                              : platform::RegistryStore::File(options.registry);
+  // The shell lives until the process ends, as in the program: an update run may still reach
   // its page's controls after the last command.
-  static CPageSet* pages = new CPageSet;
-  // The store is not read: the update page asks the host the store would give by default.
-  pages->update.SetHost(kDefaultUpdateServer);
-  RegisterPages(*pages);
-  PageManager().Navigate(L"main");
+  static Shell* shell = new Shell;
+  switch (shell->Start(shellOptions)) {
+    case ShellStart::kStarted:
+      break;
+    case ShellStart::kNoDatabase:
+      PrintError("cannot open the database " + options.database);
+      return kExitFailure;
+    case ShellStart::kNoWindow:
+      PrintError("cannot create the main window");
+      return kExitFailure;
+  }
   platform::headless::RunQueuedMessages();
+  const HWND mainWindow = shell->MainWindow();
 
-  Driver driver(mainWindow, *pages);
+  Driver driver(mainWindow, shell->Pages());
   int result = kExitSuccess;
   std::string line;
   while (std::getline(std::cin, line)) {

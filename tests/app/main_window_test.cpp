@@ -37,19 +37,12 @@ std::string Text(const RECT& r) {
          std::to_string(r.right) + ", " + std::to_string(r.bottom) + "}";
 }
 
-// The pages of the program, made once as the program makes them, for every test.
-CPageSet& Pages() {
-  static CPageSet* pages = new CPageSet;
-  return *pages;
-}
-
 // The program's main window with its menu bar and pages on a small database: two leagues,
 // 'Beta' (1) and 'Alpha' (2), with a game of Alpha's matchday 5 three days before today.
 class MainWindowTest : public PageTest {
  protected:
   void SetUp() override {
     platform::SetProgramResources(ScorelaneResources());
-    SetApplicationName(kApplicationName);
     PageTest::SetUp();
     Run({program_tables::kLeagues,
          L"INSERT INTO leagues (id, name) VALUES (1, 'Beta'), (2, 'Alpha')", program_tables::kGames,
@@ -61,7 +54,7 @@ class MainWindowTest : public PageTest {
     ASSERT_NE(bar_, nullptr);
     // The update page asks a port where nobody listens.
     Pages().update.SetHost(L"127.0.0.1:9");
-    RegisterPages(Pages());
+    shell_->RegisterPages();
     ASSERT_TRUE(Open(L"main"));
   }
 
@@ -69,6 +62,9 @@ class MainWindowTest : public PageTest {
     WaitForUpdateRun();
     PageTest::TearDown();
   }
+
+  // The program's pages, as the shell makes them.
+  CPageSet& Pages() { return shell_->Pages(); }
 
   // As when the user picks a button or a popup item of the bar.
   // The bar of the moment: a finished update makes it anew.

@@ -9,6 +9,7 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"
 #include "tests/pages/page_test.h"
+#include "tests/pages/seasons_fixture.h"
 
 namespace {
 
@@ -195,6 +196,55 @@ TEST_F(GoalGettersPageTest, SubmittingTheFormOpensTheChosenLeague) {
   const HWND current = Viewer();
   Hotspot(L"nosuchpage");
   EXPECT_EQ(Viewer(), current) << "an unknown page keeps this one";
+}
+
+// The seasons line of the page: every season, the shown one in bold, the others linking to the
+// page of that season.
+std::wstring SeasonsLine(int league, int shown, const std::vector<int>& seasons) {
+  std::wstring html = L"<p> <font size=\"1\"><strong>Seasons:</strong>";
+  for (const int season : seasons) {
+    const std::wstring label = std::to_wstring(season - 1) + L"/" + std::to_wstring(season % 100);
+    html += season == shown ? L" &nbsp;<strong>" + label + L"</strong>"
+                            : L" &nbsp;<a href=\"goalgetters?league=" + std::to_wstring(league) +
+                                  L"&season=" + std::to_wstring(season) + L"\">" + label + L"</a>";
+  }
+  return html + L"</font></p>";
+}
+
+// League 1 of the seasons fixture has three seasons, league 2 one. Ada scored twice in 2025/26
+// and once in 2026/27, Bo once and twice; league 2 has Cy's goal and one whose game is unknown.
+class GoalGettersSeasonsTest : public SeasonsPageTest {
+ protected:
+  void SetUp() override {
+    SeasonsPageTest::SetUp();
+    Run({program_tables::kPlayers, program_tables::kGoals,
+         L"INSERT INTO players (id, name) VALUES (1, 'Ada Striker'), (2, 'Bo Winger'), "
+         L"(3, 'Cy Keeper');",
+         L"INSERT INTO goals (id, game, player, minute, goal, league) VALUES "
+         L"(1, 1, 1, 10, '1:0', 1), (2, 1, 2, 50, '2:0', 1), (3, 2, 1, 70, '0:1', 1), "
+         L"(4, 5, 1, 12, '1:0', 1), (5, 6, 2, 30, '1:0', 1), (6, 6, 2, 80, '2:2', 1), "
+         L"(7, 3, 3, 20, '1:0', 2), (8, 99, 3, 25, '2:0', 2);"});
+    Register(L"goalgetters", page_);
+  }
+
+  CGoalGettersPage page_;
+};
+
+TEST_F(GoalGettersSeasonsTest, CountsTheGoalsOfOneSeasonAndLinksTheOthers) {
+  const std::vector<int> premier = {2026, 2027, 2028};
+  const std::vector<AddressCase> cases = {
+      {"the current season when none is named", L"goalgetters?league=1",
+       kStart + Form(nullptr, 1) + Scorers({{L"Bo Winger", 2}, {L"Ada Striker", 1}}) +
+           SeasonsLine(1, 2027, premier) + kEnd},
+      {"a season named by the link", L"goalgetters?league=1&season=2026",
+       kStart + Form(nullptr, 1) + Scorers({{L"Ada Striker", 2}, {L"Bo Winger", 1}}) +
+           SeasonsLine(1, 2026, premier) + kEnd},
+      {"a season without goals", L"goalgetters?league=1&season=2028",
+       kStart + Form(nullptr, 1) + Scorers({}) + SeasonsLine(1, 2028, premier) + kEnd},
+      {"a league of one season: every goal of the league, no seasons line", L"goalgetters?league=2",
+       kStart + Form(nullptr, 2) + Scorers({{L"Cy Keeper", 2}}) + kEnd},
+  };
+  ExpectDocuments(cases);
 }
 
 }  // namespace

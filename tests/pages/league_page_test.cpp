@@ -468,16 +468,49 @@ INSTANTIATE_TEST_SUITE_P(
             "SeasonOfTwoCenturies",
             L"league?league=2",
             0,
-            {L"INSERT INTO days (id, league, year, day) VALUES (9, 2, 2000, 1)"},
+            {L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+             L"(9, 2, 2000, 1, 3, 4, '1999-08-21 15:00:00')"},
             LeagueDocument(2, 2026, 2,
                            {{L"5.17.", 4, L"Westfield", 3, L"Eastham", 4, L"1:1", kPlain}},
                            {{1, 3, L"Eastham", L"4", kPlain}, {2, 4, L"Westfield", L"1", kShaded}},
                            {1, 2}, {}, {{2000, L"1999/00"}, {2026, L"2025/26"}})},
+        // The seasons are those of the games: a season whose matchday rows have not arrived
+        // is listed all the same, and so are the others.
+        DocumentCase{"SeasonWithoutMatchdayRowsIsListed",
+                     L"league?league=1",
+                     0,
+                     {L"DELETE FROM days WHERE year=2027"},
+                     LeagueDocument(1, 2027, 2,
+                                    {{L"12.16.", 3, L"Eastham", 2, L"Southby", 6, L"2:2", kPlain}},
+                                    {{1, 1, L"Northtown", L"3", kPlain},
+                                     {2, 3, L"Eastham", L"1", kShaded},
+                                     {3, 2, L"Southby", L"1", kPlain}},
+                                    {}, {}, kPremierSeasons)},
         DocumentCase{"UnreadableSeasonsWriteNoLine",
                      L"league?league=1&season=2026&day=9",
                      0,
-                     {L"DROP TABLE days"},
+                     {L"DROP TABLE days", L"DROP TABLE games"},
                      LeagueDocument(1, 2026, 9, {}, {}, {})}),
     CaseName<DocumentCase>);
+
+// On 1 July 2027 league 1's 2027/28 counts as current (its first game is less than 60 days
+// ahead) but has no standings yet: the league page opens on 2026/27, on its last matchday, and
+// links the new season; once the new season's first table is there, it opens on that.
+TEST_F(LeagueSeasonsTest, OpensOnTheSeasonBeforeUntilTheNewOneHasStandings) {
+  PinToday(2027, 7, 1);
+  ASSERT_TRUE(Open(L"league?league=1"));
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(LeagueDocument(
+                1, 2027, 3, {{L"1.16.", 2, L"Southby", 1, L"Northtown", 7, L"", kPlain}}, {},
+                {1, 2, 3}, {}, kPremierSeasons)));
+
+  Run(kNewSeasonStandings);
+  ASSERT_TRUE(Open(L"league?league=1"));
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(LeagueDocument(
+                1, 2028, 1, {{L"8.14.", 2, L"Southby", 3, L"Eastham", 8, L"", kPlain}},
+                {{1, 2, L"Southby", L"0", kPlain}, {2, 3, L"Eastham", L"0", kShaded}}, {1}, {},
+                kPremierSeasons)));
+}
 
 }  // namespace

@@ -262,4 +262,23 @@ TEST_F(MyTeamSeasonsTest, ShowsTheCurrentSeasonOfTheTeamsLeague) {
   }
 }
 
+// A team that is not in its league's current season is shown in the last season it played,
+// marked with its years: its standing after that season's last matchday and its games of the
+// month around its last game.
+TEST_F(MyTeamSeasonsTest, ShowsTheLastSeasonOfATeamOutOfItsLeaguesCurrentOne) {
+  Run(kRelegatedTeam);
+  SetFavouriteTeam(5);
+  ASSERT_TRUE(Open(L"myteam"));
+  EXPECT_EQ(platform::ToUtf8(page_.BannerText()), "Lowtown 2025/26");
+  EXPECT_EQ(
+      platform::ToUtf8(Document()),
+      platform::ToUtf8(kStart + Summary(5, 2, 3, L"+1") +
+                       Games({{L"5.9.", 1, L"Northtown", 21, L"3:0", 5, L"Lowtown"}}) + kEnd));
+
+  // A team of the current season keeps its name alone.
+  SetFavouriteTeam(1);
+  ASSERT_TRUE(Open(L"myteam"));
+  EXPECT_EQ(platform::ToUtf8(page_.BannerText()), "Northtown");
+}
+
 }  // namespace

@@ -311,4 +311,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      {2, 4, L"Westfield", 2, 0, 1, 1, L"1:4", L"1", kShaded}})}),
     CaseName<SeasonCase>);
 
+// On 1 July 2027 league 1's 2027/28 counts as current (its first game, on 14 August, is less
+// than 60 days ahead), but it has no standings yet: the overview shows how 2026/27 stands, after
+// its last matchday with a table, until the new season's first table arrives.
+TEST_F(OverviewSeasonsTest, ShowsTheSeasonBeforeUntilTheNewOneHasStandings) {
+  PinToday(2027, 7, 1);
+  SetFavouriteLeague(1);
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(platform::ToUtf8(Document()),
+            platform::ToUtf8(OverviewDocument({
+                {1, 1, L"Northtown", 1, 1, 0, 0, L"1:0", L"3", kPlain},
+                {2, 3, L"Eastham", 2, 0, 1, 1, L"2:3", L"1", kShaded},
+                {3, 2, L"Southby", 1, 0, 1, 0, L"2:2", L"1", kPlain},
+            })));
+
+  Run(kNewSeasonStandings);
+  ASSERT_TRUE(Open(L"main"));
+  EXPECT_EQ(platform::ToUtf8(Document()), platform::ToUtf8(OverviewDocument({
+                                              {1, 2, L"Southby", 0, 0, 0, 0, L"0:0", L"0", kPlain},
+                                              {2, 3, L"Eastham", 0, 0, 0, 0, L"0:0", L"0", kShaded},
+                                          })));
+}
+
 }  // namespace

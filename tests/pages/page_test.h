@@ -1,25 +1,26 @@
-// Test fixture for pages: a scratch process database, a main window of the program's class on
-// the in-memory display (client area 480 x 588 unless a test asks for another size), the page
-// manager bound to it, favourites league 1 and team 0, today pinned to 2007-05-01. A test
-// registers the pages it needs, opens them and reads what the viewer shows.
+// Test fixture for pages: a scratch process database and the program's shell on the in-memory
+// display (program/shell.h): a main window with a client area of 480 x 588 unless a test asks
+// for another size, the page manager bound to it, favourites league 1 and team 0, today pinned
+// to 2007-05-01, a registry in memory. A test registers the pages it needs (or the program's,
+// through the shell), opens them and reads what the viewer shows.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/favourites.h"
-#include "app/main_window.h"
 #include "app/page_manager.h"
 #include "league/settings.h"
-#include "platform/clock.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/message_pump.h"
 #include "platform/headless/shown_document.h"
 #include "platform/html_view.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "program/shell.h"
 #include "tests/data/scratch_database.h"
 
 // A page that does nothing of its own: a link target whose arrival a test checks in the history.
@@ -40,24 +41,28 @@ class PageTest : public ProcessDatabaseTest {
  protected:
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
+    ShellOptions options;
+    options.width = 480;
+    options.height = 588;
     SYSTEMTIME today;
     today.wYear = 2007;
     today.wMonth = 5;
     today.wDay = 1;
-    platform::SetFixedLocalTime(today);
-    SetFavouriteLeague(1);
-    SetFavouriteTeam(0);
-    LoadLanguage(ProcessDatabase());
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    ASSERT_TRUE(RegisterMainWindowClass(instance));
-    ASSERT_TRUE(InitHTMLControl(instance));
-    CreateMainWindow(480, 588);
+    options.today = today;
+    options.favourites = ShellFavourites{1, 0};
+    // What the pages and the window store stays in the test.
+    options.registry = platform::RegistryStore::Memory();
+    options.pages = false;
+    options.firstPage.clear();
+    shell_ = std::make_unique<Shell>();
+    ASSERT_EQ(shell_->Start(options), ShellStart::kStarted);
+    main_ = shell_->MainWindow();
+    Pump();
   }
 
   void TearDown() override {
     DestroyMainWindow();
-    PageManager().Reset();
-    platform::SetFixedLocalTime(std::nullopt);
+    shell_.reset();
     ProcessDatabaseTest::TearDown();
   }
 
@@ -65,15 +70,8 @@ class PageTest : public ProcessDatabaseTest {
   // stay.
   void CreateMainWindow(int width, int height) {
     DestroyMainWindow();
-    main_ = CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0, width,
-                            height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(main_, nullptr);
-    PageManager().SetMainWindow(main_);
-    PageManager().SetInstance(GetModuleHandleW(nullptr));
-    // The main window leaves painting to the current page; before the first page nobody
-    // validates the creation paint, and the pump would get it back for ever. The program
-    // itself opens "main" before its message loop runs.
-    if (PageManager().CurrentPage().empty()) ValidateRect(main_, nullptr);
+    ASSERT_TRUE(shell_->ReplaceMainWindow(width, height));
+    main_ = shell_->MainWindow();
     Pump();
   }
 
@@ -81,7 +79,7 @@ class PageTest : public ProcessDatabaseTest {
     if (main_ == nullptr) return;
     // The current page's child windows go with the main window, without WM_PAGECLOSE, as when
     // the program ends; handles are never reused, so the page's stale viewer handle is harmless.
-    DestroyWindow(main_);
+    shell_->DestroyMainWindow();
     main_ = nullptr;
     Pump();
   }
@@ -150,5 +148,6 @@ class PageTest : public ProcessDatabaseTest {
   // The document the current viewer shows; empty when there is no viewer.
   std::wstring Document() const { return platform::headless::ShownDocument(main_); }
 
+  std::unique_ptr<Shell> shell_;
   HWND main_ = nullptr;
 };

@@ -10,6 +10,10 @@
 // - 2027/28 (season 2028), not begun: matchday 1 in August 2027, more than 60 days ahead.
 // League 2 "Championship", 2025/26 only: Eastham and Westfield on matchdays 1 and 2, standings
 // after both. Eastham came up from it into league 1 for 2026/27.
+//
+// kRelegatedTeam adds Lowtown (team 5) to league 1's 2025/26, third after matchday 1 and second
+// after matchday 2 (9 May), and to none of the later seasons: it went down to a league the
+// database does not hold. kNewSeasonStandings adds the standings after matchday 1 of 2027/28.
 #pragma once
 
 #include <string>
@@ -32,6 +36,34 @@ class SeasonsPageTest : public PageTest {
     Run(kSchema);
     Run(kData);
   }
+
+  // Today pinned to noon of another day.
+  static void PinToday(WORD year, WORD month, WORD day) {
+    SYSTEMTIME today{};
+    today.wYear = year;
+    today.wMonth = month;
+    today.wDay = day;
+    today.wHour = 12;
+    platform::SetFixedLocalTime(today);
+  }
+
+  static inline const std::vector<std::wstring> kRelegatedTeam = {
+      L"INSERT INTO teams (id, name) VALUES (5, 'Lowtown');",
+      L"INSERT INTO games (id, league, season, day, teamh, teamg, result, resultp, date) VALUES "
+      L"(20, 1, 2026, 1, 5, 2, '0:1', '0:0', '2025-08-30 15:30:00'), "
+      L"(21, 1, 2026, 2, 1, 5, '3:0', '1:0', '2026-05-09 15:30:00');",
+      L"INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, draws, "
+      L"looses, goals, diff, points) VALUES "
+      L"(20, 1, 2026, 1, 5, 3, 0, 1, 0, 0, 1, '0:1', -1, 0), "
+      L"(21, 1, 2026, 2, 5, 2, 1, 2, 0, 0, 2, '0:4', -4, 0);",
+  };
+
+  static inline const std::vector<std::wstring> kNewSeasonStandings = {
+      L"INSERT INTO tables (id, league, season, day, team, position, dev, games, wins, draws, "
+      L"looses, goals, diff, points) VALUES "
+      L"(30, 1, 2028, 1, 2, 1, 0, 0, 0, 0, 0, '0:0', 0, 0), "
+      L"(31, 1, 2028, 1, 3, 2, 0, 0, 0, 0, 0, '0:0', 0, 0);",
+  };
 
   static inline const std::vector<std::wstring> kSchema = {
       program_tables::kLeagues, program_tables::kTeams, program_tables::kGames,

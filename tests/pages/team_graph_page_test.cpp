@@ -328,4 +328,17 @@ TEST_F(TeamGraphSeasonsTest, DrawsTheCurrentSeasonOfTheTeamsLeague) {
   }
 }
 
+// A team that is not in its league's current season is drawn in the last season it played,
+// the banner naming that season: Lowtown third, then second of three in 2025/26.
+TEST_F(TeamGraphSeasonsTest, DrawsTheLastSeasonOfATeamOutOfItsLeaguesCurrentOne) {
+  Run(kRelegatedTeam);
+  CreateMainWindow(240, 268);
+  ASSERT_TRUE(Open(L"teamgraph?id=5"));
+  EXPECT_EQ(platform::ToUtf8(page_.BannerText()), "Lowtown 2025/26");
+  EXPECT_EQ(DrawnLines(main_), GraphLines(Grid{6, 0, 114, 86, 3, 2}, {{63, 215}, {177, 129}}));
+
+  ASSERT_TRUE(Open(L"teamgraph?id=3"));
+  EXPECT_EQ(platform::ToUtf8(page_.BannerText()), "Eastham");
+}
+
 }  // namespace

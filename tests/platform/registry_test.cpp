@@ -770,4 +770,53 @@ TEST_F(RegistryTest, ConcurrentChangesLoseNothing) {
   expectAll();
 }
 
+// A store the process chose in place of the user's: a file it names, written by the same rules,
+// or a tree in memory that no file ever sees and that is gone when the choice changes. The
+// user's store is neither read nor written meanwhile.
+TEST_F(RegistryTest, AChosenStoreTakesThePlaceOfTheUsersOwn) {
+  {
+    OpenKey key;
+    ASSERT_EQ(Create(key, L"Software"), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key.key, L"favleague", REG_DWORD, DwordBytes(3)), ERROR_SUCCESS);
+  }
+  const std::string usersOwn = ReadFile();
+  const fs::path named = root_ / "named" / "store";
+  struct Case {
+    const char* name;
+    platform::RegistryStore store;
+    std::string file;  // what RegistryFilePath gives
+  };
+  const std::vector<Case> cases = {
+      {"file", platform::RegistryStore::File(named.string()), named.string()},
+      {"memory", platform::RegistryStore::Memory(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::UseRegistryStore(c.store);
+    EXPECT_EQ(platform::RegistryFilePath(), c.file);
+    {
+      OpenKey key;
+      EXPECT_EQ(Open(key, L"Software"), ERROR_FILE_NOT_FOUND) << "the user's key is not seen";
+      ASSERT_EQ(Create(key, L"Software\\Ordwyn"), ERROR_SUCCESS);
+      ASSERT_EQ(Set(key.key, L"updateserver", REG_SZ, TextBytes(L"chosen.example")), ERROR_SUCCESS);
+      EXPECT_EQ(Query(key.key, L"updateserver"), (Stored{REG_SZ, TextBytes(L"chosen.example")}));
+    }
+    EXPECT_EQ(ReadFile(), usersOwn);
+    platform::UseRegistryStore(platform::RegistryStore::User());
+    OpenKey key;
+    ASSERT_EQ(Open(key, L"Software"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key.key, L"favleague"), (Stored{REG_DWORD, DwordBytes(3)}));
+    OpenKey chosen;
+    EXPECT_EQ(Open(chosen, L"Software\\Ordwyn"), ERROR_FILE_NOT_FOUND);
+  }
+  // The named file holds what was written to it, as a store of its own; nothing else was made.
+  EXPECT_NE(ReadWhole(named).find("value \"updateserver\" sz \"chosen.example\""),
+            std::string::npos);
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry"});
+  platform::UseRegistryStore(platform::RegistryStore::File(named.string()));
+  OpenKey key;
+  EXPECT_EQ(Open(key, L"Software\\Ordwyn"), ERROR_SUCCESS) << "the named file is read back";
+  platform::UseRegistryStore(platform::RegistryStore::User());
+}
+
 }  // namespace

@@ -132,6 +132,19 @@ class DesktopProgramTest : public ::testing::Test {
     return WaitForClientChange() && WaitForStill();
   }
 
+  // Moves the focus on with Tab. A viewer that has just shown a new document may take the first
+  // Tab for itself, with nothing drawn, so a Tab that changes nothing within a few seconds is
+  // pressed again, a few times at most.
+  bool TabToNextField() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::vector<std::uint32_t> before = ClientBand(last_);
+      screen_->PressKey("Tab");
+      if (WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; }, 5s))
+        return WaitForStill();
+    }
+    return false;
+  }
+
   // Follows the overview's first link from the keyboard and waits for its page.
   bool FollowFirstLink() {
     PointAtClientArea();
@@ -499,18 +512,21 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
   PointAtClientArea();
   screen_->PressChord({"Alt_L", "f"});
   ASSERT_TRUE(WaitForClientChange());
-  for (const char* key : {"Down", "Down", "Return"})
-    screen_->PressKey(key);
+  ASSERT_TRUE(WaitForStill());
+  for (const char* key : {"Down", "Down"})
+    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " moved no item";
+  screen_->PressKey("Return");
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); }));
   ASSERT_TRUE(WaitForStill());
-  for (const char* key : {"Tab", "Tab"})
-    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " changed nothing";
+  ASSERT_TRUE(TabToNextField()) << "no link took the focus";
+  ASSERT_TRUE(TabToNextField()) << "the focus stayed on the first link";
   screen_->PressKey("Return");
   ASSERT_TRUE(WaitForClientChange()) << "the language page did not open";
   ASSERT_TRUE(WaitForStill());
   // The first language by name, Deutsch, and Save.
-  for (const char* key : {"Tab", "space", "Tab"})
-    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " changed nothing";
+  ASSERT_TRUE(TabToNextField()) << "no language took the focus";
+  ASSERT_TRUE(PressAndWaitForClientChange("space")) << "Deutsch was not chosen";
+  ASSERT_TRUE(TabToNextField()) << "Save did not take the focus";
   screen_->PressKey("Return");
   const bool relabelled =
       WaitForScreen([&](const auto& shot) { return BarBand(shot) != englishBar; });

@@ -15,7 +15,6 @@
 
 #include "data/database.h"
 #include "platform/text.h"
-#include "program/page_set.h"
 #include "testing/file_bytes.h"
 #include "tests/pages/page_test.h"
 #include "update/apply_data_table.h"
@@ -159,7 +158,7 @@ class SavedResultTest : public PageTest {
                                std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(ProcessDatabase().Open(folder_.Wide("maindb.sdf")));
     LoadLanguage(ProcessDatabase());
-    RegisterPages(pages_);
+    shell_->RegisterPages();
   }
 
   // The game of the saved matchday whose home team stands lowest in that matchday's table: a
@@ -198,8 +197,6 @@ class SavedResultTest : public PageTest {
     }
     return 0;
   }
-
-  CPageSet pages_;
 };
 
 TEST_F(SavedResultTest, TheStandingsAndEveryPageShowingThemFollowTheSavedResult) {
@@ -248,7 +245,7 @@ TEST_F(SavedResultTest, TheStandingsAndEveryPageShowingThemFollowTheSavedResult)
   std::map<int, int> positions;
   for (int day = 1; day <= kLastDay; ++day)
     positions[day] = PositionOf(after.at(day), team);
-  EXPECT_EQ(pages_.teamGraph.Positions(), positions);
+  EXPECT_EQ(shell_->Pages().teamGraph.Positions(), positions);
 }
 
 // The rows stay the update server's: its next tables document replaces them with its own

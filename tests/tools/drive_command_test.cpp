@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,61 @@ TEST_F(DriveTest, TheFavouritesComeFromTheOptionsAndTheStoreIsLeftAlone) {
       std::string::npos);
   EXPECT_EQ(lines[2], "2\t1");
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "config"));
+}
+
+// The update server the settings show and store: the run's own registry in memory, so the
+// user's store is neither read nor changed, unless --registry names a store to use instead.
+TEST_F(DriveTest, TheRegistryIsTheRunsOwnUnlessAStoreIsNamed) {
+  const std::filesystem::path config = folder_.Path() / "config";
+  const ScopedEnvironment configHome("XDG_CONFIG_HOME", config.string());
+  const std::filesystem::path usersStore = config / "scorelane" / "registry";
+  const std::string stored =
+      "scorelane-registry 1\n"
+      "key \"Software\"\n"
+      "key \"Software\" \"Ordwyn\"\n"
+      "key \"Software\" \"Ordwyn\" \"Scorelane\"\n"
+      "value \"updateserver\" sz \"stored.example\"\n"
+      "end\n";
+  const std::filesystem::path namedStore = folder_.Path() / "named-registry";
+  for (const std::filesystem::path& store : {usersStore, namedStore}) {
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream(store, std::ios::binary) << stored;
+  }
+  const std::string commands =
+      "open settings\nhotspot updateserver\nprint\n"
+      "hotspot saveupdateserver?updateserver=changed.example\nhotspot updateserver\nprint\n";
+  const auto shown = [](const std::string& line) {
+    const std::string field = "name=\"updateserver\" size=\"30\" value=\"";
+    const std::size_t at = line.find(field);
+    if (at == std::string::npos) return std::string("(no field)");
+    const std::size_t start = at + field.size();
+    return line.substr(start, line.find('"', start) - start);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string before;  // the server shown first
+    std::string usersStoreAfter;
+    std::string namedStoreAfter;
+  };
+  std::string changed = stored;
+  changed.replace(changed.find("stored.example"), 14, "changed.example");
+  const std::vector<Case> cases = {
+      {"in memory", {}, "localhost", stored, stored},
+      {"in memory again", {}, "localhost", stored, stored},
+      {"named store", {"--registry", namedStore.string()}, "stored.example", stored, changed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Drive(commands, c.options);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::vector<std::string> lines = Lines(outcome.out);
+    ASSERT_EQ(lines.size(), 2u) << outcome.out;
+    EXPECT_EQ(shown(lines[0]), c.before);
+    EXPECT_EQ(shown(lines[1]), "changed.example") << "stored for the rest of the run";
+    EXPECT_EQ(ReadFile(usersStore.string()), c.usersStoreAfter);
+    EXPECT_EQ(ReadFile(namedStore.string()), c.namedStoreAfter);
+  }
 }
 
 TEST_F(DriveTest, ASavedResultShowsOnTheGamesPageItGoesBackTo) {
@@ -156,6 +212,7 @@ TEST_F(DriveTest, BadOptionsPrintTheUsage) {
       {"drive", "--db", db_, "--size", "0x588"},
       {"drive", "--db", db_, "--favleague", "one"},
       {"drive", "--db", db_, "--colour", "red"},
+      {"drive", "--db", db_, "--registry", ""},
   };
   for (const std::vector<std::string>& args : cases) {
     const Outcome outcome = Tool(args, "print\n");

@@ -249,9 +249,12 @@ TEST_F(MakeDemoTest, StandingsAgreeWithTheGames) {
     for (const Row* row : rows)
       previousPosition[Number(row->at(L"team"))] = Number(row->at(L"position"));
   }
-  // Every matchday is listed; the tables stop at the last one with a played game.
+  // Every matchday is listed and has its table, the one still to come too (the league and
+  // table pages of matchday 18 show the standings after 17).
   EXPECT_EQ(Rows("days").size(), 18u);
-  EXPECT_LT(tableOf.rbegin()->first, 18);
+  ASSERT_EQ(tableOf.size(), 18u);
+  EXPECT_EQ(tableOf.begin()->first, 1);
+  EXPECT_EQ(tableOf.rbegin()->first, 18);
 }
 
 using MakeDemoUsageTest = ToolTest;

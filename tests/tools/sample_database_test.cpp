@@ -50,13 +50,13 @@ TEST_F(SampleDatabaseTest, HoldsEveryLeagueWithItsGamesDaysAndStandings) {
     const char* name;
     int games;
     int days;
-    int standings;  // one row per team and played matchday
+    int standings;  // one row per team and matchday
   };
   const std::vector<League> leagues = {
       {1, "Deutsche Bundesliga", 306, 34, 18 * 34},
       {2, "Deutsche 2. Bundesliga", 306, 34, 18 * 34},
       {3, "English Premier League", 380, 38, 20 * 38},
-      {4, "Corvania Demo League", 90, 18, 10 * 17},
+      {4, "Corvania Demo League", 90, 18, 10 * 18},
   };
   for (const League& league : leagues) {
     const std::string id = std::to_string(league.id);

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Imports every league file of an open-data folder, one file a run, and checks its tables.
+
+Usage: scripts/check_open_data_import.py TOOL FOLDER
+
+Every result file (*.txt, *.json) outside cups/ and clubs/ that is no club, stadium or props list
+is imported alone with `TOOL import-openfootball`. The script prints each refusal, then counts the
+files taken, and for each taken season counts the final table again from its games document, on
+its own (points per win and the order of clubs level on points by country and year, written out
+here a second time), and compares it with the last table the importer wrote. Seasons split into a
+championship and a relegation round are counted but not compared: their order needs the rounds.
+Exits 1 when a file is refused or a table differs.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from fractions import Fraction
+
+# First season (its first year) with 3 points a win, and with goal difference before average.
+RULES = {
+    "de": (1995, 1969), "eng": (1981, 1976), "sco": (1994, 1971), "at": (1995, 0),
+    "es": (1995, 0), "it": (1994, 0), "fr": (1994, 0), "nl": (1995, 0), "pt": (1995, 0),
+    "tr": (1987, 0), "br": (1995, 0),
+}
+PREFIXES = {"de": "de", "eng": "eng", "es": "es", "it": "it", "fr": "fr", "nl": "nl",
+            "pt": "pt", "sco": "sco", "tr": "tr", "at": "at", "br": "br"}
+
+
+def document(path):
+    text = open(path, encoding="latin-1").read()
+    parts = text.split("$")
+    columns = [c.split(",")[0] for c in parts[1].split(";")[1:] if c]
+    rows = [dict(zip(columns, r.split(","))) for r in parts[2].split(";") if r]
+    return rows
+
+
+def league_files(folder):
+    for root, dirs, files in os.walk(folder):
+        dirs[:] = [d for d in dirs if d not in ("cups", "clubs")]
+        for name in sorted(files):
+            if not (name.endswith(".txt") or name.endswith(".json")):
+                continue
+            if ".clubs" in name or ".stadiums" in name or name in ("SOURCES.md", "LICENSE.md"):
+                continue
+            yield os.path.join(root, name)
+
+
+def country_of(path):
+    name = os.path.basename(path)
+    if os.path.basename(os.path.dirname(path)) in ("de", "eng"):
+        return os.path.basename(os.path.dirname(path))
+    return PREFIXES.get(name.split("-")[0].split("_")[0], "")
+
+
+def count_table(games, country, first_year):
+    three, difference = RULES.get(country, (0, 0))
+    win = 3 if first_year >= three else 2
+    rows = {}
+    for game in games:
+        for team in (game["teamh"], game["teamg"]):
+            rows.setdefault(team, [0, 0, 0, 0, 0, 0, 0])
+        if not game["result"]:
+            continue
+        home, guest = (int(x) for x in game["result"].split(":"))
+        for team, scored, conceded in ((game["teamh"], home, guest), (game["teamg"], guest, home)):
+            row = rows[team]
+            row[0] += 1
+            row[4] += scored
+            row[5] += conceded
+            if scored > conceded:
+                row[1] += 1
+                row[6] += win
+            elif scored == conceded:
+                row[2] += 1
+                row[6] += 1
+            else:
+                row[3] += 1
+
+    def key(item):
+        team, r = item
+        tie = (Fraction(r[4], r[5]) if r[5] else Fraction(10**9 + r[4])) \
+            if first_year < difference else r[4] - r[5]
+        return (-r[6], -tie, -r[4])
+    return rows, key
+
+
+def check(tool, path, out):
+    result = subprocess.run([tool, "import-openfootball", "--out", out, path],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        return "refused", result.stderr.strip().splitlines()[-1]
+    problems = []
+    teams = {r["id"]: r["name"] for r in document(os.path.join(out, "teams.txt"))}
+    for name in os.listdir(out):
+        if not name.startswith("games"):
+            continue
+        games = document(os.path.join(out, name))
+        tables = document(os.path.join(out, "tables" + name[len("games"):]))
+        if not games:
+            continue
+        season = int(games[0]["season"])
+        first_year = season if "br" == country_of(path) else season - 1
+        days = sorted({int(g["day"]) for g in games})
+        if len(games) > len(teams) * (len(teams) - 1):
+            return "taken (split, not compared)", ""
+        rows, key = count_table(games, country_of(path), first_year)
+        last = [t for t in tables if int(t["day"]) == days[-1]]
+        for table in last:
+            mine = rows[table["team"]]
+            theirs = [int(table["games"]), int(table["wins"]), int(table["draws"]),
+                      int(table["looses"])] + [int(x) for x in table["goals"].split(":")] + \
+                     [int(table["points"])]
+            if mine != theirs:
+                problems.append(f"{teams[table['team']]}: {theirs} against {mine}")
+        order = sorted(rows.items(), key=key)
+        positions = {t["team"]: int(t["position"]) for t in last}
+        for place, (team, _) in enumerate(order, 1):
+            neighbours = [k for k, r in order if key((k, r)) == key((team, rows[team]))]
+            if len(neighbours) == 1 and positions[team] != place:
+                problems.append(f"{teams[team]} is {positions[team]}., counted {place}.")
+    return ("differs", "; ".join(problems)) if problems else ("taken", "")
+
+
+def main():
+    tool, folder = sys.argv[1], sys.argv[2]
+    counts = {}
+    failed = False
+    for path in league_files(folder):
+        with tempfile.TemporaryDirectory() as out:
+            outcome, detail = check(tool, path, out)
+        counts[outcome] = counts.get(outcome, 0) + 1
+        if outcome in ("refused", "differs"):
+            failed = True
+            print(f"{outcome}: {os.path.relpath(path, folder)}: {detail}")
+    print(", ".join(f"{n} {outcome}" for outcome, n in sorted(counts.items())))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

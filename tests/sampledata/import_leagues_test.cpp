@@ -1,0 +1,131 @@
+// Importing the seasons of other leagues: names outside ISO 8859-1, clubs that meet four times,
+// calendar-year seasons and the tables of 2 points a win, as documents.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sampledata/openfootball_import.h"
+#include "testing/file_bytes.h"
+
+namespace {
+
+struct Imported {
+  bool ok = false;
+  std::string error;
+  std::map<std::string, std::string> documents;  // by file name
+};
+
+Imported Import(const std::vector<ImportFile>& results) {
+  ImportSources sources;
+  sources.results = results;
+  std::vector<ImportedDocument> documents;
+  std::vector<std::string> notes;
+  Imported imported;
+  imported.ok = ImportOpenFootball(sources, documents, notes, imported.error);
+  for (const ImportedDocument& document : documents)
+    imported.documents[document.fileName] = document.bytes;
+  return imported;
+}
+
+// The rows of a document, each split into its fields (none of these hold quotes).
+std::vector<std::vector<std::string>> Rows(const std::string& bytes) {
+  std::vector<std::vector<std::string>> rows;
+  const std::size_t start = bytes.find('$', 1) + 1;
+  std::string row;
+  std::vector<std::string> fields(1);
+  for (std::size_t i = start; i < bytes.size() && bytes[i] != '$'; ++i) {
+    if (bytes[i] == ';') {
+      rows.push_back(fields);
+      fields.assign(1, "");
+    } else if (bytes[i] == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += bytes[i];
+    }
+  }
+  return rows;
+}
+
+TEST(ImportLeagues, TurkishNamesAreWrittenInTheirNearestLettersAndNothingIsRefused) {
+  const std::string path = std::string(SCORELANE_TEST_DATA) + "/tr-2025-26_tr1.txt";
+  const Imported imported = Import({{path, ReadFile(path), 0}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  const std::string& teams = imported.documents.at("teams.txt");
+  EXPECT_NE(teams.find("Gen\xE7lerbirligi"), std::string::npos);
+  EXPECT_NE(teams.find("Istanbul Basaksehir"), std::string::npos);
+}
+
+TEST(ImportLeagues, ClubsThatMeetFourTimesGetAGameAndGoalIdsForEachMeeting) {
+  std::string text = "= Scottish Premiership 2025/26\n";
+  for (int day = 1; day <= 4; ++day) {
+    text += "\xE2\x96\xAA Matchday " + std::to_string(day) + "\n  Sat Sep " + std::to_string(day) +
+            "\n    A  2-1  B\n        (X 10', Y 20'; Z 30')\n";
+  }
+  const Imported imported = Import({{"sco.txt", text, 0}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  for (const char* name : {"games-1-2026.txt", "goals-1-2026.txt"}) {
+    std::set<std::string> ids;
+    const auto rows = Rows(imported.documents.at(name));
+    for (const auto& row : rows)
+      ids.insert(row[0]);
+    EXPECT_EQ(ids.size(), rows.size()) << name;
+    EXPECT_EQ(rows.size(), std::string(name).starts_with("games") ? 4u : 12u) << name;
+  }
+  text += "\xE2\x96\xAA Matchday 5\n  Sat Sep 5\n    A  2-1  B\n";
+  const Imported fifth = Import({{"sco.txt", text, 0}});
+  EXPECT_FALSE(fifth.ok);
+  EXPECT_NE(fifth.error.find("sco.txt:20: the 5th game of the same home and guest teams"),
+            std::string::npos)
+      << fifth.error;
+}
+
+TEST(ImportLeagues, ACalendarYearSeasonIsThatYear) {
+  const Imported imported = Import(
+      {{"br.txt",
+        "= Brazil S\xC3\xA9rie A 2025\n\xE2\x96\xAA Matchday 1\n  Sat Mar 29\n    A v B  1-0\n",
+        0}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  const auto games = Rows(imported.documents.at("games-1-2025.txt"));
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0][2], "2025");
+  EXPECT_EQ(games[0][8], "2025-03-29 00:00:00");
+}
+
+TEST(ImportLeagues, TheTablesOfOldSeasonsGiveTwoPointsAWin) {
+  const std::string path = std::string(SCORELANE_TEST_DATA) + "/de-1963-64-1-bundesliga.txt";
+  const Imported imported = Import({{path, ReadFile(path), 0}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  const auto tables = Rows(imported.documents.at("tables-1.txt"));
+  ASSERT_FALSE(tables.empty());
+  // The last table's first row: Köln (team 4), 30 games, 78:40, 45 points.
+  const std::vector<std::string>& champion = tables[tables.size() - 16];
+  EXPECT_EQ(champion[3], "30");
+  EXPECT_EQ(champion[4], "4");
+  EXPECT_EQ(champion[5], "1");
+  EXPECT_EQ(champion[11], "78:40");
+  EXPECT_EQ(champion[13], "45");
+}
+
+TEST(ImportLeagues, RefusesWhatWouldOverwriteOrOutgrowASeason) {
+  const std::string season = "Spieltag 1\n[Sa 24.8.]\n  Werder Bremen  3-2  Borussia Dortmund\n";
+  const Imported twice = Import({{"1963-64.txt", "= Deutsche Bundesliga 1963/64\n" + season, 0},
+                                 {"1964-65.txt", "= Deutsche Bundesliga 1964/65\n" + season, 0}});
+  EXPECT_FALSE(twice.ok);
+  EXPECT_EQ(twice.error,
+            "1964-65.txt: season 1964/65 of league 1 and season 1963/64 of 1963-64.txt would both "
+            "be written as games-1.txt");
+  EXPECT_TRUE(twice.documents.empty());
+
+  std::string crowd = "= Liga 2006/07\nSpieltag 1\n[Sa 24.8.]\n";
+  for (int team = 0; team < 51; ++team)
+    crowd += "  Home " + std::to_string(team) + "  1-0  Guest " + std::to_string(team) + "\n";
+  const Imported many = Import({{"crowd.txt", crowd, 0}});
+  EXPECT_FALSE(many.ok);
+  EXPECT_EQ(many.error, "crowd.txt:54: a season of more than 100 teams, more than any league has");
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The league files of the open data beyond the layouts of Germany and England: date lines above
+// timed games, goals under regular games, stages of split seasons, play-off sections in every
+// spelling, calendar-year seasons, old files without matchday headings, and the data no game can
+// have, which are refused with their line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "sampledata/openfootball_json.h"
+#include "sampledata/openfootball_results.h"
+
+namespace {
+
+// "day[c|r] home h-g guest Y-M-D H:M [note] goals", "home - guest" for a game that counts
+// nothing; c and r mark the championship and relegation rounds.
+std::string Describe(const ResultGame& game) {
+  const std::string score =
+      game.played ? std::to_string(game.homeGoals) + "-" + std::to_string(game.guestGoals) : "-";
+  std::string text = std::to_string(game.day);
+  if (game.stage == RoundStage::kChampionship) text += "c";
+  if (game.stage == RoundStage::kRelegation) text += "r";
+  text += " " + platform::ToUtf8(game.home) + " " + score + " " + platform::ToUtf8(game.guest) +
+          " " + std::to_string(game.year) + "-" + std::to_string(game.month) + "-" +
+          std::to_string(game.dayOfMonth) + " " + std::to_string(game.hour) + ":" +
+          std::to_string(game.minute);
+  if (!game.note.empty()) text += " [" + platform::ToUtf8(game.note) + "]";
+  if (!game.goals.empty()) text += " goals " + std::to_string(game.goals.size());
+  return text;
+}
+
+struct Read {
+  bool ok = false;
+  SeasonResults results;
+  ReadError error;
+  std::vector<std::string> games;
+};
+
+Read ReadText(const std::string& text, bool json = false) {
+  Read read;
+  read.ok = json ? ReadJsonResults(text, read.results, read.error)
+                 : ReadResults(text, read.results, read.error);
+  for (const ResultGame& game : read.results.games)
+    read.games.push_back(Describe(game));
+  return read;
+}
+
+TEST(LeagueFiles, ReadEveryLayoutOfTheOtherLeagues) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> games;
+  };
+  const std::vector<Case> cases = {
+      {"a date line without a time above games that start with theirs",
+       "= Spain Primera Divisi\xC3\xB3n 2023/24\n"
+       "\xE2\x96\xAA Matchday 1\n"
+       "Fri Aug 11\n"
+       "  19:30 UD Almer\xC3\xAD"
+       "a 0-2 (0-2) Rayo Vallecano de Madrid\n"
+       "  21:30 Sevilla FC 1-2 (1-1) Valencia CF\n",
+       {"1 UD Almería 0-2 Rayo Vallecano de Madrid 2023-8-11 19:30",
+        "1 Sevilla FC 1-2 Valencia CF 2023-8-11 21:30"}},
+      {"goals under the games of a regular file",
+       "= Austria | Bundesliga 2025/26\n"
+       "\xE2\x96\xAA Regular Season - 1\n"
+       "Sat Aug 2\n"
+       "  17:00   Wolfsberger AC  0-2 (0-0)  SCR Altach\n"
+       "                  (Ousmane Diawara 72', Alexander Gorgon 84')\n"
+       "  19:30   SV Ried  2-2 (1-1)  FC Salzburg\n"
+       "                  (Kingstone MUTANDWA 31', Oliver Steurer 53';\n"
+       "                   Sota Kitano 9', Yorbe Vertessen 90+6')\n",
+       {"1 Wolfsberger AC 0-2 SCR Altach 2025-8-2 17:0 goals 2",
+        "1 SV Ried 2-2 FC Salzburg 2025-8-2 19:30 goals 4"}},
+      {"stages in front of the matchdays, the split rounds counting on",
+       "= Austria | Bundesliga 2025/26\n"
+       "\xE2\x96\xAA Regular Season - 22\n"
+       "Sun Mar 8 2026\n"
+       "  17:00   A  1-0  B\n"
+       "\xE2\x96\xAA Championship Round - 1\n"
+       "Fri Mar 13\n"
+       "  19:30   A v C  0-0 (0-0)\n"
+       "\xE2\x96\xAA Relegation Round - 1\n"
+       "Sat Mar 14\n"
+       "  17:00   B v D  3-1\n",
+       {"22 A 1-0 B 2026-3-8 17:0", "23c A 0-0 C 2026-3-13 19:30", "23r B 3-1 D 2026-3-14 17:0"}},
+      {"stages after a comma, numbered on",
+       "= Scottish Premiership 2024/25\n"
+       "\xC2\xBB League, Matchday 1\n"
+       "  Sat Aug 3\n"
+       "    A v B  2-0\n"
+       "\xC2\xBB Regular, Matchday 33\n"
+       "  Sat Apr 12\n"
+       "    A v C  1-1\n"
+       "\xE2\x96\xAA Championship, Matchday 34\n"
+       "  Sat Apr 26\n"
+       "    A v B  0-1\n"
+       "\xE2\x96\xAA Relegation, Matchday 34\n"
+       "  Sat Apr 26\n"
+       "    C v D  2-2\n",
+       {"1 A 2-0 B 2024-8-3 -1:-1", "33 A 1-1 C 2025-4-12 -1:-1", "34c A 0-1 B 2025-4-26 -1:-1",
+        "34r C 2-2 D 2025-4-26 -1:-1"}},
+      {"full month names, names with parentheses, notes",
+       "= English Football League 1888/89\n"
+       "Matchday 1\n"
+       "  Thu June 11 1889\n"
+       "    Accrington FC (1878-1896)  2-2  Everton FC\n"
+       "    Derby County  v Stoke City  3-0 [awarded]\n"
+       "    Bolton Wanderers  v Burnley FC  4-1 [annulled]\n"
+       "    Notts County  v Aston Villa  [cancelled]\n",
+       {"1 Accrington FC (1878-1896) 2-2 Everton FC 1889-6-11 -1:-1",
+        "1 Derby County 3-0 Stoke City 1889-6-11 -1:-1 [awarded]",
+        "1 Bolton Wanderers - Burnley FC 1889-6-11 -1:-1 [annulled]",
+        "1 Notts County - Aston Villa 1889-6-11 -1:-1 [cancelled]"}},
+      {"an old file without matchday headings: one matchday per date",
+       "= English Football League 1888/89\n"
+       "[Sat Sep/8]\n"
+       "  Bolton Wanderers  3-6  Derby County\n"
+       "  Everton FC  2-1  Accrington FC\n"
+       "[Sat Sep/15]\n"
+       "  Derby County  1-2  Blackburn Rovers\n"
+       "[Sat Sep/8]\n"
+       "  Stoke City  0-2  West Bromwich Albion\n",
+       {"1 Bolton Wanderers 3-6 Derby County 1888-9-8 -1:-1",
+        "1 Everton FC 2-1 Accrington FC 1888-9-8 -1:-1",
+        "2 Derby County 1-2 Blackburn Rovers 1888-9-15 -1:-1",
+        "1 Stoke City 0-2 West Bromwich Albion 1888-9-8 -1:-1"}},
+      {"a calendar-year season",
+       "= Brazil S\xC3\xA9rie A 2025\n"
+       "\xE2\x96\xAA Matchday 1\n"
+       "  Sat Mar 29\n"
+       "    18:30  S\xC3\xA3o Paulo FC  v SC Recife  0-0\n"
+       "\xE2\x96\xAA Matchday 38\n"
+       "  Sun Dec 7\n"
+       "    16:00  SC Recife  v Santos FC\n",
+       {"1 São Paulo FC 0-0 SC Recife 2025-3-29 18:30", "38 SC Recife - Santos FC 2025-12-7 16:0"}},
+  };
+  for (const Case& c : cases) {
+    const Read read = ReadText(c.text);
+    EXPECT_TRUE(read.ok) << c.what << ": " << read.error.line << ": " << read.error.message;
+    EXPECT_EQ(read.games, c.games) << c.what;
+  }
+  const Read brazil = ReadText(cases.back().text);
+  EXPECT_EQ(brazil.results.name, L"Brazil S\u00E9rie A");
+  EXPECT_EQ(brazil.results.seasonYear, 2025);
+  EXPECT_TRUE(brazil.results.calendarYear);
+}
+
+TEST(LeagueFiles, GoalsUnderARegularGameAreKeptOnlyWhenTheyAddUp) {
+  const Read read = ReadText(
+      "= Liga 2025/26\n\xE2\x96\xAA Matchday 1\nSat Aug 2\n"
+      "  17:00   A  2-0  B\n"
+      "                  (X 12')\n"
+      "  17:00   C  1-0  D\n"
+      "                  (Y 45+4'(p))\n");
+  ASSERT_TRUE(read.ok) << read.error.message;
+  EXPECT_EQ(read.games, (std::vector<std::string>{"1 A 2-0 B 2025-8-2 17:0",
+                                                  "1 C 1-0 D 2025-8-2 17:0 goals 1"}));
+  EXPECT_EQ(
+      read.results.leftOut,
+      std::vector<std::string>{"4: the goals listed do not add up to the score and are left out"});
+  const ResultGoal& goal = read.results.games[1].goals[0];
+  EXPECT_EQ(goal.player, L"Y");
+  EXPECT_EQ(goal.minute, 45);
+  EXPECT_EQ(goal.addedMinute, 4);
+  EXPECT_TRUE(goal.penalty);
+  EXPECT_TRUE(goal.home);
+  // A date line without a time is no detailed header: nothing below it is a line-up.
+  EXPECT_TRUE(read.results.games[0].ground.empty());
+}
+
+TEST(LeagueFiles, PlayOffSectionsInEverySpellingAreLeftOut) {
+  const std::vector<std::string> headings = {
+      "== Playoffs",
+      "== Play-offs ==",
+      "\xC2\xBB Play-off",
+      "\xC2\xBB Playoff Final",
+      "\xE2\x96\xAA Conference League Play-offs - 1st Round",
+      "\xE2\x96\xAA Conference League Play-offs - Final",
+      "\xC2\xBB Relegation",
+      "\xC2\xBB Relegation - 1",
+      "\xC2\xBB Relegation Play-off",
+      "\xC2\xBB Promotion Playoffs - Semi-finals",
+      "Promotion/Relegation",
+      "Play-offs",
+      "Play Off",
+  };
+  for (const std::string& heading : headings) {
+    const Read read = ReadText(
+        "= English Premier League 2006/07\nMatchday 38\n[Sun May/13]\n"
+        "  Arsenal FC  1-1  Aston Villa\n" +
+        heading + "\n[Mon May/14]\n  Chelsea FC  1-0  Everton FC\n");
+    EXPECT_TRUE(read.ok) << heading << ": " << read.error.message;
+    EXPECT_EQ(read.games.size(), 1u) << heading;
+    ASSERT_EQ(read.results.leftOut.size(), 1u) << heading;
+    EXPECT_EQ(read.results.leftOut[0].substr(0, 2), "5:") << heading;
+  }
+}
+
+TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string says;
+  };
+  const std::string head = "= Deutsche Bundesliga 2006/07\nSpieltag 1\n[Fr 11.8.]\n";
+  const std::vector<Case> cases = {
+      {"too many goals", "  Bayern 4294967297-1 Dortmund", "more than the 99 goals"},
+      {"too many goals, versus", "  Bayern v Dortmund 1-4294967297", "more than the 99 goals"},
+      {"a team playing itself", "  Bayern 2-0 Bayern", "a team playing itself"},
+      {"a team playing itself, versus", "  Bayern  v  bayern  2-0", "a team playing itself"},
+      {"a date of year 0", "[Fr 11.8.0000]", "lies outside the season, in 2006 or 2007"},
+      {"a date of another season", "[Sat Aug/19 2009]", "lies outside the season"},
+      {"a NUL in a name", std::string("  Bay\0ern 2-0 Dortmund", 22), "control character"},
+      {"a name longer than its column", "  " + std::string(101, 'B') + " 2-0 Dortmund",
+       "more than the 100"},
+      {"a name with a ';'", "  Bay;ern 2-0 Dortmund", "';' or '$'"},
+      {"a cup's group", "\xE2\x96\xAA Group A", "only league seasons are read"},
+      {"a cup's round", "\xC2\xBB Round of 16", "only league seasons are read"},
+  };
+  for (const Case& c : cases) {
+    const Read read = ReadText(head + c.line + "\n");
+    EXPECT_FALSE(read.ok) << c.what;
+    EXPECT_EQ(read.error.line, 4) << c.what;
+    EXPECT_NE(read.error.message.find(c.says), std::string::npos)
+        << c.what << ": " << read.error.message;
+  }
+  const std::string detailed = "= Liga 2025/26\n\xE2\x96\xAA Matchday 1\n";
+  const std::vector<Case> headers = {
+      {"an attendance past every ground",
+       "Fri Aug 22 20:30 UTC+2 @ Arena, City, Att: 99999999999999999999", "more than the 250000"},
+      {"a negative attendance", "Fri Aug 22 20:30 UTC+2 @ Arena, City, Att: -5",
+       "whole number from 0"},
+      {"an offset no clock has", "Fri Aug 22 20:30 UTC+99 @ Arena, City", "UTC-12 to UTC+14"},
+      {"an offset without its sign", "Fri Aug 22 20:30 UTC2", "needs its sign"},
+  };
+  for (const Case& c : headers) {
+    const Read read = ReadText(detailed + c.line + "\n  A v B  1-0\n");
+    EXPECT_FALSE(read.ok) << c.what;
+    EXPECT_EQ(read.error.line, 3) << c.what;
+    EXPECT_NE(read.error.message.find(c.says), std::string::npos)
+        << c.what << ": " << read.error.message;
+  }
+}
+
+TEST(LeagueFiles, JsonUnplayedGamesCalendarYearsAndBrokenValues) {
+  const Read read = ReadText(
+      R"({"name": "Brasileiro S\u00e9rie A 2025", "matches": [
+    {"round": "Matchday 1", "date": "2025-03-29", "time": "18:30", "team1": "S\u00e3o Paulo FC",
+     "team2": "SC Recife", "score": {"ft": [0, 0]}},
+    {"round": "Matchday 2", "date": "2025-04-05", "time": "16:00 UTC-3", "team1": "SC Recife",
+     "team2": "Santos FC", "score": {}}]})",
+      true);
+  ASSERT_TRUE(read.ok) << read.error.message;
+  EXPECT_EQ(read.games, (std::vector<std::string>{"1 São Paulo FC 0-0 SC Recife 2025-3-29 18:30",
+                                                  "2 SC Recife - Santos FC 2025-4-5 16:0"}));
+  EXPECT_TRUE(read.results.calendarYear);
+  EXPECT_EQ(read.results.games[1].utcOffsetHours, -3);
+
+  struct Case {
+    std::string match;
+    std::string says;
+  };
+  const std::string date = R"("round": "Matchday 1", "date": "2025-08-28", )";
+  const std::vector<Case> cases = {
+      {date + R"("team1": "A", "team2": "B", "score": [4294967297, 0])", "a pair of 0 to 99"},
+      {date + R"("team1": "A", "team2": "B", "score": {"ft": [-5, 0]})", "0 to 99 goals"},
+      {date + R"("team1": "A", "team2": "A")", "a team playing itself"},
+      {date + R"("team1": "A\u0000B", "team2": "C")", "control character"},
+      {date + R"("time": "20:30 UTC+99", "team1": "A", "team2": "B")", "UTC-12 to UTC+14"},
+      {R"("round": "Group A", "date": "2025-08-28", "team1": "A", "team2": "B")",
+       "only league seasons"},
+  };
+  for (const Case& c : cases) {
+    // The match at fault starts on line 3.
+    const Read broken = ReadText(
+        "{\"name\": \"Liga 2025/26\",\n \"matches\": [{\"round\": \"Matchday 1\", \"date\": "
+        "\"2025-08-28\", \"team1\": \"[x]\", \"team2\": \"{y}\"},\n  {" +
+            c.match + "}]}",
+        true);
+    EXPECT_EQ(broken.error.line, 3) << c.match;
+    EXPECT_FALSE(broken.ok) << c.match;
+    EXPECT_EQ(broken.error.message.substr(0, 9), "match 2: ") << broken.error.message;
+    EXPECT_NE(broken.error.message.find(c.says), std::string::npos) << broken.error.message;
+  }
+}
+
+// Files that take the scanners to their limits: each is read, or refused, in one pass.
+TEST(LeagueFiles, HostileFilesAreReadOrRefusedWithoutCrashing) {
+  const std::string head = "= Liga 2025/26\n\xC2\xBB Matchday 1\n  Fri Aug/22 2025\n";
+  const std::string longName(30'000, 'x');
+  const Read longLine = ReadText(head + "    " + longName + " v " + longName + "\n");
+  EXPECT_FALSE(longLine.ok);
+  EXPECT_NE(longLine.error.message.find("more than the 100"), std::string::npos);
+  const Read blanks = ReadText(head + "    A" + std::string(16'000, ' ') + "v B 1-0" +
+                               std::string(16'000, ' ') + "x\n");
+  EXPECT_FALSE(blanks.ok);
+  const Read parentheses =
+      ReadText("= Liga 2025/26\n\xE2\x96\xAA Matchday 1\nFri Aug 22 20:30 UTC+2\n  A v B  1-0\n" +
+                   std::string(30'000, '(') + "\n",
+               false);
+  EXPECT_FALSE(parentheses.ok);
+  EXPECT_FALSE(
+      ReadText(R"({"name": ")" + std::string(50'000, 'n') + R"( 2025/26", "matches": []})", true)
+          .ok);
+  EXPECT_FALSE(ReadText(std::string(20'000, '[') + std::string(20'000, ']'), true).ok);
+  const Read nul = ReadText(R"({"name": "Liga\u0000 2025/26", "matches": []})", true);
+  EXPECT_FALSE(nul.ok);
+  EXPECT_NE(nul.error.message.find("control character"), std::string::npos);
+  // A file of bytes from a fixed generator: whatever it holds, the reader comes back.
+  std::string noise;
+  std::uint32_t state = 12345;
+  const std::string alphabet = "= \n\t-:.()[]v0123456789AbUTC+@,;'#\xC2\xBB";
+  for (int i = 0; i < 52'000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += alphabet[(state >> 16) % alphabet.size()];
+  }
+  ReadText("= Liga 2025/26\n\xC2\xBB Matchday 1\n" + noise);
+  ReadText("{\"name\": \"Liga 2025/26\", \"matches\": [" + noise, true);
+}
+
+}  // namespace
