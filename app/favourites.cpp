@@ -7,6 +7,7 @@ namespace {
 std::wstring gApplicationName;
 int gFavouriteLeague = 1;
 int gFavouriteTeam = 0;
+bool gLoaded = false;
 
 }  // namespace
 
@@ -30,6 +31,7 @@ bool LoadFavourites() {
   if (gFavouriteLeague == 0) gFavouriteLeague = 1;
   gFavouriteTeam = static_cast<int>(key.ReadDword(L"favteam", 0));
   key.Close();
+  gLoaded = true;
   return true;
 }
 
@@ -39,6 +41,11 @@ bool SaveFavourites() {
   key.WriteDword(L"favteam", static_cast<DWORD>(gFavouriteTeam));
   key.Close();
   return true;
+}
+
+bool SaveFavouritesIfLoaded() {
+  if (!gLoaded) return false;
+  return SaveFavourites();
 }
 
 int FavouriteLeague() {

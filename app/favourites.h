@@ -22,6 +22,11 @@ bool LoadFavourites();
 // Stores both favourites in the key, creating it when missing. Returns true; a failed write
 // is not reported.
 bool SaveFavourites();
+// SaveFavourites, when the favourites were read from the store (LoadFavourites) in this
+// process: a change saved in the settings is stored at once, and an end the program cannot run
+// in order still stores them. Favourites that came from elsewhere (the tool's options) stay in
+// memory; false then, and nothing is written.
+bool SaveFavouritesIfLoaded();
 
 // The favourite league (1 until loaded) and team (0 for none).
 int FavouriteLeague();

@@ -42,6 +42,7 @@
 #include "data/database.h"
 #include "data/sql_dialect.h"
 #include "platform/text.h"
+#include "tests/update/text_row_statements.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 
@@ -315,34 +316,36 @@ void CheckAndReset(benchmark::State& state, const Workload& workload, const Scra
 
 // Applies every document to a new database file and closes it again; the file is made first,
 // outside the timed part when a state is given.
-bool ApplyOnce(const Workload& workload, const ScratchFile& file, ApplyPath path) {
+bool ApplyOnce(const Workload& workload, const ScratchFile& file,
+               const RowStatementsMaker& makeStatements) {
   ProcessDatabase().Open(file.Wide());
   bool applied = true;
   for (const CDataTable& document : workload.Documents())
-    applied = ApplyDataTable(ProcessDatabase(), document, nullptr, path) && applied;
+    applied = ApplyDataTable(ProcessDatabase(), document, nullptr, makeStatements) && applied;
   ProcessDatabase().Close();
   return applied;
 }
 
-void ApplyAll(benchmark::State& state, const Workload& workload, ApplyPath path) {
+void ApplyAll(benchmark::State& state, const Workload& workload,
+              const RowStatementsMaker& makeStatements) {
   if (!Usable(state, workload)) return;
   ScratchFile file("apply.sdf");
   for (auto _ : state) {
     state.PauseTiming();
     CDatabase::Create(file.Wide());
     state.ResumeTiming();
-    ApplyOnce(workload, file, path);
+    ApplyOnce(workload, file, makeStatements);
     CheckAndReset(state, workload, file);
   }
   state.SetItemsProcessed(state.iterations() * workload.Rows());
 }
 
 void BM_ApplyDataTable(benchmark::State& state) {
-  ApplyAll(state, LeagueSeasons(static_cast<int>(state.range(0))), ApplyPath::kPrepared);
+  ApplyAll(state, LeagueSeasons(static_cast<int>(state.range(0))), nullptr);
 }
 
 void BM_ApplyDataTableStatementTexts(benchmark::State& state) {
-  ApplyAll(state, LeagueSeasons(static_cast<int>(state.range(0))), ApplyPath::kStatementTexts);
+  ApplyAll(state, LeagueSeasons(static_cast<int>(state.range(0))), MakeTextRowStatements);
 }
 
 void ShellAll(benchmark::State& state, bool oneTransaction) {
@@ -463,7 +466,7 @@ double SecondsOf(Clock::duration duration) {
 double TimedApply(const Workload& workload, const ScratchFile& file) {
   CDatabase::Create(file.Wide());
   const auto start = Clock::now();
-  ApplyOnce(workload, file, ApplyPath::kPrepared);
+  ApplyOnce(workload, file, nullptr);
   const double seconds = SecondsOf(Clock::now() - start);
   const bool held = workload.HeldBy(file.Path());
   file.Remove();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -256,6 +257,27 @@ void ConfigureEngine() {
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// A refusal of the engine as the user meets it. The unix layer reports a full disk as
+// SQLITE_FULL, a write past the file size limit as an I/O error of writing.
+WriteFailure WriteFailureOf(int code, int systemError) {
+  const int primary = code & 0xFF;
+  if (primary == SQLITE_OK || primary == SQLITE_ROW || primary == SQLITE_DONE)
+    return WriteFailure::kNone;
+  if (IsLockCode(code)) return WriteFailure::kBusy;
+  if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN)
+    return WriteFailure::kReadOnly;
+  if (primary == SQLITE_FULL) return WriteFailure::kNoSpace;
+  if (primary == SQLITE_IOERR) {
+    // A write cut short by a full disk or the size limit may come with no errno at all.
+    const bool shortWrite = code == SQLITE_IOERR_WRITE && systemError == 0;
+    if (shortWrite || systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG)
+      return WriteFailure::kNoSpace;
+    if (systemError == EROFS || systemError == EACCES || systemError == EPERM)
+      return WriteFailure::kReadOnly;
+  }
+  return WriteFailure::kOther;
+}
+
 bool IsRegularNonEmptyFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
@@ -356,6 +378,11 @@ void CDatabase::NotifyStatement(std::wstring_view statement, bool ran) {
 bool CDatabase::HasStatementObserver() {
   const std::lock_guard lock(observerMutex_);
   return static_cast<bool>(observer_);
+}
+
+WriteFailure CDatabase::LastWriteFailure() const {
+  if (db_ == nullptr) return WriteFailure::kNone;
+  return WriteFailureOf(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
 }
 
 CDatabase& ProcessDatabase() {
@@ -664,18 +691,25 @@ int TryBeginImmediate(sqlite3* db, std::chrono::milliseconds busyWait) {
 }  // namespace
 
 CTransaction::CTransaction(CDatabase& database, Nesting nesting) {
-  Begin(database, nesting);
+  Begin(database, nesting, database.BusyWait());
+}
+
+CTransaction::CTransaction(CDatabase& database, Nesting nesting, std::chrono::milliseconds wait) {
+  Begin(database, nesting, wait);
 }
 
 CTransaction::~CTransaction() {
   End(false);
 }
 
-void CTransaction::Begin(CDatabase& database, Nesting nesting) {
+void CTransaction::Begin(CDatabase& database, Nesting nesting, std::chrono::milliseconds wait) {
   sqlite3* db = database.Handle();
-  if (db == nullptr) return;
+  if (db == nullptr) {
+    failure_ = WriteFailure::kOther;
+    return;
+  }
   sqlite3_mutex* mutex = sqlite3_db_mutex(db);
-  const auto deadline = std::chrono::steady_clock::now() + database.BusyWait();
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     // The connection's mutex is recursive: the statements this thread runs meanwhile take it
     // again, those of other threads wait for it.
@@ -688,6 +722,7 @@ void CTransaction::Begin(CDatabase& database, Nesting nesting) {
         return;
       }
       sqlite3_mutex_leave(mutex);
+      failure_ = WriteFailure::kOther;
       return;
     }
     const int code = TryBeginImmediate(db, database.BusyWait());
@@ -699,6 +734,7 @@ void CTransaction::Begin(CDatabase& database, Nesting nesting) {
     const auto now = std::chrono::steady_clock::now();
     if (!IsLockCode(code) || now >= deadline) {
       lockFailure_ = IsLockCode(code);
+      failure_ = WriteFailureOf(code, 0);
       return;
     }
     std::this_thread::sleep_for(
@@ -719,6 +755,7 @@ bool CTransaction::Commit() {
   const char* statement = nested_ ? "RELEASE sl_nested" : "COMMIT";
   const int code = sqlite3_exec(db_, statement, nullptr, nullptr, nullptr);
   lockFailure_ = IsLockCode(code);
+  failure_ = WriteFailureOf(code, sqlite3_system_errno(db_));
   End(code == SQLITE_OK);
   return code == SQLITE_OK;
 }

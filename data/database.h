@@ -42,6 +42,11 @@ struct DBTIMESTAMP {
   std::uint32_t fraction = 0;  // billionths of a second
 };
 
+// Why a write could not be made, in the terms a user can act on: another program holds the
+// database (past the wait), the file or its folder cannot be written, the disk or the file size
+// limit is full, or anything else the engine refused.
+enum class WriteFailure { kNone, kBusy, kReadOnly, kNoSpace, kOther };
+
 class CDatabase {
  public:
   CDatabase();
@@ -88,6 +93,11 @@ class CDatabase {
   // statements through this object nor set the observer.
   using StatementObserver = std::function<void(std::wstring_view statement, bool ran)>;
   void SetStatementObserver(StatementObserver observer);
+
+  // What the engine last refused on this connection, judged as a write failure; kNone when the
+  // last call succeeded or the connection is closed. Only meaningful on a thread that holds the
+  // connection (inside a CTransaction), where no other thread's statement comes in between.
+  WriteFailure LastWriteFailure() const;
 
  private:
   friend class CRowset;
@@ -258,6 +268,9 @@ class CTransaction {
 
   explicit CTransaction(CDatabase& database = ProcessDatabase(),
                         Nesting nesting = Nesting::kRefused);
+  // The same, waiting at most wait for the write lock in place of the connection's busy wait:
+  // a transaction begun on the window thread keeps that thread from its window no longer.
+  CTransaction(CDatabase& database, Nesting nesting, std::chrono::milliseconds wait);
   ~CTransaction();
   CTransaction(const CTransaction&) = delete;
   CTransaction& operator=(const CTransaction&) = delete;
@@ -274,6 +287,9 @@ class CTransaction {
   // database past the busy wait.
   bool FailedForLock() const { return lockFailure_; }
 
+  // Why it failed to begin or to commit; kNone when it did neither.
+  WriteFailure Failure() const { return failure_; }
+
   // Makes every change durable; false when it was not active or the commit failed, in which
   // case nothing of it stays.
   bool Commit();
@@ -284,11 +300,12 @@ class CTransaction {
   bool RollBackToMark();
 
  private:
-  void Begin(CDatabase& database, Nesting nesting);
+  void Begin(CDatabase& database, Nesting nesting, std::chrono::milliseconds wait);
   void End(bool commit);
 
   sqlite3* db_ = nullptr;
   bool nested_ = false;
   bool marked_ = false;
   bool lockFailure_ = false;
+  WriteFailure failure_ = WriteFailure::kNone;
 };

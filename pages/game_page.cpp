@@ -47,10 +47,7 @@ void AppendGoalSelect(std::wstring& html, const wchar_t* name, int selected) {
   html += L"</select>";
 }
 
-std::wstring ResultFormCell(const std::wstring& result) {
-  int home = 0;
-  int guest = 0;
-  ParseResult(result, home, guest);
+std::wstring ResultFormCell(int home, int guest) {
   std::wstring html = L"<td width=\"30%\" align=\"center\" valign=\"middle\">";
   html += fmt::sprintf(L"<font size=\"%d\">", FontSizeNormal);
   // Both selects' options are some 1,000 characters.
@@ -147,9 +144,42 @@ bool ReadGame(int game, GameFacts& facts) {
   return true;
 }
 
+// Why a save was not made, as the user reads it, in the user's language.
+std::wstring RefusalText(WriteFailure why) {
+  switch (why) {
+    case WriteFailure::kBusy:
+      return Translate(
+          L"Not saved: the database is in use by another program. Try again in a moment.");
+    case WriteFailure::kReadOnly:
+      return Translate(L"Not saved: the database cannot be written to");
+    case WriteFailure::kNoSpace:
+      return Translate(L"Not saved: there is no space left for the database");
+    case WriteFailure::kNone:
+    case WriteFailure::kOther:
+      break;
+  }
+  return Translate(L"Not saved: the database refused the change");
+}
+
+// Whether a failure means the database could not take the change at all, rather than that one
+// statement's values were refused.
+bool CannotWrite(WriteFailure why) {
+  return why == WriteFailure::kBusy || why == WriteFailure::kReadOnly ||
+         why == WriteFailure::kNoSpace;
+}
+
+// The line above the form that says why the chosen result was not saved.
+std::wstring RefusalRow(WriteFailure why) {
+  return fmt::sprintf(
+      L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\"><b>%s</b>"
+      L"</font></td> </tr>",
+      Palette::RowShaded, FontSizeNormal, HtmlText(RefusalText(why)));
+}
+
 // The title, the two teams with the result (or the result form) between them, and the Save
-// row when the form is shown.
-std::wstring MatchPart(const GameFacts& g) {
+// row when the form is shown. After a refused save the form holds the goals chosen for it,
+// below the line that says why.
+std::wstring MatchPart(const GameFacts& g, const WriteFailure* refused, int home, int guest) {
   const bool editable = g.resultp.empty();
   std::wstring html = L"<p>";
   html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveresult\">";
@@ -159,11 +189,12 @@ std::wstring MatchPart(const GameFacts& g) {
       L"%d/%d %s %d</font></td> </tr>",
       Palette::HeaderRow, Palette::HeaderText, FontSizeHeading, g.leagueName, g.season - 1,
       g.season, HtmlText(Translate(L"Day")), g.day);
+  if (refused != nullptr) html += RefusalRow(*refused);
   html += RowStart(Palette::RowPlain);
   html += TextCell(Link(g.homeName, fmt::sprintf(L"team?id=%d.", g.teamh)), AlignLeft,
                    FontSizeNormal, Palette::CellText, 1);
   html += editable
-              ? ResultFormCell(g.result)
+              ? ResultFormCell(home, guest)
               : TextCell(fmt::sprintf(L"<b>%s (%s)</b>", HtmlText(g.result), HtmlText(g.resultp)),
                          AlignLeft, FontSizeNormal, Palette::CellText, 1);
   html += TextCell(Link(g.guestName, fmt::sprintf(L"team?id=%d.", g.teamg)), AlignRight,
@@ -262,30 +293,52 @@ void CGamePage::OnHotspot(const std::wstring& target) {
   // the result column makes the statement fail, and the stored result stays.
   const int home = ParamInt(params, L"teamhgoals");
   const int guest = ParamInt(params, L"teamggoals");
-  SaveResult(home, guest);
+  if (const WriteFailure why = SaveResult(home, guest); why != WriteFailure::kNone) {
+    const Refusal refusal{home, guest, why};
+    ShowGame(&refusal);
+    return;
+  }
   PageManager().GoBack();
 }
 
-// The result and the standings that follow from it are written in one transaction, so no page
-// ever shows the one without the other. When the standings cannot be recomputed, the result
-// is kept and the standings stay as they were.
-void CGamePage::SaveResult(int home, int guest) const {
-  CTransaction transaction;
+// The result and the standings that follow from it are written in one transaction, begun
+// before the first statement, so no page ever shows the one without the other. When the
+// standings cannot be recomputed from what is stored, the result is kept and the standings
+// stay as they were; when the database cannot be written, nothing is kept.
+WriteFailure CGamePage::SaveResult(int home, int guest) const {
+  CDatabase& database = ProcessDatabase();
+  CTransaction transaction(database, CTransaction::Nesting::kRefused, kSaveWait);
+  if (!transaction.Active()) return transaction.Failure();
   CRowset rowset;
   if (!rowset.Execute(
-          fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_)))
-    return;
-  if (!transaction.Active()) return;
-  if (transaction.Mark() && !RecomputeTablesOfGame(ProcessDatabase(), gameId_))
+          fmt::sprintf(L"UPDATE games SET result='%d:%d' WHERE id=%d", home, guest, gameId_))) {
+    const WriteFailure why = database.LastWriteFailure();
+    return CannotWrite(why) ? why : WriteFailure::kNone;
+  }
+  if (transaction.Mark() && !RecomputeTablesOfGame(database, gameId_)) {
+    const WriteFailure why = database.LastWriteFailure();
+    // The engine gives a transaction up by itself after some failures: nothing of it is left.
+    if (CannotWrite(why)) return why;
+    if (!transaction.Intact()) return WriteFailure::kOther;
     transaction.RollBackToMark();
-  transaction.Commit();
+  }
+  if (transaction.Commit()) return WriteFailure::kNone;
+  return transaction.Failure() == WriteFailure::kNone ? WriteFailure::kOther
+                                                      : transaction.Failure();
 }
 
-void CGamePage::ShowGame() {
+void CGamePage::ShowGame(const Refusal* refusal) {
   std::wstring html = PageStart(Palette::PageBackground);
   GameFacts facts;
   if (ReadGame(gameId_, facts)) {
-    html += MatchPart(facts);
+    int home = 0;
+    int guest = 0;
+    ParseResult(facts.result, home, guest);
+    if (refusal != nullptr) {
+      home = refusal->home;
+      guest = refusal->guest;
+    }
+    html += MatchPart(facts, refusal != nullptr ? &refusal->why : nullptr, home, guest);
     html += InformationPart(facts);
   }
   html += GoalsPart(gameId_);

@@ -175,6 +175,9 @@ void CSettingsPage::OnHotspot(const std::wstring& target) {
   } else if (name == L"savegeneral") {
     SetFavouriteLeague(ParamInt(params, L"favleague"));
     SetFavouriteTeam(ParamInt(params, L"favteam"));
+    // Stored at once, not only when the program ends: a run that ends otherwise (a crash, a
+    // kill) keeps what the user saved.
+    SaveFavouritesIfLoaded();
   } else if (name == L"saveupdateserver") {
     SaveUpdateServer(target);
     return;

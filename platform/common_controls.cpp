@@ -54,6 +54,17 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Report(hwnd, state);
       return previous;
     }
+    case PBM_SETRANGE32: {
+      LRESULT previous = 0;
+      const ProgressState state = Modify(hwnd, [&](ProgressState& s) {
+        previous = MAKELPARAM(static_cast<WORD>(s.minimum), static_cast<WORD>(s.maximum));
+        s.minimum = static_cast<int>(wParam);
+        s.maximum = static_cast<int>(lParam);
+        s.position = std::clamp(s.position, s.minimum, std::max(s.minimum, s.maximum));
+      });
+      Report(hwnd, state);
+      return previous;
+    }
     case PBM_SETPOS: {
       int previous = 0;
       const ProgressState state = Modify(hwnd, [&](ProgressState& s) {

@@ -13,6 +13,9 @@ constexpr DWORD SS_CENTER = 0x0001;
 constexpr UINT PBM_SETRANGE = WM_USER + 1;
 // wParam: the new position, kept within the range. Returns the previous position.
 constexpr UINT PBM_SETPOS = WM_USER + 2;
+// The range in full ints: wParam the minimum, lParam the maximum. Returns the previous range as
+// PBM_SETRANGE gives it.
+constexpr UINT PBM_SETRANGE32 = WM_USER + 6;
 
 inline constexpr wchar_t kStaticClassName[] = L"static";
 inline constexpr wchar_t kProgressClassName[] = L"msctls_progress32";

@@ -202,19 +202,22 @@ ReadResult ReadWholeFileAt(int folder, const std::string& name, std::string& byt
     if (error == ELOOP && options.plainFileOnly) return {ReadStatus::kNotAFile, 0};
     return {ReadStatus::kFailed, error};
   }
-  if (options.plainFileOnly) {
+  if (options.plainFileOnly || options.maxSize != 0) {
     struct stat status {};
     if (gCalls.fstat(file.Get(), &status) != 0) return {ReadStatus::kFailed, errno};
-    if (!S_ISREG(status.st_mode)) return {ReadStatus::kNotAFile, 0};
+    if (options.plainFileOnly && !S_ISREG(status.st_mode)) return {ReadStatus::kNotAFile, 0};
+    if (options.maxSize != 0 && status.st_size > static_cast<off_t>(options.maxSize))
+      return {ReadStatus::kTooLarge, 0};
   }
-  if (const int error = ReadToEnd(file.Get(), bytes); error != 0) {
+  if (const int error = ReadToEnd(file.Get(), bytes, options.maxSize); error != 0) {
     bytes.clear();
+    if (error == EFBIG) return {ReadStatus::kTooLarge, 0};
     return {ReadStatus::kFailed, error};
   }
   return {ReadStatus::kRead, 0};
 }
 
-int ReadToEnd(int descriptor, std::string& bytes) {
+int ReadToEnd(int descriptor, std::string& bytes, std::size_t maxSize) {
   char chunk[65536];
   for (;;) {
     const ssize_t count = gCalls.read(descriptor, chunk, sizeof chunk);
@@ -222,6 +225,7 @@ int ReadToEnd(int descriptor, std::string& bytes) {
     if (count < 0) return errno;
     if (count == 0) return 0;
     bytes.append(chunk, static_cast<std::size_t>(count));
+    if (maxSize != 0 && bytes.size() > maxSize) return EFBIG;
   }
 }
 

@@ -87,6 +87,7 @@ enum class ReadStatus {
   kRead,      // bytes hold the whole file
   kMissing,   // no file of that name (ENOENT)
   kNotAFile,  // refused unread by ReadOptions::plainFileOnly
+  kTooLarge,  // larger than ReadOptions::maxSize; nothing of it is kept
   kFailed,    // there, but it could not be read
 };
 
@@ -102,6 +103,9 @@ struct ReadOptions {
   bool plainFileOnly = false;
   // With plainFileOnly: a symbolic link is followed, and read when it leads to a plain file.
   bool followLinks = false;
+  // More bytes than this (when not 0) are kTooLarge: a file that says it is larger is not read,
+  // and one that grows past it while read is not read further.
+  std::size_t maxSize = 0;
 };
 
 // Reads the whole file at path (name relative to the open folder, for the At form) into bytes,
@@ -111,8 +115,8 @@ ReadResult ReadWholeFileAt(int folder, const std::string& name, std::string& byt
                            ReadOptions options = {});
 
 // Appends what an open descriptor gives until its end (standard input, say): 0, or the errno
-// of the read that failed.
-int ReadToEnd(int descriptor, std::string& bytes);
+// of the read that failed; EFBIG once more than maxSize bytes (when not 0) have come.
+int ReadToEnd(int descriptor, std::string& bytes, std::size_t maxSize = 0);
 
 // The step of ReplaceFile that failed.
 enum class WriteStep { kNone, kOpenFolder, kCreate, kWrite, kSync, kClose, kRename, kSyncFolder };

@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "platform/text.h"
@@ -101,22 +105,137 @@ UrlHandle BuildUrl(const std::string& host, int port) {
   return url;
 }
 
+// Where a redirect's Location points, resolved against the request: its request target when
+// it names the same scheme, host and port; empty otherwise.
+std::string SameServerTarget(const std::string& host, int port, const std::string& target,
+                             const std::string& location) {
+  const UrlHandle url(curl_url());
+  if (!url) return {};
+  const std::string origin = "http://" + host + ":" + std::to_string(port);
+  const std::string base = origin + (target.starts_with('/') ? target : std::string("/"));
+  if (curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK &&
+      curl_url_set(url.get(), CURLUPART_URL, (origin + "/").c_str(), 0) != CURLUE_OK) {
+    return {};
+  }
+  if (curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) return {};
+  auto part = [&url](CURLUPart which, unsigned int flags, std::string& text) {
+    char* value = nullptr;
+    if (curl_url_get(url.get(), which, &value, flags) != CURLUE_OK) return false;
+    text = value;
+    curl_free(value);
+    return true;
+  };
+  std::string scheme;
+  std::string resolvedHost;
+  std::string resolvedPort;
+  std::string path;
+  std::string query;
+  if (!part(CURLUPART_SCHEME, 0, scheme) || !part(CURLUPART_HOST, 0, resolvedHost) ||
+      !part(CURLUPART_PORT, CURLU_DEFAULT_PORT, resolvedPort) || !part(CURLUPART_PATH, 0, path)) {
+    return {};
+  }
+  const auto sameText = [](std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) ==
+             std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  if (scheme != "http" || !sameText(resolvedHost, host) || resolvedPort != std::to_string(port)) {
+    return {};
+  }
+  if (part(CURLUPART_QUERY, 0, query)) path += "?" + query;
+  return path;
+}
+
+// A header's value: what follows the colon, without the blanks around it and the line end.
+std::string_view HeaderValue(std::string_view line) {
+  line.remove_prefix(std::min(line.find(':') + 1, line.size()));
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+    line.remove_prefix(1);
+  while (!line.empty() && std::string_view(" \t\r\n").find(line.back()) != std::string_view::npos)
+    line.remove_suffix(1);
+  return line;
+}
+
+bool StartsWithName(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  return std::ranges::equal(line.substr(0, name.size()), name, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == y;
+  });
+}
+
 struct Transfer {
   const HttpResponseHandler* handler = nullptr;
+  std::string host;
+  int port = 0;
+  std::string target;
   bool answered = false;
+  bool headDone = false;
   std::size_t received = 0;
+  std::size_t headSize = 0;
+  // The head being read: the latest status line's answer.
+  HttpHead head;
+  bool chunked = false;
+  std::string location;
 
   void Answered() {
     if (answered) return;
     answered = true;
     if (handler->started) handler->started();
   }
+
+  // Takes one header line; false ends the transfer.
+  bool TakeHeaderLine(std::string_view line) {
+    headSize += line.size();
+    if (headSize > kMaxHttpHeadSize) return false;
+    if (line.starts_with("HTTP/")) return TakeStatusLine(line);
+    if (line == "\r\n" || line == "\n") return EndOfHead();
+    if (StartsWithName(line, "content-length")) {
+      const std::string_view value = HeaderValue(line);
+      std::int64_t length = -1;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+      head.length = error == std::errc() && end == value.data() + value.size() ? length : -1;
+    } else if (StartsWithName(line, "transfer-encoding")) {
+      // Chunked is the last coding when it is there at all.
+      std::string value(HeaderValue(line));
+      std::ranges::transform(value, value.begin(),
+                             [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      chunked = value.ends_with("chunked");
+    } else if (StartsWithName(line, "location")) {
+      location = HeaderValue(line);
+    }
+    return true;
+  }
+
+  bool TakeStatusLine(std::string_view line) {
+    head = HttpHead();
+    chunked = false;
+    location.clear();
+    const std::size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) return true;
+    const std::string_view code = line.substr(blank + 1, 3);
+    std::from_chars(code.data(), code.data() + code.size(), head.status);
+    return true;
+  }
+
+  // An interim answer's head is followed by another; only the final one is told.
+  bool EndOfHead() {
+    if (head.status >= 100 && head.status < 200) return true;
+    if (headDone) return true;
+    headDone = true;
+    head.delimited = chunked || head.length >= 0;
+    if (!location.empty()) head.sameServerTarget = SameServerTarget(host, port, target, location);
+    return !handler->head || handler->head(head);
+  }
 };
 
-// The first header line is the status line: the server has answered.
-size_t OnHeader(char* /*data*/, size_t size, size_t count, void* context) {
-  static_cast<Transfer*>(context)->Answered();
-  return size * count;
+size_t OnHeader(char* data, size_t size, size_t count, void* context) {
+  auto* transfer = static_cast<Transfer*>(context);
+  const size_t length = size * count;
+  // The first header line is the status line: the server has answered.
+  transfer->Answered();
+  if (!transfer->TakeHeaderLine(std::string_view(data, length))) return 0;
+  return length;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* context) {
@@ -166,15 +285,32 @@ bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* c
 // How long the transfer waits for the network before it asks the stop question again.
 constexpr int kStopLookMilliseconds = 100;
 
+// Whether the transfer has run past the time it is given for what it has carried so far.
+bool PastDeadline(const Transfer& transfer, std::chrono::steady_clock::time_point start,
+                  const HttpLimits& limits) {
+  const std::int64_t carried = static_cast<std::int64_t>(transfer.received + transfer.headSize);
+  const std::int64_t perSecond = std::max<std::int64_t>(limits.deadlineBytesPerSecond, 1);
+  const auto allowed = std::chrono::seconds(limits.deadlineSeconds) +
+                       std::chrono::milliseconds(carried * 1000 / perSecond);
+  return std::chrono::steady_clock::now() - start > allowed;
+}
+
 // Runs the transfer on a multi handle of its own, so that the wait for the network comes back
-// to this loop often enough to honour a stop. The result is the transfer's own, or
-// CURLE_ABORTED_BY_CALLBACK when it was stopped.
-CURLcode Perform(CURL* curl, const HttpResponseHandler& handler) {
+// to this loop often enough to honour a stop and the deadline. The result is the transfer's
+// own, CURLE_ABORTED_BY_CALLBACK when it was stopped, or CURLE_OPERATION_TIMEDOUT past its
+// deadline.
+CURLcode Perform(CURL* curl, const Transfer& transfer, const HttpLimits& limits) {
+  const HttpResponseHandler& handler = *transfer.handler;
   const MultiHandle multi(curl_multi_init());
   if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  const auto start = std::chrono::steady_clock::now();
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
     if (handler.stopped && handler.stopped()) break;
+    if (PastDeadline(transfer, start, limits)) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
     int running = 0;
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
@@ -214,16 +350,18 @@ HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
 
   Transfer transfer;
   transfer.handler = &handler;
-  const std::string requestTarget = target.empty() ? std::string("/") : ToUtf8(target);
-  if (!SetOptions(curl.get(), url.get(), requestTarget, connectTo.get(), CurrentHttpLimits(),
-                  transfer)) {
+  transfer.host = ToUtf8(host);
+  transfer.port = port;
+  transfer.target = target.empty() ? std::string("/") : ToUtf8(target);
+  const HttpLimits limits = CurrentHttpLimits();
+  if (!SetOptions(curl.get(), url.get(), transfer.target, connectTo.get(), limits, transfer)) {
     return HttpOutcome::kNoAnswer;
   }
   // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
   // piece), what arrived has been handed over; only an answer that never began is no answer.
   // The library reports every other end as an error of its own: a body shorter than its
-  // announced length, a stall, a bound reached, a refused piece.
-  const CURLcode code = Perform(curl.get(), handler);
+  // announced length, a stall, a bound reached, a refused piece or head.
+  const CURLcode code = Perform(curl.get(), transfer, limits);
   if (!transfer.answered) return HttpOutcome::kNoAnswer;
   return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
 }

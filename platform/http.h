@@ -1,7 +1,8 @@
 // A small HTTP client: one GET of one resource per call, on libcurl (the only unit that reaches
 // it). The caller names a bare host, a request target and a port; the response body is handed
-// to a callback in chunks, in the order it arrives. The status code is not examined: an error
-// page is a body like any other.
+// to a callback in chunks, in the order it arrives. The client itself does not judge the status
+// code: an error page is a body like any other, unless the caller's head callback, told the
+// status, the announced framing and where a redirect points, ends the transfer there.
 //
 // - The host is a host name (or IPv4 address) only, or an IPv6 address in brackets
 //   ("[::1]"). A text that is neither (a scheme, a port, a path, blanks) is never turned into
@@ -10,8 +11,11 @@
 //   all); an empty one asks for "/". A target holding CR, LF or NUL cannot be sent and is not.
 // - A connection that cannot be made within 30 seconds fails the call; a transfer that moves
 //   less than 100 bytes a second over 60 seconds has stalled and ends there, as a transfer that
-//   breaks off does (a server trickling a few bytes a second cannot hold a caller for ever). A
-//   caller may bound the body's size: an answer announcing more, or sending more, ends there.
+//   breaks off does. Beside that, every transfer has a deadline that grows with what it
+//   carries: 60 seconds plus a second for every kilobyte received (head and body), so a server
+//   trickling just above the stall limit cannot hold a caller for hours either. An answer
+//   whose head grows past kMaxHttpHeadSize ends there. A caller may bound the body's size: an
+//   answer announcing more, or sending more, ends there.
 //   The limits are process-wide and may be changed (tests shorten them). Redirects are not
 //   followed; nothing is cached or kept from one call to the next. The environment's proxy
 //   settings apply.
@@ -33,9 +37,28 @@
 
 namespace platform {
 
+// No answer of the update server needs a head anywhere near this.
+inline constexpr std::size_t kMaxHttpHeadSize = 256 * 1024;
+
+// The head of the final answer (interim 1xx answers are passed over).
+struct HttpHead {
+  int status = 0;
+  // The announced Content-Length; -1 when none was announced.
+  std::int64_t length = -1;
+  // Whether the body's end is announced by the transfer itself (a Content-Length or chunked
+  // coding), rather than only by the connection closing, which a cut looks the same as.
+  bool delimited = false;
+  // A Location that names the same scheme, host and port as the request: its request target
+  // ("/path?query"). Empty when there is no Location or it points anywhere else.
+  std::string sameServerTarget;
+};
+
 struct HttpResponseHandler {
   // Called once, when the server's answer begins (its status line has arrived).
   std::function<void()> started;
+  // Called once the final answer's head has arrived; returning false ends the transfer there,
+  // before any of its body is handed over (never whole).
+  std::function<bool(const HttpHead& head)> head;
   // Called for every piece of the body; returning false stops the transfer there.
   std::function<bool(std::string_view bytes)> body;
   // Above 0: a body longer than this many bytes ends the transfer (never whole).
@@ -50,13 +73,18 @@ struct HttpLimits {
   // A transfer that moves fewer than lowSpeedBytesPerSecond over lowSpeedSeconds has stalled.
   std::int64_t lowSpeedBytesPerSecond = 100;
   std::int64_t lowSpeedSeconds = 60;
+  // A transfer must end within deadlineSeconds plus one second for every
+  // deadlineBytesPerSecond bytes it has received.
+  std::int64_t deadlineSeconds = 60;
+  std::int64_t deadlineBytesPerSecond = 1024;
 
   bool operator==(const HttpLimits&) const = default;
 };
 
 enum class HttpOutcome {
   kNoAnswer,  // no request could be made, or the server closed without answering
-  kCut,       // the answer began but did not end cleanly: broken off, stalled, too long, refused
+  kCut,       // the answer began but did not end cleanly: broken off, stalled, past its
+              // deadline, too long, its head too long or refused by the caller, refused piece
   kWhole,     // the whole body arrived (as far as the server announced its length)
 };
 

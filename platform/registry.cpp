@@ -2,14 +2,18 @@
 
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -161,10 +165,59 @@ LSTATUS FromErrno(int error) {
 // is there but cannot be read (not a plain file, no permission, an I/O error) holds data this
 // process cannot see: it reads as empty and is never replaced. A missing or damaged file reads
 // as empty and is replaced at the next change.
+//
+// The user's own arrangements are kept as they are, and the program is told why once on
+// standard error: a store kept as a link is read through it, and a change replaces the file it
+// leads to, never the link; a link that leads to no plain file reads as empty and is not
+// replaced; a read-only store is read and never replaced; a file larger than any store the
+// program writes (kMaxStoreSize) is not read at all, reads as empty and is not replaced.
 struct LoadedStore {
   Key root;
   LSTATUS refusal = ERROR_SUCCESS;  // why no change may replace the file
+  std::string target;               // the file a change replaces: the link's, or the store's
 };
+
+// Far more than the few keys and values the program keeps; reading a larger file at every call
+// would hold every start up.
+constexpr std::size_t kMaxStoreSize = 1024 * 1024;
+
+// Says why the store is left as it is, once per process for each file and reason.
+void TellOnce(const std::string& file, const char* why) {
+  static std::mutex toldMutex;
+  static std::set<std::string> told;
+  const std::lock_guard lock(toldMutex);
+  if (!told.insert(file + '\n' + why).second) return;
+  std::fprintf(stderr,
+               "scorelane: the registry store %s %s; it is left as it is, and the "
+               "settings changed in this run are not stored there.\n",
+               file.c_str(), why);
+}
+
+// Where a change of the store at file writes: the plain file a link leads to, or file itself;
+// empty (with why) when a change must not write at all.
+std::string ChangeTarget(const std::string& file, const char*& why) {
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) != 0) return file;
+  if (S_ISLNK(status.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(file.c_str(), resolved) == nullptr || ::stat(resolved, &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
+      why = "is a link that leads to no file";
+      return {};
+    }
+    if ((status.st_mode & S_IWUSR) == 0) {
+      why = "is read-only";
+      return {};
+    }
+    return resolved;
+  }
+  // The owner's write bit, not access(): it binds for root too, who may write anything.
+  if (S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) == 0) {
+    why = "is read-only";
+    return {};
+  }
+  return file;
+}
 
 LoadedStore LoadStore(const StorePaths& paths) {
   LoadedStore store;
@@ -174,8 +227,8 @@ LoadedStore LoadStore(const StorePaths& paths) {
   }
   if (paths.file.empty()) return store;
   std::string bytes;
-  const platform::ReadResult read =
-      platform::ReadWholeFile(paths.file, bytes, {.plainFileOnly = true, .followLinks = true});
+  const platform::ReadResult read = platform::ReadWholeFile(
+      paths.file, bytes, {.plainFileOnly = true, .followLinks = true, .maxSize = kMaxStoreSize});
   switch (read.status) {
     case platform::ReadStatus::kRead:
       if (auto root = platform::registry::ParseStore(bytes)) store.root = std::move(*root);
@@ -185,10 +238,20 @@ LoadedStore LoadStore(const StorePaths& paths) {
     case platform::ReadStatus::kNotAFile:
       store.refusal = ERROR_ACCESS_DENIED;
       break;
+    case platform::ReadStatus::kTooLarge:
+      TellOnce(paths.file, "is larger than a store can be and is not read");
+      store.refusal = ERROR_ACCESS_DENIED;
+      return store;
     case platform::ReadStatus::kFailed:
       // A folder on the way that is not one: there is no store, and no folder for one either.
       if (read.error != ENOTDIR) store.refusal = FromErrno(read.error);
       break;
+  }
+  const char* why = nullptr;
+  store.target = ChangeTarget(paths.file, why);
+  if (why != nullptr) {
+    TellOnce(paths.file, why);
+    if (store.refusal == ERROR_SUCCESS) store.refusal = ERROR_ACCESS_DENIED;
   }
   return store;
 }
@@ -226,14 +289,14 @@ class FolderLock {
 // place, the old file stays as it was. Once the new file is in place the change has been made,
 // even when the folder's fsync then fails. The temporary files of writes that were killed are
 // removed first: with the folder locked, no other writer's can be among them.
-LSTATUS SaveStore(const StorePaths& paths, const Key& root) {
+LSTATUS SaveStore(const StorePaths& paths, const std::string& file, const Key& root) {
   if (paths.memory) {
     Choice().memoryRoot = root;
     return ERROR_SUCCESS;
   }
-  platform::RemoveStaleTemporaries(paths.file);
+  platform::RemoveStaleTemporaries(file);
   const platform::WriteResult written =
-      platform::ReplaceFile(paths.file, platform::registry::SerializeStore(root), 0600);
+      platform::ReplaceFile(file, platform::registry::SerializeStore(root), 0600);
   return written.Replaced() ? ERROR_SUCCESS : FromErrno(written.error);
 }
 
@@ -315,7 +378,7 @@ LSTATUS ChangeStore(HKEY key, Change change) {
   status = change(*node, changed);
   if (status != ERROR_SUCCESS || !changed) return status;
   if (store.refusal != ERROR_SUCCESS) return store.refusal;
-  return SaveStore(paths, store.root);
+  return SaveStore(paths, store.target, store.root);
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 // cannot be written fails and leaves the old file as it was. The temporary files of changes that
 // were killed while writing are removed at the next change that writes.
 //
+// The user's arrangements stay as they are, with a line on standard error (once per process)
+// that says why changes are not stored: a store kept as a link is read through it and a change
+// replaces the file it leads to, never the link; a link that leads to no file, and a read-only
+// store (its owner's write bit clear), are never replaced, and changes fail with
+// ERROR_ACCESS_DENIED; a file larger than 1 MB, far past what the program keeps, is not read at
+// all: it counts as empty and is never replaced.
+//
 // Key paths are backslash-separated relative to the given key. Key and value names compare
 // case-insensitively and keep the case they were created with. Sizes are in bytes; texts are
 // wchar_t, so a REG_SZ of n characters with its NUL is (n + 1) * sizeof(wchar_t) bytes.

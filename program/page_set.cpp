@@ -1,5 +1,12 @@
 #include "program/page_set.h"
 
+#include "app/main_window.h"
+
+CPageSet::CPageSet() {
+  // The leagues an update brought belong in the menu bar's popup at once.
+  update.OnRunEnded(MakeMenuBarAnewSoon);
+}
+
 BannerShown CPageSet::CurrentBanner() const {
   const std::wstring current = PageManager().CurrentPage();
   for (const Row& row : Rows()) {

@@ -72,6 +72,9 @@ class PageRow : public Page {
 
 class CPageSet : public PageTable {
  public:
+  // Each run the update page starts makes the menu bar anew at its end.
+  CPageSet();
+
   PageRow<COverviewPage, PageBanner::kShown> overview{*this, L"main"};
   PageRow<CUpdatePage> update{*this, L"update"};
   PageRow<CSettingsPage> settings{*this, L"settings"};

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/html_view.h"
 #include "platform/window.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 

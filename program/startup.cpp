@@ -9,8 +9,8 @@
 #include "program/shell.h"
 #include "program/user_database.h"
 #include "resources/program_resources.h"
-#include "update/update_run.h"
 #include "update/update_stop.h"
+#include "update/update_worker.h"
 
 namespace {
 

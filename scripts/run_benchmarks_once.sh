@@ -3,7 +3,8 @@
 # starts, skips a case or fails shows in CI; the figures are not the point. Google Benchmark
 # programs run each case for at least 0.01 s, and fail here when a case reports an error (a
 # skipped case counts as one); desktop_startup_bench makes one start-up of the program and one of
-# the bare WebKit window it is measured against.
+# the bare WebKit window it is measured against, and leagues_popup_bench opens the Leagues popup
+# once at each of its sizes.
 #   scripts/run_benchmarks_once.sh [BUILD_DIR]   (default build/, after a build of all targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,8 @@ for program in "${programs[@]}"; do
   start=$SECONDS
   if [ "$name" = desktop_startup_bench ]; then
     "$program" 1 || failed+=("$name")
+  elif [ "$name" = leagues_popup_bench ]; then
+    "$program" || failed+=("$name")
   else
     # Google Benchmark 1.7 takes the minimum time as plain seconds (1.8 adds a unit suffix).
     report="$scratch/$name.json"

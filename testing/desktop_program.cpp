@@ -1,5 +1,7 @@
 #include "testing/desktop_program.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,8 +47,19 @@ pid_t DesktopProgram::Start() {
   const std::string executable = (programFolder_ / "scorelane").string();
   const std::string config = configHome_.string();
   const std::string data = dataHome_.string();
+  const std::string errors = errorFile_.string();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!errors.empty()) {
+      const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (file >= 0) dup2(file, STDERR_FILENO);
+    }
+    if (fileSizeLimit_ != 0) {
+      rlimit limit{};
+      getrlimit(RLIMIT_FSIZE, &limit);
+      limit.rlim_cur = static_cast<rlim_t>(fileSizeLimit_);
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("NO_AT_BRIDGE", "1", 1);

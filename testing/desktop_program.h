@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -25,6 +26,11 @@ class DesktopProgram {
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 
   bool Prepared() const { return prepared_; }
+  // For the processes started from now on: the largest file they may write (RLIMIT_FSIZE, as
+  // "ulimit -f" sets it), no limit when 0; and a file their standard error is written to (none
+  // when empty), for what they say on it.
+  void SetFileSizeLimit(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
+  void SetErrorFile(const std::filesystem::path& file) { errorFile_ = file; }
   // Starts one more process of the program; several may run at once.
   pid_t Start();
   // The exit code of the process, once it has ended within the limit.
@@ -42,6 +48,8 @@ class DesktopProgram {
   std::filesystem::path configHome_;
   std::filesystem::path dataHome_;
   bool prepared_ = false;
+  std::uint64_t fileSizeLimit_ = 0;
+  std::filesystem::path errorFile_;
   std::vector<pid_t> started_;  // not yet waited for
 };
 

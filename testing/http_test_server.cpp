@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -68,6 +69,12 @@ const char* Reason(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 503:
+      return "Service Unavailable";
     case 404:
       return "Not Found";
     case 500:
@@ -182,18 +189,23 @@ void HttpTestServer::Answer(int connection) {
 
   const HttpTestResponse response = ResponseFor(TargetOf(requestLine));
   if (response.held) WaitUntilReleased();
-  const std::string responseHead = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                                   Reason(response.status) +
-                                   "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                                   "\r\nConnection: close\r\n\r\n";
-  if (!SendAll(connection, responseHead.data(), responseHead.size())) return;
+  const std::string statusLine =
+      "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+  if (!SendAll(connection, statusLine.data(), statusLine.size())) return;
+  if (response.heldAfterStatusLine) WaitUntilReleased();
+  if (!SendHead(connection, response)) return;
+  const bool chunked = response.framing == HttpTestResponse::Framing::kChunked;
   const std::size_t length = std::min(response.body.size(), response.cutOffAfter);
   const std::size_t piece =
       response.pieceSize > 0 ? response.pieceSize : std::max<std::size_t>(length, 1);
   for (std::size_t sent = 0; sent < length; sent += piece) {
     if (sent > 0 && response.pause.count() > 0) std::this_thread::sleep_for(response.pause);
-    if (!SendAll(connection, response.body.data() + sent, std::min(piece, length - sent))) return;
+    const std::size_t size = std::min(piece, length - sent);
+    if (chunked && !SendChunkHead(connection, size)) return;
+    if (!SendAll(connection, response.body.data() + sent, size)) return;
+    if (chunked && !SendAll(connection, "\r\n", 2)) return;
   }
+  if (chunked && length == response.body.size() && !SendAll(connection, "0\r\n\r\n", 5)) return;
   if (length < response.body.size() && response.resetAtCut) {
     // Closing without lingering makes the system send a reset.
     const linger abort{1, 0};
@@ -201,6 +213,37 @@ void HttpTestServer::Answer(int connection) {
     return;
   }
   ::shutdown(connection, SHUT_WR);
+}
+
+bool HttpTestServer::SendHead(int connection, const HttpTestResponse& response) {
+  std::string head;
+  switch (response.framing) {
+    case HttpTestResponse::Framing::kLength:
+      head += "Content-Length: " +
+              std::to_string(response.announcedLength.value_or(response.body.size())) + "\r\n";
+      break;
+    case HttpTestResponse::Framing::kChunked:
+      head += "Transfer-Encoding: chunked\r\n";
+      break;
+    case HttpTestResponse::Framing::kClose:
+      break;
+  }
+  for (const std::string& header : response.headers)
+    head += header + "\r\n";
+  head += "Connection: close\r\n";
+  if (!SendAll(connection, head.data(), head.size())) return false;
+  // Lines of a kilobyte, sent as they are made, so a long head costs no memory here.
+  const std::string padding = "X-Padding: " + std::string(1000, 'p') + "\r\n";
+  for (std::size_t sent = 0; sent < response.headPadding; sent += padding.size()) {
+    if (!SendAll(connection, padding.data(), padding.size())) return false;
+  }
+  return SendAll(connection, "\r\n", 2);
+}
+
+bool HttpTestServer::SendChunkHead(int connection, std::size_t size) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof(text), "%zx\r\n", size);
+  return SendAll(connection, text, static_cast<std::size_t>(length));
 }
 
 RefusingPort::RefusingPort() {

@@ -8,7 +8,9 @@
 //   or cut off mid-transfer (the Content-Length names the whole body, part of it is sent, then
 //   the connection closes, orderly or by a reset);
 // - a held response, answered only once the test releases it, to keep a client waiting at a
-//   known point;
+//   known point, or one that sends its status line and then waits;
+// - a body framed by its Content-Length (the default, or a length of the test's own), in chunks,
+//   or only by the connection closing; extra header lines, and a head padded to any size;
 // - a record of the request lines received, in order.
 //
 // The destructor releases what is held, stops the loop and joins its thread.
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,18 @@ struct HttpTestResponse {
   bool resetAtCut = false;
   // Answered only after Release().
   bool held = false;
+  // The status line goes out at once, the rest only after Release().
+  bool heldAfterStatusLine = false;
+  // How the body's end is told: by a Content-Length, by chunked coding (one chunk per write,
+  // the last chunk after the last write unless the body was cut), or only by closing.
+  enum class Framing { kLength, kChunked, kClose };
+  Framing framing = Framing::kLength;
+  // The Content-Length sent in place of the body's size.
+  std::optional<std::size_t> announcedLength;
+  // Header lines sent after the status line, each without its line end ("Location: /x").
+  std::vector<std::string> headers;
+  // Above 0: header lines of about this many bytes in all are added to the head.
+  std::size_t headPadding = 0;
 };
 
 class HttpTestServer {
@@ -68,6 +83,8 @@ class HttpTestServer {
  private:
   void AcceptLoop();
   void Answer(int connection);
+  static bool SendHead(int connection, const HttpTestResponse& response);
+  static bool SendChunkHead(int connection, std::size_t size);
   HttpTestResponse ResponseFor(const std::string& target) const;
   void WaitUntilReleased();
 

@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "program/shell.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 

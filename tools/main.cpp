@@ -29,7 +29,8 @@ constexpr ToolCommand kCommands[] = {
      "--db FILE [--today Y-M-D] [--favleague N] [--favteam N] [--size WxH] [--registry FILE]",
      "open the pages on the in-memory display and drive them with commands from standard input",
      RunDrive},
-    {"update", "--db FILE --host HOST[:PORT] [--connect-to HOST:PORT:ADDRESS:PORT]...",
+    {"update",
+     "--db FILE --host HOST[:PORT] [--connect-to HOST:PORT:ADDRESS:PORT]... [--deadline SECONDS]",
      "run one data update against HOST and print what its status label shows", RunUpdateCommand},
     {"import-openfootball",
      "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... [--grounds FILE]... "

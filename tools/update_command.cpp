@@ -1,31 +1,32 @@
 #include "tools/update_command.h"
 
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/page_manager.h"
 #include "data/database.h"
 #include "league/settings.h"
-#include "platform/headless/headless_display.h"
 #include "platform/http.h"
 #include "platform/server_address.h"
 #include "platform/text.h"
-#include "platform/window.h"
-#include "update/update_page.h"
+#include "update/update_outcome.h"
 #include "update/update_run.h"
+#include "update/update_stop.h"
 
 namespace {
-
-constexpr int kWindowWidth = 480;
-constexpr int kWindowHeight = 588;
 
 struct UpdateOptions {
   std::string database;
   std::string host;
   std::vector<std::string> connectTo;
+  std::optional<std::int64_t> deadlineSeconds;
 };
 
 // HOST:PORT:ADDRESS:PORT, where an address in brackets may hold colons of its own.
@@ -40,6 +41,17 @@ bool IsConnectToMapping(const std::string& text) {
   return separators == 3 && !inBrackets;
 }
 
+// A whole number of seconds from 1 to a year.
+std::optional<std::int64_t> DeadlineSeconds(const std::string& text) {
+  constexpr std::int64_t kYear = 366LL * 24 * 60 * 60;
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > kYear) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
 bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
   const bool taken =
       ForEachOption(args, [&options](const std::string& name, const std::string& value) {
@@ -49,6 +61,8 @@ bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
           options.host = value;
         } else if (name == "--connect-to" && IsConnectToMapping(value)) {
           options.connectTo.push_back(value);
+        } else if (name == "--deadline" && DeadlineSeconds(value)) {
+          options.deadlineSeconds = DeadlineSeconds(value);
         } else {
           return false;
         }
@@ -57,32 +71,67 @@ bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
   return taken && !options.database.empty() && !options.host.empty();
 }
 
-HWND CreateMainWindow() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterMainWindowClass(instance)) return nullptr;
-  return CreateWindowExW(0, kMainWindowClassName, kMainWindowTitle, WS_VISIBLE, 0, 0, kWindowWidth,
-                         kWindowHeight, nullptr, nullptr, instance, nullptr);
-}
+// What the update page's controls would show: every status text, translated, and the bar's
+// last place, which stands at 0/100 as a new bar does until an index with entries comes.
+class PrintedReport final : public UpdateReport {
+ public:
+  PrintedReport() { texts_.push_back(Translate(kUpdateStatusStart)); }
 
-void PrintResult(const CUpdatePage& page) {
-  const std::optional<platform::headless::WindowState> status =
-      platform::headless::StateOf(page.StatusLabel());
-  if (status) {
-    for (const std::wstring& text : status->texts)
-      std::cout << platform::ToUtf8(text) << '\n';
+  void Status(const wchar_t* key) override { texts_.push_back(Translate(key)); }
+  void Progress(const UpdateProgress& progress) override {
+    done_ = progress.documentsDone;
+    total_ = progress.documentsTotal;
   }
-  const std::optional<platform::headless::WindowState> bar =
-      platform::headless::StateOf(page.ProgressBar());
-  if (bar) std::cout << "progress " << bar->position << '/' << bar->maximum << '\n';
-  std::cout.flush();
-}
 
-bool Finished(const CUpdatePage& page) {
-  const std::optional<platform::headless::WindowState> status =
-      platform::headless::StateOf(page.StatusLabel());
-  return status && !status->texts.empty() &&
-         status->texts.back() == Translate(kUpdateStatusFinished);
-}
+  void Print() const {
+    for (const std::wstring& text : texts_)
+      std::cout << platform::ToUtf8(text) << '\n';
+    std::cout << "progress " << done_ << '/' << total_ << '\n';
+    std::cout.flush();
+  }
+
+ private:
+  std::vector<std::wstring> texts_;
+  std::int64_t done_ = 0;
+  std::int64_t total_ = 100;
+};
+
+// Asks the run to stop once the deadline has passed, unless it ended first.
+class RunDeadline {
+ public:
+  explicit RunDeadline(std::optional<std::int64_t> seconds) {
+    if (!seconds) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(*seconds);
+    watcher_ = std::thread([this, until] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (ended_.wait_until(lock, until, [this] { return runEnded_; })) return;
+      passed_ = true;
+      RequestUpdateStop();
+    });
+  }
+  ~RunDeadline() { End(); }
+  RunDeadline(const RunDeadline&) = delete;
+  RunDeadline& operator=(const RunDeadline&) = delete;
+
+  // The run has ended; true when the deadline had stopped it.
+  bool End() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      runEnded_ = true;
+    }
+    ended_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return passed_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool runEnded_ = false;
+  bool passed_ = false;
+  std::thread watcher_;
+};
 
 }  // namespace
 
@@ -94,33 +143,26 @@ int RunUpdateCommand(const CommandArgs& args) {
                options.host);
     return kExitFailure;
   }
-  if (!ProcessDatabase().Open(platform::FromUtf8(options.database))) {
+  CDatabase& database = ProcessDatabase();
+  if (!database.Open(platform::FromUtf8(options.database))) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;
   }
-  LoadLanguage(ProcessDatabase());
+  LoadLanguage(database);
   platform::SetHttpConnectTo(options.connectTo);
 
-  const HWND mainWindow = CreateMainWindow();
-  if (mainWindow == nullptr) {
-    PrintError("cannot create the main window");
-    return kExitFailure;
+  PrintedReport report;
+  ResetUpdateStop();
+  RunDeadline deadline(options.deadlineSeconds);
+  const UpdateOutcome outcome =
+      RunUpdate(database, platform::FromUtf8(options.host), kUpdateIndexPath, report);
+  const bool deadlinePassed = deadline.End();
+  report.Status(UpdateStatusText(outcome));
+  report.Print();
+  database.Close();
+  if (deadlinePassed && outcome == UpdateOutcome::kStopped) {
+    PrintError("the update did not end within " + std::to_string(*options.deadlineSeconds) +
+               " seconds");
   }
-  PageManager().SetMainWindow(mainWindow);
-  PageManager().SetInstance(GetModuleHandleW(nullptr));
-  CUpdatePage page(platform::FromUtf8(options.host));
-  PageManager().RegisterPage(L"update",
-                             [&page](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-                               return page.Handle(hwnd, message, wParam, lParam);
-                             });
-  PageManager().Navigate(L"update");
-  // The worker reports through this thread's message queue, so waiting runs its sends.
-  WaitForUpdateRun();
-
-  PrintResult(page);
-  const bool finished = Finished(page);
-  DestroyWindow(mainWindow);
-  PageManager().Reset();
-  ProcessDatabase().Close();
-  return finished ? kExitSuccess : kExitFailure;
+  return outcome == UpdateOutcome::kFinished ? kExitSuccess : kExitFailure;
 }

@@ -1,12 +1,14 @@
-// scorelane-tool update --db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...: one
-// update run as the update page performs it, on the in-memory display, with HOST as the update
-// server instead of the registry setting. Each --connect-to sends a host and port to another
-// address and port, as curl's option of that name does.
+// scorelane-tool update --db FILE --host HOST [--connect-to HOST:PORT:ADDRESS:PORT]...
+// [--deadline SECONDS]: one update run on FILE with HOST as the update server instead of the
+// registry setting, without any window. Each --connect-to sends a host and port to another
+// address and port, as curl's option of that name does; --deadline stops a run that has not
+// ended after that many seconds, as closing the program stops it.
 //
-// Prints every text the status label receives, one a line, in order (the one it is created
-// with first), then "progress P/M" with the bar's last position and maximum. Exits 0 when the
-// final text is the translated "Update finished", 1 otherwise (also when the database cannot
-// be opened). Returns only after the run has ended.
+// Prints the texts the update page's status label would show, translated, one a line, in order
+// ("Update" first, the run's final text last), then "progress P/M": the index entries handled
+// and the index's entries (0/100 when no index with entries came, as a new bar stands). Exits 0
+// when the run finished, 1 otherwise (also when the database cannot be opened), with a message
+// on standard error when the deadline stopped it.
 #pragma once
 
 #include "tools/command.h"

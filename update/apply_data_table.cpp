@@ -15,29 +15,6 @@
 
 namespace {
 
-// Each row statement run as its own text through the document's rowset.
-class TextRowStatements final : public RowStatements {
- public:
-  TextRowStatements(CTransaction& transaction, CRowset& rowset, const RowStatementTexts& texts)
-      : transaction_(transaction), rowset_(rowset), texts_(texts) {}
-
-  bool Probe(std::int32_t id, bool& found) override {
-    const bool ran = rowset_.Execute(texts_.Probe(id));
-    found = ran && rowset_.RowCount() > 0;
-    return ran;
-  }
-  bool Delete(std::int32_t id) override { return rowset_.Execute(texts_.Delete(id)); }
-  bool Insert(const CDataRow& row) override { return rowset_.Execute(texts_.Insert(row)); }
-  bool Mark() override { return transaction_.Mark(); }
-  void RollBackToMark() override { transaction_.RollBackToMark(); }
-  bool FailedForLock() const override { return rowset_.FailedForLock(); }
-
- private:
-  CTransaction& transaction_;
-  CRowset& rowset_;
-  const RowStatementTexts& texts_;
-};
-
 // Watches the document's statements. One that fails on its own merits fails quietly and the
 // walk goes on; one that fails for a lock, or after which the engine no longer holds the
 // transaction, loses the document: nothing run after it would be part of the transaction, so
@@ -91,13 +68,11 @@ void MakeTableIfMissing(CDatabase& database, CRowset& rowset, DocumentState& sta
     EnsurePageIndexes(database, tableName);
 }
 
-std::unique_ptr<RowStatements> RowStatementsFor(ApplyPath path, CDatabase& database,
-                                                CTransaction& transaction, CRowset& rowset,
-                                                const RowStatementTexts& texts,
+std::unique_ptr<RowStatements> RowStatementsFor(const RowStatementsMaker& makeStatements,
+                                                CDatabase& database, CTransaction& transaction,
+                                                CRowset& rowset, const RowStatementTexts& texts,
                                                 const std::vector<IncludedColumn>& columns) {
-  if (path == ApplyPath::kStatementTexts) {
-    return std::make_unique<TextRowStatements>(transaction, rowset, texts);
-  }
+  if (makeStatements) return makeStatements(database, transaction, rowset, texts, columns);
   return std::make_unique<PreparedRowStatements>(database, texts, columns);
 }
 
@@ -115,7 +90,7 @@ bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure) {
 // Without the memory to apply it, the document is refused (and rolled back with its
 // transaction); the process goes on.
 bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* failure,
-                    ApplyPath path) try {
+                    const RowStatementsMaker& makeStatements) try {
   const std::wstring& tableName = table.Name();
   // A download that held no document (a server's error page, say) leaves nothing to apply.
   if (tableName.empty()) return true;
@@ -133,7 +108,7 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
     // Made once the table is there, so that the prepared statements are compiled against it.
     const RowStatementTexts texts(tableName, columns);
     const std::unique_ptr<RowStatements> statements =
-        RowStatementsFor(path, database, transaction, rowset, texts, columns);
+        RowStatementsFor(makeStatements, database, transaction, rowset, texts, columns);
     const RowKeys keys(table);
     for (CDataRow row = table.BeginRows(); !row.AtEnd() && !state.Lost(); row.Next()) {
       if (UpdateStopRequested()) return Failed(failure, ApplyFailure::kStopped);  // rolls back

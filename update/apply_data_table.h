@@ -10,15 +10,23 @@
 // wait is no such row: the whole document is then not applied.
 //
 // The rows are written with one prepared statement per kind (probe, delete, insert), compiled
-// once per document and run for every row with its values bound. The statements' texts, which
-// ApplyPath::kStatementTexts runs one by one as they are, describe exactly what happens: both
-// ways store the same rows, values and value types, skip the same rows, and report the same
-// texts, in the same order, to the database's statement observer.
+// once per document and run for every row with its values bound. The statements' texts
+// (RowStatementTexts) describe exactly what happens: run one by one as they are, they store the
+// same rows, values and value types, skip the same rows, and report the same texts, in the same
+// order, to the database's statement observer; the tests hold such a kind to compare with.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "update/apply_statements.h"
 #include "update/data_table.h"
+#include "update/row_statements.h"
 
 class CDatabase;
+class CRowset;
+class CTransaction;
 
 // Why a document was not applied.
 enum class ApplyFailure {
@@ -37,9 +45,14 @@ enum class ApplyFailure {
 // on the process database; inside a transaction of that thread it applies as a savepoint of it.
 bool ApplyDataTable(const CDataTable& table, ApplyFailure* failure = nullptr);
 
-// How the rows' statements reach the engine; both give the same database.
-enum class ApplyPath { kPrepared, kStatementTexts };
+// Makes the statements that a document's rows run through, once its table is there: the
+// document's transaction and rowset, the texts of its statements and its columns, all living
+// while the statements do.
+using RowStatementsMaker = std::function<std::unique_ptr<RowStatements>(
+    CDatabase& database, CTransaction& transaction, CRowset& rowset, const RowStatementTexts& texts,
+    const std::vector<IncludedColumn>& columns)>;
 
-// The same on a connection of the caller's choice.
+// The same on a connection of the caller's choice, the rows run through the prepared statements
+// (PreparedRowStatements) or, when a maker is given, through the statements it makes.
 bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* failure = nullptr,
-                    ApplyPath path = ApplyPath::kPrepared);
+                    const RowStatementsMaker& makeStatements = nullptr);

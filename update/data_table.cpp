@@ -297,6 +297,16 @@ bool CDataTable::Parse(const char* bytes) {
   return false;
 }
 
+bool CDataTable::IsWhole(std::string_view bytes) {
+  return !bytes.empty() && bytes.back() == '$' && bytes.find('\0') == std::string_view::npos;
+}
+
+bool CDataTable::ParseWhole(std::string_view bytes) {
+  outOfMemory_ = false;
+  if (!IsWhole(bytes)) return false;
+  return Parse(bytes.data());
+}
+
 bool CDataTable::ParseInto(const char* bytes) {
   // Everything before the first '$' is preamble (a server may put a banner there).
   const char* dollar = std::strchr(bytes, '$');

@@ -12,6 +12,11 @@
 // tells it), it never ends the process.
 //
 // A CDataRow is a cursor on one row; it stays valid while its document is not changed.
+//
+// Parse reads whatever the bytes hold, as far as they go. What arrives over the wire is read
+// with ParseWhole instead, which takes only a whole document: all of the bytes, none of them
+// NUL, the last one the '$' that closes the document, so a document cut anywhere, even right
+// after a row, is never taken for a shorter one.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +72,13 @@ class CDataTable {
   // input ending in the name) leaves the document as it was; a later one keeps what was stored.
   // Without the memory for it the parse fails and leaves the document empty.
   bool Parse(const char* bytes);
+  // Whether the bytes are one whole document: not empty, no NUL among them, and the last one
+  // the closing '$'.
+  static bool IsWhole(std::string_view bytes);
+  // Parse of bytes that are one whole document (IsWhole); false, with the document as it was,
+  // for any others. The byte after the last must be readable and NUL, as the download buffer
+  // keeps it.
+  bool ParseWhole(std::string_view bytes);
   // Whether the latest Parse failed for want of memory.
   bool OutOfMemory() const { return outOfMemory_; }
 

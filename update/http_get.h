@@ -16,11 +16,17 @@
 // HttpGetDocument is the same GET telling also whether the body arrived whole: a body cut off
 // (the connection dropped, the announced length not reached, the transfer stalled), one longer
 // than kMaxDocumentSize, or one the buffer had no memory for, is kCut.
+//
+// FetchDocument is the GET an update run makes of the index and of every data file: only a
+// success is taken (a redirect to the same scheme, host and port is followed, at most
+// kMaxSameServerRedirects times), and IsWholeDocument says whether what it brought may be used.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "update/download_buffer.h"
 
@@ -52,3 +58,29 @@ bool HttpGet(const std::wstring& host, int port, const std::wstring& path, CDown
 
 bool HttpGet(const std::wstring& host, const std::wstring& path, CDownloadBuffer& buffer,
              const std::function<void(std::size_t)>& onRead);
+
+inline constexpr int kMaxSameServerRedirects = 5;
+
+// What a fetch ended with: how the transfer ended, the final answer's status (0 without an
+// answer) and whether that answer announced its end itself (a Content-Length or chunked coding).
+struct DocumentTransfer {
+  HttpGetResult result = HttpGetResult::kNotSent;
+  int status = 0;
+  bool delimited = false;
+};
+
+// Told as the body arrives: the bytes received so far and the length the answer announced (-1
+// when it announced none).
+using FetchProgress = std::function<void(std::int64_t received, std::int64_t announced)>;
+
+// A GET of target on host:port for a document. An answer that is not a success (2xx) ends at
+// its head, none of its body taken: any other status, a redirect elsewhere or one too many. A
+// success's body fills the buffer, as HttpGetDocument fills it, bound to maxSize bytes.
+DocumentTransfer FetchDocument(const std::wstring& host, int port, const std::wstring& target,
+                               CDownloadBuffer& buffer, const FetchProgress& onProgress = nullptr,
+                               std::size_t maxSize = kMaxDocumentSize);
+
+// Whether the transfer brought a body that may be used: a success that arrived whole by the
+// transfer's own account (its announced length reached, or its last chunk), and the body one
+// whole document (CDataTable::IsWhole).
+bool IsWholeDocument(const DocumentTransfer& transfer, std::string_view body);

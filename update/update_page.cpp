@@ -6,7 +6,8 @@
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
 #include "platform/window.h"
-#include "update/update_run.h"
+#include "update/update_outcome.h"
+#include "update/update_worker.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void CUpdatePage::Open(HWND mainWindow) {
       CreateControl(mainWindow, kProgressClassName, nullptr, kProgressStyle, places.progress);
 
   AttachUpdateControls(status_, progress_);
-  StartUpdateThread(host_ ? *host_ : UpdateServerHost());
+  StartUpdateThread(host_ ? *host_ : UpdateServerHost(), runEnded_);
 }
 
 // The controls keep their share of a client area whose size has changed.

@@ -3,7 +3,8 @@
 // control id 0) and starts an update run on a worker thread, which reports to those controls;
 // closing it destroys the three controls. The run is not stopped by closing the page. Opening
 // the page while a run is still in progress starts no second run: the new controls show the
-// running one, which reports to them from then on.
+// running one, which reports to them from then on. A hook of the caller's (OnRunEnded) runs on
+// the worker's thread once each run it started has shown its final text.
 //
 // On a client area of right R and bottom B: title at (10, 10), R - 20 by B / 10; progress bar
 // at (10, 2 * B / 10), R - 20 by B / 20; status label at (10, 3 * B / 10), R - 20 by
@@ -11,6 +12,7 @@
 // other than the page's own go to DefWindowProcW.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +27,8 @@ class CUpdatePage {
   explicit CUpdatePage(std::wstring host) : host_(std::move(host)) {}
   // From the next opening on, asks this host.
   void SetHost(std::wstring host) { host_ = std::move(host); }
+  // From the next opening on, each run the page starts calls hook at its end.
+  void OnRunEnded(std::function<void()> hook) { runEnded_ = std::move(hook); }
 
   LRESULT Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -39,6 +43,7 @@ class CUpdatePage {
   void Fit(HWND mainWindow);
 
   std::optional<std::wstring> host_;
+  std::function<void()> runEnded_;
   HWND title_ = nullptr;
   HWND status_ = nullptr;
   HWND progress_ = nullptr;

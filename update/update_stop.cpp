@@ -1,24 +1,29 @@
 #include "update/update_stop.h"
 
-#include <atomic>
+#include <mutex>
+
+#include "update/update_run_state.h"
 
 namespace {
 
-std::atomic<bool>& StopFlag() {
-  static std::atomic<bool> flag{false};
-  return flag;
+void SetStop(bool requested) {
+  UpdateRunState& run = TheUpdateRunState();
+  const std::lock_guard<std::mutex> lock(run.mutex);
+  run.stopRequested = requested;
 }
 
 }  // namespace
 
 void RequestUpdateStop() {
-  StopFlag().store(true);
+  SetStop(true);
 }
 
 bool UpdateStopRequested() {
-  return StopFlag().load();
+  UpdateRunState& run = TheUpdateRunState();
+  const std::lock_guard<std::mutex> lock(run.mutex);
+  return run.stopRequested;
 }
 
 void ResetUpdateStop() {
-  StopFlag().store(false);
+  SetStop(false);
 }

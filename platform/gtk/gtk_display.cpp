@@ -178,6 +178,11 @@ void OnClientAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer dat
 void OnCaptionOk(GtkButton* button, gpointer data);
 void OnMenuButton(GtkButton* button, gpointer data);
 void OnMenuItem(GtkButton* item, gpointer data);
+gboolean IsSeparatorRow(GtkTreeModel* model, GtkTreeIter* row, gpointer data);
+void OnListRow(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column, gpointer data);
+
+// The width of a long popup's rows.
+constexpr int kPopupListWidth = 300;
 
 constexpr char kCommandKey[] = "scorelane-command";
 constexpr char kPopupKey[] = "scorelane-popup";
@@ -311,29 +316,112 @@ class GtkDisplay : public Display {
   // Opens the popup of a bar's button above the button. It is a popover inside the window
   // rather than a menu window of its own: with the viewer's WebKit in the process, a menu window
   // stays unpainted on an X screen without a compositor.
+  //
+  // A popup holds what fits in the window above the button. Its items are buttons of their own
+  // while they fit; a longer one (a league list from the update server may hold thousands) is a
+  // list that scrolls, whose rows are made only as they are shown, so that any number of items
+  // opens at once.
   void OpenPopup(HWND bar, GtkWidget* button, HMENU popup) {
     Peer* peer = Find(bar);
     if (peer == nullptr) return;
-    GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    for (const MenuItem& item : MenuItems(popup)) {
-      if (item.separator) {
-        gtk_box_pack_start(GTK_BOX(items), gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), FALSE,
-                           FALSE, 2);
-        continue;
-      }
-      // A model button closes its popover when clicked.
-      GtkWidget* entry = gtk_model_button_new();
-      g_object_set(entry, "text", ToUtf8(item.text).c_str(), nullptr);
-      g_object_set_data(G_OBJECT(entry), kCommandKey, GINT_TO_POINTER(item.id));
-      g_signal_connect(entry, "clicked", G_CALLBACK(OnMenuItem), ToData(bar));
-      gtk_box_pack_start(GTK_BOX(items), entry, FALSE, FALSE, 0);
-    }
+    const std::vector<MenuItem> entries = MenuItems(popup);
+    const int room = PopupRoom(button);
+    GtkWidget* items = ItemButtons(bar, entries, room);
+    GtkWidget* list = nullptr;
+    if (items == nullptr) items = ItemList(bar, entries, room, list);
     GtkWidget* menu = gtk_popover_new(button);
     gtk_popover_set_position(GTK_POPOVER(menu), GTK_POS_TOP);
     gtk_container_add(GTK_CONTAINER(menu), items);
     gtk_widget_show_all(items);
     peer->menu = WidgetRef(menu);
     gtk_popover_popup(GTK_POPOVER(menu));
+    // The first item is ready for Return, as the first button of a short popup is.
+    if (list != nullptr) gtk_widget_grab_focus(list);
+  }
+
+  // The height a popup may take: what its window has above the button, less a margin for the
+  // popover's frame and arrow. A popover is drawn inside its window: one taller than the window
+  // crashes the toolkit as it sizes it.
+  static int PopupRoom(GtkWidget* button) {
+    constexpr int kFrame = 32;
+    constexpr int kLeast = 60;
+    int x = 0;
+    int y = 0;
+    GtkWidget* top = gtk_widget_get_toplevel(button);
+    if (top == nullptr || !gtk_widget_translate_coordinates(button, top, 0, 0, &x, &y))
+      return kLeast;
+    return std::max(kLeast, y - kFrame);
+  }
+
+  // The items as buttons in a column, or nullptr when they would not fit in room.
+  static GtkWidget* ItemButtons(HWND bar, const std::vector<MenuItem>& entries, int room) {
+    // Held while it is filled, so that it can be dropped when the items do not fit.
+    GtkWidget* items = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+    int height = 0;
+    for (const MenuItem& item : entries) {
+      GtkWidget* entry = nullptr;
+      if (item.separator) {
+        entry = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL);
+        gtk_box_pack_start(GTK_BOX(items), entry, FALSE, FALSE, 2);
+      } else {
+        // A model button closes its popover when clicked.
+        entry = gtk_model_button_new();
+        g_object_set(entry, "text", ToUtf8(item.text).c_str(), nullptr);
+        g_object_set_data(G_OBJECT(entry), kCommandKey, GINT_TO_POINTER(item.id));
+        g_signal_connect(entry, "clicked", G_CALLBACK(OnMenuItem), ToData(bar));
+        gtk_box_pack_start(GTK_BOX(items), entry, FALSE, FALSE, 0);
+      }
+      // A hidden widget asks for no room at all.
+      gtk_widget_show(entry);
+      int natural = 0;
+      gtk_widget_get_preferred_height(entry, nullptr, &natural);
+      height += natural + (item.separator ? 4 : 0);
+      if (height > room) {
+        g_object_unref(items);
+        return nullptr;
+      }
+    }
+    // Handed on floating, as a new widget is: the popover it goes into takes it.
+    g_object_force_floating(G_OBJECT(items));
+    return items;
+  }
+
+  // The items as rows of a list that scrolls within room; list is the rows' view, which takes
+  // the keys.
+  static GtkWidget* ItemList(HWND bar, const std::vector<MenuItem>& entries, int room,
+                             GtkWidget*& list) {
+    GtkListStore* rows = gtk_list_store_new(3, G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN);
+    for (const MenuItem& item : entries) {
+      gtk_list_store_insert_with_values(rows, nullptr, -1, 0,
+                                        item.separator ? "" : ToUtf8(item.text).c_str(), 1,
+                                        static_cast<gint>(item.id), 2, item.separator, -1);
+    }
+    list = gtk_tree_view_new_with_model(GTK_TREE_MODEL(rows));
+    g_object_unref(rows);
+    GtkTreeView* view = GTK_TREE_VIEW(list);
+    gtk_tree_view_set_headers_visible(view, FALSE);
+    gtk_tree_view_set_enable_search(view, FALSE);
+    gtk_tree_view_set_activate_on_single_click(view, TRUE);
+    gtk_tree_view_set_row_separator_func(view, IsSeparatorRow, nullptr, nullptr);
+    GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes(
+        "", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+    // Rows of one height, measured once: a view of any length lays out only what it shows.
+    gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(column, kPopupListWidth);
+    gtk_tree_view_append_column(view, column);
+    gtk_tree_view_set_fixed_height_mode(view, TRUE);
+    g_signal_connect(list, "row-activated", G_CALLBACK(OnListRow), ToData(bar));
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(view, first, nullptr, FALSE);
+    gtk_tree_path_free(first);
+
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_min_content_height(GTK_SCROLLED_WINDOW(scrolled), room);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scrolled), room);
+    gtk_container_add(GTK_CONTAINER(scrolled), list);
+    return scrolled;
   }
 
  private:
@@ -925,6 +1013,26 @@ void OnMenuButton(GtkButton* button, gpointer data) {
 void OnMenuItem(GtkButton* item, gpointer data) {
   ChooseMenuCommand(FromData(data),
                     GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kCommandKey)));
+}
+
+gboolean IsSeparatorRow(GtkTreeModel* model, GtkTreeIter* row, gpointer /*data*/) {
+  gboolean separator = FALSE;
+  gtk_tree_model_get(model, row, 2, &separator, -1);
+  return separator;
+}
+
+// A row of a long popup chosen: the popover closes, as a button's does, and its command goes.
+void OnListRow(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* /*column*/, gpointer data) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter row;
+  if (!gtk_tree_model_get_iter(model, &row, path)) return;
+  gint command = 0;
+  gboolean separator = FALSE;
+  gtk_tree_model_get(model, &row, 1, &command, 2, &separator, -1);
+  if (separator) return;
+  GtkWidget* popover = gtk_widget_get_ancestor(GTK_WIDGET(view), GTK_TYPE_POPOVER);
+  if (popover != nullptr) gtk_popover_popdown(GTK_POPOVER(popover));
+  ChooseMenuCommand(FromData(data), command);
 }
 
 }  // namespace

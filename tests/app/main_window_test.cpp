@@ -24,7 +24,7 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 

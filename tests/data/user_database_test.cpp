@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data/bootstrap.h"
+#include "data/database.h"
 #include "platform/file.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
@@ -223,6 +225,193 @@ TEST_F(EnsureUserDatabaseTest, StartsAtOnceMakeOneCopyThatAllUse) {
   EXPECT_EQ(copied, 1);
   EXPECT_EQ(Bytes(user_), Bytes(template_));
   EXPECT_EQ(Names(fs::path(user_).parent_path()), std::vector<std::string>{"maindb.sdf"});
+}
+
+}  // namespace
+
+namespace {
+
+// A sound database of several pages: the template of the checked start.
+void MakeDatabase(const fs::path& path) {
+  ASSERT_TRUE(CDatabase::Create(path.wstring()));
+  CDatabase db;
+  ASSERT_TRUE(db.Open(path.wstring()));
+  CRowset rows(db);
+  ASSERT_TRUE(
+      rows.Execute(L"CREATE TABLE games (id INTEGER, result NVARCHAR(200), date datetime)"));
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(rows.Execute(L"INSERT INTO games (id, result, date) VALUES (" + std::to_wstring(i) +
+                             L", '" + std::wstring(150, L'a' + i % 26) + L"', '2007-3-17 15:00')"));
+  }
+}  // the last connection's close writes the log back into the file
+
+// The kinds of damage a user's database meets, each made at path from a sound copy there.
+struct Damage {
+  const char* what;
+  void (*make)(const fs::path& path);
+  DatabaseSoundness found;
+};
+
+const Damage kDamages[] = {
+    {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 3); },
+     DatabaseSoundness::kDamaged},
+    {"bytes flipped",
+     [](const fs::path& p) {
+       std::fstream file(p, std::ios::in | std::ios::out | std::ios::binary);
+       file.seekp(4096);  // the header of the table's first page
+       file << std::string(64, '\xA5');
+     },
+     DatabaseSoundness::kDamaged},
+    {"zero length", [](const fs::path& p) { fs::resize_file(p, 0); },
+     DatabaseSoundness::kNotADatabase},
+    {"another file", [](const fs::path& p) { Write(p, std::string(8192, 'x')); },
+     DatabaseSoundness::kNotADatabase},
+    {"a folder in its place",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_directory(p);
+     },
+     DatabaseSoundness::kNotAFile},
+    {"a FIFO in its place",
+     [](const fs::path& p) {
+       fs::remove(p);
+       ::mkfifo(p.c_str(), 0600);
+     },
+     DatabaseSoundness::kNotAFile},
+    {"a link to /dev/null",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_symlink("/dev/null", p);
+     },
+     DatabaseSoundness::kNotAFile},
+    {"a link that leads nowhere",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_symlink(p.string() + ".gone", p);
+     },
+     DatabaseSoundness::kNotAFile},
+    {"mode 000", [](const fs::path& p) { fs::permissions(p, fs::perms::none); },
+     DatabaseSoundness::kUnreadable},
+};
+
+class SoundUserDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(program_);
+    MakeDatabase(template_);
+  }
+
+  UserDatabaseResult Ensure() const {
+    // Mode bits bind as for a user who is not root.
+    OwnerPermissions asUser;
+    return EnsureSoundUserDatabase(template_.string(), user_.string(), "2027-01-04");
+  }
+
+  // The data folder's entries with their kinds and contents, to see that nothing changed. The
+  // engine's log and index beside a database, which any look at it may make, do not count.
+  std::string FolderState() const {
+    std::string state;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(user_.parent_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with("-wal") || name.ends_with("-shm")) continue;
+      state += entry.path().filename().string() + " " +
+               std::to_string(static_cast<int>(entry.symlink_status().type())) + " ";
+      if (entry.symlink_status().type() == fs::file_type::regular) state += Bytes(entry.path());
+      state += "\n";
+    }
+    return state;
+  }
+
+  TempFolder folder_;
+  const fs::path program_ = folder_ / "program";
+  const fs::path template_ = program_ / "maindb.sdf";
+  const fs::path user_ = folder_ / "data" / "scorelane" / "maindb.sdf";
+};
+
+TEST_F(SoundUserDatabaseTest, ASoundTemplateIsCopiedAndASoundUsersDatabaseKept) {
+  EXPECT_EQ(Ensure().status, UserDatabaseStatus::kCopied);
+  EXPECT_EQ(Bytes(user_), Bytes(template_));
+  {
+    CDatabase db;
+    ASSERT_TRUE(db.Open(user_.wstring()));
+    ASSERT_TRUE(CRowset(db).Execute(L"UPDATE games SET result='entered' WHERE id=7"));
+  }
+  const std::string entered = Bytes(user_);
+  ASSERT_NE(entered, Bytes(template_));
+  EXPECT_EQ(Ensure().status, UserDatabaseStatus::kPresent);
+  EXPECT_EQ(Bytes(user_), entered);
+}
+
+TEST_F(SoundUserDatabaseTest, AnUnsoundUsersDatabaseIsMovedAsideAndCopiedAnew) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    fs::remove_all(user_.parent_path());
+    ASSERT_EQ(Ensure().status, UserDatabaseStatus::kCopied);
+    damage.make(user_);
+    const fs::file_type madeType = fs::symlink_status(user_).type();
+
+    const UserDatabaseResult result = Ensure();
+    EXPECT_EQ(result.status, UserDatabaseStatus::kReplaced);
+    EXPECT_TRUE(result.Usable());
+    EXPECT_EQ(result.found, damage.found);
+    EXPECT_EQ(result.error, damage.found == DatabaseSoundness::kUnreadable ? EACCES : 0);
+    EXPECT_EQ(result.setAside, user_.string() + ".damaged-2027-01-04");
+    EXPECT_EQ(fs::symlink_status(result.setAside).type(), madeType) << "moved as it was";
+    EXPECT_EQ(Bytes(user_), Bytes(template_));
+    EXPECT_EQ(Ensure().status, UserDatabaseStatus::kPresent) << "the new copy is sound";
+
+    // Damaged again the same day: the first one moved aside stays.
+    fs::permissions(user_, fs::perms::owner_all);
+    fs::resize_file(user_, 0);
+    const UserDatabaseResult again = Ensure();
+    EXPECT_EQ(again.status, UserDatabaseStatus::kReplaced);
+    EXPECT_EQ(again.setAside, user_.string() + ".damaged-2027-01-04-2");
+    EXPECT_EQ(fs::symlink_status(result.setAside).type(), madeType);
+    std::error_code error;
+    fs::permissions(result.setAside, fs::perms::owner_all, error);
+  }
+}
+
+// The log of a database moved aside goes with it: left beside the fresh copy, the engine would
+// read the old database's pages into the new one.
+TEST_F(SoundUserDatabaseTest, TheLogOfAMovedDatabaseGoesWithIt) {
+  ASSERT_EQ(Ensure().status, UserDatabaseStatus::kCopied);
+  fs::resize_file(user_, 100);
+  Write(user_.string() + "-wal", "the old log");
+  Write(user_.string() + "-shm", "the old index");
+  const UserDatabaseResult result = Ensure();
+  ASSERT_EQ(result.status, UserDatabaseStatus::kReplaced);
+  EXPECT_EQ(Bytes(result.setAside + "-wal"), "the old log");
+  EXPECT_FALSE(fs::exists(user_.string() + "-wal"));
+  EXPECT_FALSE(fs::exists(user_.string() + "-shm"));
+  EXPECT_EQ(Ensure().status, UserDatabaseStatus::kPresent);
+}
+
+// A template that is no sound database is never copied: not for a first start, nor in place of
+// a user's damaged database, which then stays where it is.
+TEST_F(SoundUserDatabaseTest, AnUnsoundTemplateIsNeverCopied) {
+  const std::string sound = Bytes(template_);
+  for (const Damage& damage : kDamages) {
+    if (damage.found == DatabaseSoundness::kNotAFile) continue;    // the template is read as bytes
+    if (damage.found == DatabaseSoundness::kUnreadable) continue;  // kReadFailed, tested above
+    for (const bool usersThere : {false, true}) {
+      SCOPED_TRACE(std::string(damage.what) + (usersThere ? ", a damaged user's file" : ""));
+      fs::remove_all(user_.parent_path());
+      Write(template_, sound);
+      if (usersThere) {
+        ASSERT_EQ(Ensure().status, UserDatabaseStatus::kCopied);
+        fs::resize_file(user_, 4096);
+      }
+      damage.make(template_);
+      const std::string before = FolderState();
+      const UserDatabaseResult result = Ensure();
+      EXPECT_EQ(result.status, UserDatabaseStatus::kTemplateUnsound);
+      EXPECT_FALSE(result.Usable());
+      EXPECT_EQ(result.found, damage.found);
+      EXPECT_TRUE(FolderState() == before) << "the data folder changed";
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/database.h"
 #include "platform/text.h"
 #include "tests/update/apply_comparison.h"
+#include "tests/update/text_row_statements.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 
@@ -41,9 +42,9 @@ bool OpenScratchDatabases() {
     std::filesystem::remove_all(gFolder, ignored);
   });
   gTexts = std::make_unique<apply_comparison::Side>(platform::FromUtf8(folder + "/texts.sdf"),
-                                                    ApplyPath::kStatementTexts);
+                                                    MakeTextRowStatements);
   gPrepared = std::make_unique<apply_comparison::Side>(platform::FromUtf8(folder + "/prepared.sdf"),
-                                                       ApplyPath::kPrepared);
+                                                       nullptr);
   return gTexts->Ok() && gPrepared->Ok();
 }
 

@@ -1,8 +1,13 @@
 #include "pages/game_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/page_address.h"
@@ -439,5 +444,124 @@ TEST_F(GamePageTest, ASavedResultMovesTheStandingsOrIsKeptAlone) {
                rowset.TextOf(L"points") + L" " + rowset.TextOf(L"goals");
     });
     EXPECT_EQ(platform::ToUtf8(shown), platform::ToUtf8(c.expected)) << c.what;
+  }
+}
+
+namespace {
+
+// The line a refused save shows above the form.
+std::wstring RefusalRow(const std::wstring& why) {
+  return L"<tr bgcolor=\"#F0F0F0\"> <td align=\"center\" colspan=\"3\"><font size=\"1\"><b>" + why +
+         L"</b></font></td> </tr>";
+}
+
+// Writes past this process's file size limit fail (EFBIG) rather than end the process, as the
+// desktop program has it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int) = SIG_DFL;
+};
+
+}  // namespace
+
+// A save the database cannot take keeps the page, with the goals chosen and a line that says
+// why; nothing of it is stored, neither the result nor its standings. The lock is given up only
+// after the save's own wait but well within a statement's busy wait: a result written before
+// the transaction is known to have begun would be stored alone once the lock goes.
+TEST_F(GamePageTest, ASaveTheDatabaseCannotTakeIsNotMadeAndSaysWhy) {
+  Run(
+      {L"CREATE TABLE tables ( id integer, league integer, season integer, day integer, team "
+       L"integer, position integer, dev integer, games integer, wins integer, draws integer, "
+       L"looses integer, goals nvarchar(20), diff integer, points nvarchar(20));",
+       L"INSERT INTO tables (id, league, season, day, team, position, games, wins, draws, goals, "
+       L"diff, points) VALUES (1, 1, 2007, 12, 1, 1, 2, 1, 0, '3:3', 0, '3'), "
+       L"(2, 1, 2007, 12, 2, 2, 2, 1, 0, '3:3', 0, '0')",
+       L"PRAGMA wal_checkpoint(TRUNCATE)"});
+  const auto standings = [] {
+    CRowset rowset;
+    std::wstring shown;
+    if (rowset.Execute(L"SELECT team, position, points FROM tables ORDER BY id")) {
+      rowset.ForEachRow([&] {
+        shown += std::wstring(rowset.TextOf(L"team")) + L" " + rowset.TextOf(L"position") + L" " +
+                 rowset.TextOf(L"points") + L";";
+      });
+    }
+    return shown;
+  };
+  const std::wstring standingsBefore = standings();
+
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>()> fault;  // makes the fault, returns its undoing
+    std::wstring why;
+  };
+  const std::wstring path = ProcessDatabase().Path();
+  const std::vector<Case> cases = {
+      {"another program holds the database",
+       [&path] {
+         auto holder = std::make_shared<LockHolder>(path);
+         EXPECT_TRUE(holder->Hold());
+         auto release = std::make_shared<std::thread>([holder] {
+           std::this_thread::sleep_for(CGamePage::kSaveWait + std::chrono::milliseconds(1500));
+           holder->Release();
+         });
+         return std::function<void()>([release] { release->join(); });
+       },
+       L"Not saved: the database is in use by another program. Try again in a moment."},
+      {"the database cannot be written",
+       [] {
+         Run({L"PRAGMA query_only=1"});
+         return std::function<void()>([] { Run({L"PRAGMA query_only=0"}); });
+       },
+       L"Not saved: the database cannot be written to"},
+      {"no room for the change",
+       [] {
+         auto limit = std::make_shared<FileSizeLimit>(1024);
+         return std::function<void()>([limit]() mutable { limit.reset(); });
+       },
+       L"Not saved: there is no space left for the database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Open(L"games?league=1&day=12"));
+    ASSERT_TRUE(Open(L"game?id=1."));
+    const int opensBefore = games_.opens;
+    const std::function<void()> undo = c.fault();
+    Hotspot(L"saveresult?teamhgoals=0&teamggoals=2");
+    undo();
+    EXPECT_EQ(PageManager().CurrentPage(), L"game");
+    EXPECT_EQ(games_.opens, opensBefore);
+    const std::wstring document = Document();
+    const std::size_t refusal = document.find(RefusalRow(c.why));
+    EXPECT_NE(refusal, std::wstring::npos) << platform::ToUtf8(document);
+    EXPECT_GT(document.find(FormCell(0, 2)), refusal) << "the chosen goals, below the line";
+    EXPECT_EQ(StoredResult(1), L"3:1");
+    EXPECT_EQ(standings(), standingsBefore);
+
+    // Once the database takes writes again, the same save is made, with its standings.
+    Hotspot(L"saveresult?teamhgoals=0&teamggoals=2");
+    EXPECT_EQ(PageManager().CurrentPage(), L"games");
+    EXPECT_EQ(StoredResult(1), L"0:2");
+    EXPECT_NE(standings(), standingsBefore);
+    Run({L"UPDATE games SET result='3:1' WHERE id=1",
+         L"UPDATE tables SET position=id, points=CASE id WHEN 1 THEN '3' ELSE '0' END",
+         L"PRAGMA wal_checkpoint(TRUNCATE)"});
+    ASSERT_EQ(standings(), standingsBefore);
   }
 }

@@ -132,6 +132,21 @@ class SettingsPageTest : public PageTest {
     Register(L"settings", settings_);
   }
 
+  // The favourites as the registry store holds them, "league team"; "(none)" for a value not
+  // there.
+  static std::string StoredFavourites() {
+    CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
+    const auto value = [&key](const wchar_t* name) {
+      const DWORD stored = key.ReadDword(name, 57072);
+      return stored == 57072 ? std::string("(none)") : std::to_string(stored);
+    };
+    return value(L"favleague") + " " + value(L"favteam");
+  }
+
+  // The favourites' store is this test's own.
+  TempFolder configFolder_;
+  ScopedEnvironment privateConfig_{"XDG_CONFIG_HOME", configFolder_.Path().string()};
+
   // The stored league selection, by league.
   static Selection Stored() {
     Selection rows;
@@ -277,6 +292,21 @@ TEST_F(SettingsPageTest, GeneralFormStoresTheFavourites) {
     EXPECT_FALSE(platform::headless::StateOf(before)) << "the page was opened anew";
     EXPECT_EQ(Utf8(Document()), Utf8(Menu())) << Utf8(c.target);
   }
+}
+
+// Saved favourites read from the store are in the store at once, so that a run ending without
+// its orderly end (a crash, a kill) keeps them. (Those the tool's options set stay in memory:
+// tests/tools/drive_command_test.cpp.)
+TEST_F(SettingsPageTest, SavedFavouritesAreStoredAtOnce) {
+  ASSERT_TRUE(Open(L"settings"));
+  EXPECT_EQ(StoredFavourites(), "(none) (none)");
+  ASSERT_TRUE(LoadFavourites());
+  EXPECT_EQ(StoredFavourites(), "0 0") << "a first start stores its defaults";
+  Hotspot(L"savegeneral?favleague=2&favteam=1");
+  EXPECT_EQ(StoredFavourites(), "2 1");
+  Hotspot(L"general");
+  Hotspot(L"savegeneral?favleague=3&favteam=2");
+  EXPECT_EQ(StoredFavourites(), "3 2");
 }
 
 TEST_F(SettingsPageTest, LanguageFormStoresTheKeywordAndTheMenuFollowsIt) {

@@ -432,6 +432,19 @@ INSTANTIATE_TEST_SUITE_P(Ranges, GtkProgressTest,
                                   std::to_string(c.maximum) + "At" + std::to_string(c.position);
                          });
 
+// A range beyond 16 bits, as an update of more than 65535 entries needs it.
+TEST_F(GtkDisplayTest, AProgressBarTakesARangeBeyondSixteenBits) {
+  const HWND bar = Child(kProgressClassName, L"", WS_VISIBLE, RECT{10, 53, 230, 66});
+  ASSERT_NE(bar, nullptr);
+  GtkWidget* widget = ControlWidgetOf(bar);
+  ASSERT_TRUE(widget != nullptr && GTK_IS_PROGRESS_BAR(widget));
+  SendMessageW(bar, PBM_SETRANGE32, 0, 70000);
+  SendMessageW(bar, PBM_SETPOS, 52500, 0);
+  EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(widget)), 0.75);
+  SendMessageW(bar, PBM_SETPOS, 90000, 0);  // kept within the range
+  EXPECT_DOUBLE_EQ(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(widget)), 1.0);
+}
+
 TEST_F(GtkDisplayTest, AMenuBarShowsItsVisibleButtonsBelowTheClientAreaAndPostsTheChoices) {
   platform::ResourceTable resources;
   resources.menuBars[108] = platform::MenuBarTemplate{};

@@ -302,6 +302,92 @@ TEST_F(RegistryTest, AStoreKeptAsALinkIsReadThroughIt) {
   EXPECT_EQ(Query(key.key, L"favleague"), (Stored{REG_DWORD, DwordBytes(4)}));
 }
 
+// What the user keeps in the store's place stays as it is, and standard error says why: a link
+// is read through and its file, not the link, takes a change; a link that leads nowhere, a
+// read-only store and a file past any size a store has are never replaced (the last not even
+// read, so that it cannot hold a start up).
+TEST_F(RegistryTest, AStoreTheUserKeepsInItsPlaceStaysAsItIs) {
+  const std::string stored =
+      "scorelane-registry 1\nkey \"Software\"\nvalue \"favleague\" dword 3\nend\n";
+  const fs::path kept = root_ / "dotfiles" / "registry";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    DWORD read;        // favleague as read; 0 for none
+    LSTATUS change;    // what a change gives
+    const char* told;  // on standard error; empty for nothing
+  };
+  const std::vector<Case> cases = {
+      {"a link to a file",
+       [&] {
+         std::ofstream(kept, std::ios::binary) << stored;
+         fs::create_symlink(kept, File());
+       },
+       3, ERROR_SUCCESS, ""},
+      {"a link that leads nowhere", [&] { fs::create_symlink(root_ / "gone", File()); }, 0,
+       ERROR_ACCESS_DENIED, "is a link that leads to no file"},
+      {"a read-only file",
+       [&] {
+         WriteFile(stored);
+         fs::permissions(File(), fs::perms::owner_read);
+       },
+       3, ERROR_ACCESS_DENIED, "is read-only"},
+      {"a link to a read-only file",
+       [&] {
+         std::ofstream(kept, std::ios::binary) << stored;
+         fs::permissions(kept, fs::perms::owner_read);
+         fs::create_symlink(kept, File());
+       },
+       3, ERROR_ACCESS_DENIED, "is read-only"},
+      {"a file past a store's size",
+       [&] { WriteFile(stored + "# " + std::string(2 * 1024 * 1024, 'x') + "\n"); }, 0,
+       ERROR_ACCESS_DENIED, "is larger than a store can be"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A store of its own: the reason is told once per store.
+    UseConfigHome(root_ / ("config-" + std::to_string(++index)));
+    fs::remove_all(kept.parent_path());
+    fs::create_directories(Folder());
+    fs::create_directories(kept.parent_path());
+    c.make();
+    const fs::file_status made = fs::symlink_status(File());
+    const std::string madeBytes = ReadWhole(File());
+    const std::string keptBytes = ReadWhole(kept);
+
+    ::testing::internal::CaptureStderr();
+    OpenKey key;
+    const LSTATUS opened = Open(key, L"Software");
+    const std::optional<Stored> read =
+        opened == ERROR_SUCCESS ? Query(key.key, L"favleague") : std::nullopt;
+    EXPECT_EQ(read, c.read == 0 ? std::nullopt
+                                : std::optional<Stored>(Stored{REG_DWORD, DwordBytes(c.read)}));
+    EXPECT_EQ(Set(HKEY_CURRENT_USER, L"favteam", REG_DWORD, DwordBytes(5)), c.change);
+    EXPECT_EQ(Set(HKEY_CURRENT_USER, L"favteam", REG_DWORD, DwordBytes(6)), c.change);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(fs::symlink_status(File()).type(), made.type());
+    EXPECT_EQ(fs::symlink_status(File()).permissions(), made.permissions());
+    if (*c.told == '\0') {
+      EXPECT_EQ(told, "");
+    } else {
+      EXPECT_NE(told.find(File().string() + " " + c.told), std::string::npos) << told;
+      EXPECT_EQ(told.find('\n'), told.size() - 1) << "told once: " << told;
+    }
+    if (c.change != ERROR_SUCCESS) {
+      EXPECT_TRUE(ReadWhole(File()) == madeBytes) << "the store changed";
+      EXPECT_TRUE(ReadWhole(kept) == keptBytes) << "the linked file changed";
+      EXPECT_EQ(FolderEntries().size(), 1u);
+    } else {
+      EXPECT_NE(ReadWhole(kept).find("\"favteam\" dword 6"), std::string::npos) << ReadWhole(kept);
+    }
+    std::error_code error;
+    fs::permissions(kept, fs::perms::owner_all, error);
+    fs::permissions(File(), fs::perms::owner_all, error);
+  }
+}
+
 TEST_F(RegistryTest, QueryReportsSizeAndAsksForMoreRoom) {
   OpenKey key;
   ASSERT_EQ(Create(key, L"Sizes"), ERROR_SUCCESS);

@@ -362,6 +362,30 @@ TEST_F(ServeCommandTest, AnUpdateFetchesOnlyTheDocumentsThatChanged) {
   EXPECT_EQ(Update().requests, Requests(mark, LeagueList(allLeagues_), {}));
 }
 
+// A stored mark that no server wrote (a blank in it, a line break, a parameter of its own)
+// travels encoded: the server reads it as no mark, hands out what a new client gets, and its own
+// mark replaces the poisoned one, so the runs after it ask from a good mark again.
+TEST_F(ServeCommandTest, APoisonedStoredMarkBringsEverythingAndIsReplaced) {
+  CreateDb();
+  SqlAll({kSelectedLeaguesTable});
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::vector<Published> everyClient =
+      Select(published_, [](const Published& d) { return d.leagues.empty(); });
+  ASSERT_EQ(Update().outcome.exitCode, 0);
+  const std::string good = StoredMark();
+  const std::string rows = std::to_string(everyClient.size() + 1);
+  for (const std::string& poisoned :
+       {std::string("1 2"), std::string("7\r\n8"), std::string("1&leagues=999;")}) {
+    SCOPED_TRACE(poisoned);
+    SqlAll({"UPDATE settings SET value='" + poisoned + "' WHERE name='lastchange'"});
+    ASSERT_NE(StoredMark(), good);
+    const LoggedUpdate run = Update();
+    EXPECT_TRUE(run.outcome.out.ends_with("Update finished\nprogress " + rows + "/" + rows + "\n"))
+        << run.outcome.out;
+    EXPECT_EQ(StoredMark(), good);
+  }
+}
+
 TEST_F(ServeCommandTest, AnIndexNamesTheDocumentsOfTheAskedLeaguesInManifestOrder) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   const std::vector<std::set<int>> selections = {{}, {1}, {4}, {1, 4}, allLeagues_};

@@ -34,8 +34,9 @@ struct RunTimeWords {
   const char* constantPrefix;
 };
 const std::vector<RunTimeWords> kRunTimeWords = {
-    // The update's final status, which its run returns, is one of its status texts.
-    {"update/update_run.cpp", "result", "kUpdateStatus"},
+    // The update's final status, the text of its run's outcome, is one of its status texts.
+    {"update/update_worker.cpp", "UpdateStatusText(outcome)", "kUpdateStatus"},
+    {"tools/update_command.cpp", "UpdateStatusText(outcome)", "kUpdateStatus"},
 };
 
 bool IsIdentifierChar(char c) {

@@ -3,6 +3,7 @@
 // texts and progress, the exit code of each outcome, and arguments that do not fit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -111,11 +112,68 @@ TEST_F(UpdateCommandTest, TextsAreTranslatedIntoTheStoredLanguage) {
           "INSERT INTO translations (id, english, german) VALUES (1, 'Update finished', "
           "'Aktualisierung beendet')",
           "INSERT INTO translations (id, english, german) VALUES (2, 'Update', 'Aktualisierung')"});
-  index_.Serve(kIndexPath, 404, "not here");
+  // An index without entries: the run finishes and the bar stays as it was made.
+  index_.Serve(kIndexPath, 200, "$update;type,string,20;server,string,100;file,string,200;$");
   const Outcome outcome = Update();
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.out,
             "Aktualisierung\nConnecting\nStart Update\nAktualisierung beendet\nprogress 0/100\n");
+}
+
+// An index that is no whole success is no index: the connection message, exit 1, nothing fetched
+// and the mark as it was.
+TEST_F(UpdateCommandTest, AnIndexThatIsNoWholeSuccessFailsTheRun) {
+  CreateDbWithLeagues();
+  HttpTestResponse redirected;
+  redirected.status = 302;
+  redirected.body = kIndex;
+  redirected.headers = {"Location: http://elsewhere.test/admin/scorelane/update.php"};
+  HttpTestResponse cut;
+  cut.body = kIndex;
+  cut.cutOffAfter = kIndex.size() - 10;
+  HttpTestResponse unavailable;
+  unavailable.status = 503;
+  unavailable.body = "<html>busy</html>";
+  for (const HttpTestResponse& response : {redirected, cut, unavailable}) {
+    SCOPED_TRACE(response.status);
+    index_.Serve(kIndexPath, response);
+    const Outcome outcome = Update();
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "Update\nConnecting\nNo internet conncetion available\nprogress 0/100\n");
+  }
+  EXPECT_TRUE(files_.RequestLines().empty());
+  EXPECT_EQ(Sql("SELECT value FROM settings WHERE name='lastchange'").out, "value\n");  // none
+}
+
+// The progress counts every entry of an index longer than a 16-bit bar could.
+TEST_F(UpdateCommandTest, TheProgressCountsEveryEntryOfALongIndex) {
+  CreateDbWithLeagues();
+  std::string index = "$update;type,string,20;server,string,100;file,string,200;$";
+  for (int entry = 0; entry < 70000; ++entry)
+    index += "news,files.test,/n.txt;";
+  index_.Serve(kIndexPath, 200, index + "lastchange,9,;$");
+  const Outcome outcome = Update();
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "Update\nConnecting\nStart Update\nUpdate finished\nprogress 70001/70001\n");
+}
+
+// --deadline stops a run that has not ended by then, as closing the program does.
+TEST_F(UpdateCommandTest, TheDeadlineStopsARunThatHasNotEnded) {
+  CreateDbWithLeagues();
+  HttpTestResponse held;
+  held.held = true;
+  held.body = kIndex;
+  index_.Serve(kIndexPath, held);
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome outcome = Tool({"update", "--db", db_, "--host", "updates.test", "--connect-to",
+                                index_.ConnectTo("updates.test"), "--deadline", "1"});
+  index_.Release();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "Update\nConnecting\nUpdate stopped\nprogress 0/100\n");
+  EXPECT_NE(outcome.err.find("did not end within 1 seconds"), std::string::npos) << outcome.err;
 }
 
 TEST_F(UpdateCommandTest, DatabaseThatCannotBeOpenedFails) {
@@ -161,6 +219,9 @@ TEST_F(UpdateCommandTest, ArgumentsThatDoNotFitGiveTheUsage) {
       {"update", "--db", db_, "--host"},
       {"update", "--db", db_, "--host", "updates.test", "--connect-to", "updates.test:80"},
       {"update", "--db", db_, "--host", "updates.test", "--port", "80"},
+      {"update", "--db", db_, "--host", "updates.test", "--deadline", "0"},
+      {"update", "--db", db_, "--host", "updates.test", "--deadline", "soon"},
+      {"update", "--db", db_, "--host", "updates.test", "--deadline", "-5"},
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.size());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database.h"
@@ -55,7 +56,8 @@ inline std::vector<std::wstring> Contents(CDatabase& database) {
 // A database of its own with the statements it reports recorded.
 class Side {
  public:
-  Side(const std::wstring& file, ApplyPath path) : path_(path) {
+  Side(const std::wstring& file, RowStatementsMaker makeStatements)
+      : makeStatements_(std::move(makeStatements)) {
     ok_ = CDatabase::Create(file) && database_.Open(file);
     database_.SetStatementObserver([this](std::wstring_view statement, bool ran) {
       statements_.push_back((ran ? L"ok " : L"failed ") + std::wstring(statement));
@@ -72,14 +74,14 @@ class Side {
   // Applies the document; the result, and why it failed, as one text.
   std::wstring Apply(const CDataTable& table) {
     ApplyFailure failure = ApplyFailure::kRefused;
-    if (ApplyDataTable(database_, table, &failure, path_)) return L"applied";
+    if (ApplyDataTable(database_, table, &failure, makeStatements_)) return L"applied";
     return failure == ApplyFailure::kRefused ? L"refused" : L"unavailable";
   }
   CDatabase& Database() { return database_; }
   const std::vector<std::wstring>& Statements() const { return statements_; }
 
  private:
-  ApplyPath path_;
+  RowStatementsMaker makeStatements_;
   CDatabase database_;
   std::vector<std::wstring> statements_;
   bool ok_ = false;

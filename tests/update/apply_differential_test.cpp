@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "testing/temp_folder.h"
 #include "tests/update/apply_comparison.h"
+#include "tests/update/text_row_statements.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 
@@ -116,8 +117,8 @@ TEST(ApplyDifferentialTest, PreparedStatementsStoreWhatTheTextsStore) {
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::string name = "trial" + std::to_string(trial);
-    apply_comparison::Side texts(folder.Wide(name + "-texts.sdf"), ApplyPath::kStatementTexts);
-    apply_comparison::Side prepared(folder.Wide(name + "-prepared.sdf"), ApplyPath::kPrepared);
+    apply_comparison::Side texts(folder.Wide(name + "-texts.sdf"), MakeTextRowStatements);
+    apply_comparison::Side prepared(folder.Wide(name + "-prepared.sdf"), nullptr);
     ASSERT_TRUE(texts.Ok() && prepared.Ok());
     DocumentMaker maker(static_cast<unsigned>(trial));
     for (int d = 0; d < kDocumentsPerTrial; ++d) {

@@ -242,6 +242,43 @@ TEST(DataTableTest, ParseStoresOverTheDocumentUntilReset) {
   EXPECT_EQ(table.Rows(), (Rows{{0, {{0, L"1"}}}}));
 }
 
+// What came over the wire is taken only whole: every byte of it, no NUL, the closing '$' last.
+TEST(DataTableTest, ParseWholeTakesOnlyAWholeDocument) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool whole;
+  };
+  const std::string document = "$t;a,string,9;$1,alive;2,x;$";
+  const std::vector<Case> cases = {
+      {"whole", document, true},
+      {"columns only", "$t;a,string,9;$", true},
+      {"cut after a row", document.substr(0, document.size() - 1), false},
+      {"cut mid-row", document.substr(0, 20), false},
+      {"a line end after the closing $", document + "\n", false},
+      {"a NUL inside a row", "$t;a,string,9;$1,al\0ive;$"s, false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CDataTable::IsWhole(c.bytes), c.whole);
+    std::vector<char> bytes(c.bytes.begin(), c.bytes.end());
+    bytes.push_back('\0');
+    CDataTable table;
+    const bool parsed = table.ParseWhole(std::string_view(bytes.data(), c.bytes.size()));
+    if (!c.whole) {
+      EXPECT_FALSE(parsed);
+      EXPECT_EQ(table.Name(), L"");  // nothing of it was read
+      EXPECT_EQ(table.RowCount(), 0);
+    }
+  }
+  CDataTable table;
+  std::vector<char> bytes(document.begin(), document.end());
+  bytes.push_back('\0');
+  ASSERT_TRUE(table.ParseWhole(std::string_view(bytes.data(), document.size())));
+  EXPECT_EQ(table.Rows(), (Rows{{0, {{0, L"1"}, {1, L"alive"}}}, {1, {{0, L"2"}, {1, L"x"}}}}));
+}
+
 TEST(DataTableTest, ColumnLookups) {
   CDataTable table;
   ASSERT_TRUE(ParseExact(table, kTeamsDocument));

@@ -197,6 +197,30 @@ TEST_F(HttpGetTest, TricklingServerIsCutAtTheLowSpeedLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
+// A trickle just above the stall limit, by length or in endless chunks, ends at the deadline
+// that grows with what the transfer carried: a second and a kilobyte a second here.
+TEST_F(HttpGetTest, ATrickleAboveTheStallLimitEndsAtItsDeadline) {
+  platform::HttpLimits limits;
+  limits.deadlineSeconds = 1;
+  limits.deadlineBytesPerSecond = 1024;
+  platform::SetHttpLimits(limits);
+  for (const auto framing :
+       {HttpTestResponse::Framing::kLength, HttpTestResponse::Framing::kChunked}) {
+    // 400 bytes a second, for a hundred seconds.
+    HttpTestResponse trickle = Response(200, std::string(40000, 't'));
+    trickle.pieceSize = 40;
+    trickle.pause = std::chrono::milliseconds(100);
+    trickle.framing = framing;
+    server_.Serve("/slow", trickle);
+    CDownloadBuffer buffer;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpGetDocument(L"updates.test", L"/slow", buffer), HttpGetResult::kCut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(buffer.Size(), 40000u);
+  }
+  platform::SetHttpLimits({});
+}
+
 TEST_F(HttpGetTest, BodyOfSeveralWritesArrivesWholeInReadsOfAtMost2047Bytes) {
   std::string body(5000, '\0');
   for (std::size_t i = 0; i < body.size(); ++i)

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "platform/common_controls.h"
 #include "platform/gdi.h"
@@ -21,7 +24,8 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
-#include "update/update_run.h"
+#include "update/update_outcome.h"
+#include "update/update_worker.h"
 
 namespace {
 
@@ -244,6 +248,48 @@ TEST_F(UpdatePageTest, OpeningAfterARunHasEndedStartsANewOne) {
             (std::vector<std::string>{kIndexPathText + "?lastchange=&leagues=",
                                       kIndexPathText + "?lastchange=41&leagues="}));
   EXPECT_EQ(Texts(page_.StatusLabel()).back(), L"Update finished");
+}
+
+// The bar moves while a long data file arrives, in thousandths of the entry, and counts entries
+// again once it is in.
+TEST_F(UpdatePageTest, TheBarMovesWhileADataFileArrives) {
+  std::vector<std::string> rows;
+  for (int id = 1; id <= 400; ++id)
+    rows.push_back(std::to_string(id) + ",Rovers");
+  HttpTestResponse slow;
+  slow.body = TeamsDocument(rows);
+  slow.pieceSize = slow.body.size() / 4 + 1;
+  slow.pause = std::chrono::milliseconds(300);
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
+  servers_.files.Serve("/teams.txt", slow);
+
+  ASSERT_TRUE(Open(L"update"));
+  const HWND bar = page_.ProgressBar();
+  bool movedWithin = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (UpdateRunInProgress() && std::chrono::steady_clock::now() < deadline) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&msg);
+    const auto state = platform::headless::StateOf(bar);
+    if (state && state->maximum == 1000 && state->position > 0 && state->position < 1000) {
+      movedWithin = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  WaitForUpdateRun();
+  EXPECT_TRUE(movedWithin);
+  EXPECT_EQ(Progress(bar), "1/0-1");
+  EXPECT_EQ(Lines(L"SELECT count(*) FROM teams"), std::vector<std::wstring>{L"400"});
+}
+
+// An index of more entries than a 16-bit range holds is counted whole.
+TEST_F(UpdatePageTest, TheBarCountsAnIndexBeyond65535Entries) {
+  std::vector<IndexEntry> entries(70000, IndexEntry{"news", "files.test", "/n.txt"});
+  servers_.ServeIndex(entries);
+  ASSERT_TRUE(Open(L"update"));
+  WaitForUpdateRun();
+  EXPECT_EQ(Progress(page_.ProgressBar()), "70000/0-70000");
 }
 
 // A page made without a host asks the registry setting at each opening.

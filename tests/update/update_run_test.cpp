@@ -1,7 +1,7 @@
 // RunUpdate and UpdateThread against real HTTP servers on 127.0.0.1: the index request, the
 // walk over the index with its early ends, what reaches the database and the stored mark, and
-// what the status label and progress bar are told. The run is called on the test's own thread
-// here, so its sends to the controls run at once; the worker thread is the page test's concern.
+// what the report is told. UpdateThread is called on the test's own thread here, so its sends to
+// the controls run at once; the worker thread is the page test's concern.
 #include "update/update_run.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/favourites.h"
+#include "app/update_server_setting.h"
 #include "app/vo_registry.h"
 #include "league/settings.h"
 #include "platform/common_controls.h"
@@ -28,8 +29,9 @@
 
 namespace {
 
-// Adds a status label and a progress bar, created as the page creates them but on their own,
-// attached for the run to report to.
+// Runs update on the test's thread with a report that records what the page's controls would
+// show. Adds a status label and a progress bar, created as the page creates them but on their
+// own, attached for the window's run (UpdateThread) to report to.
 class UpdateRunTest : public UpdateServerTest {
  protected:
   void SetUp() override {
@@ -56,21 +58,29 @@ class UpdateRunTest : public UpdateServerTest {
     SetLastChange(ProcessDatabase(), mark);
   }
 
-  std::wstring Update() { return RunUpdate(L"updates.test", kUpdateIndexPath); }
+  // A run against server; its final text, untranslated.
+  std::wstring Update(const std::wstring& server = L"updates.test") {
+    report_ = LabelReport();
+    return UpdateStatusText(RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report_));
+  }
 
-  std::vector<std::wstring> StatusTexts() const {
+  std::vector<std::wstring> StatusTexts() const { return report_.texts; }
+  std::string Progress() const { return report_.bar; }
+
+  std::vector<std::wstring> ControlTexts() const {
     const auto state = platform::headless::StateOf(status_);
     return state ? state->texts : std::vector<std::wstring>{};
   }
 
   // The bar as "position/minimum-maximum".
-  std::string Progress() const {
+  std::string ControlProgress() const {
     const auto state = platform::headless::StateOf(progress_);
     if (!state) return "(gone)";
     return std::to_string(state->position) + "/" + std::to_string(state->minimum) + "-" +
            std::to_string(state->maximum);
   }
 
+  LabelReport report_;
   HWND status_ = nullptr;
   HWND progress_ = nullptr;
 };
@@ -170,11 +180,11 @@ void PrintTo(const IndexRequestCase& c, std::ostream* out) {
 class IndexRequestTest : public UpdateRunTest,
                          public ::testing::WithParamInterface<IndexRequestCase> {};
 
-TEST_P(IndexRequestTest, CarriesTheMarkAndTheSelectedLeaguesUnencoded) {
+TEST_P(IndexRequestTest, CarriesTheMarkEncodedAndTheSelectedLeagues) {
   for (const std::wstring& statement : GetParam().setup)
     Run({statement});
   if (GetParam().mark) StoreMark(*GetParam().mark);
-  index_.Serve(kIndexPathText, 404, "<html>no index</html>");
+  servers_.ServeIndex({});
 
   EXPECT_EQ(Update(), kUpdateStatusFinished);
   EXPECT_EQ(index_.Targets(), std::vector<std::string>{kIndexPathText + GetParam().query});
@@ -219,10 +229,29 @@ INSTANTIATE_TEST_SUITE_P(
                           L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"},
                          L"12345",
                          "?lastchange=12345&leagues=1;7;"},
-        IndexRequestCase{"MarkWithBlanksAsStored",
+        IndexRequestCase{"MarkWithBlanksEncoded",
                          {program_tables::kSelectedLeagues},
                          L"2007-05-01 10:00",
-                         "?lastchange=2007-05-01 10:00&leagues="},
+                         "?lastchange=2007-05-01%2010%3A00&leagues="},
+        // What the server writes goes as it is: digits, '-', '_' and '~'.
+        IndexRequestCase{"ServersOwnMarkByteForByte",
+                         {program_tables::kSelectedLeagues},
+                         L"42-1_3-7~",
+                         "?lastchange=42-1_3-7~&leagues="},
+        // A mark stored before marks were checked cannot add a parameter or break the line.
+        IndexRequestCase{"MarkThatWouldAddAParameterStaysOneValue",
+                         {program_tables::kSelectedLeagues,
+                          L"INSERT INTO selectedleagues (league, selected) VALUES (2, 1)"},
+                         L"1&leagues=999;",
+                         "?lastchange=1%26leagues%3D999%3B&leagues=2;"},
+        IndexRequestCase{"MarkWithALineBreakEncoded",
+                         {program_tables::kSelectedLeagues},
+                         L"7\r\nX-Injected: 1",
+                         "?lastchange=7%0D%0AX-Injected%3A%201&leagues="},
+        IndexRequestCase{"MarkBeyondAsciiAsUtf8",
+                         {program_tables::kSelectedLeagues},
+                         L"m\u00e4rz",
+                         "?lastchange=m%C3%A4rz&leagues="},
         // "10;" and 127 leagues of four characters make exactly 511; "227;" would make 515.
         IndexRequestCase{"LeagueListKeepsWholeLeaguesUpTo511Characters", ManyLeagues({10}),
                          std::nullopt, "?lastchange=&leagues=" + LeaguesUpTo(226, {10})},
@@ -239,30 +268,17 @@ TEST_F(UpdateRunTest, LeagueQueryThatFailsEndsTheRunBeforeAnyRequest) {
 
 TEST_F(UpdateRunTest, UnreachableIndexServerMeansNoConnection) {
   Run({program_tables::kSelectedLeagues});
-  EXPECT_EQ(RunUpdate(L"refused.test", kUpdateIndexPath), kUpdateStatusNoConnection);
+  EXPECT_EQ(Update(L"refused.test"), kUpdateStatusNoConnection);
   EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
   EXPECT_EQ(Progress(), "0/0-100");
 }
 
-TEST_F(UpdateRunTest, IndexWithoutDocumentOrRowsFinishesWithoutTouchingAnything) {
-  struct Case {
-    const char* name;
-    int status;
-    std::string body;
-  };
-  const std::vector<Case> cases = {
-      {"error page", 404, "<html><body>Not here</body></html>"},
-      {"empty body", 200, ""},
-      {"columns without rows", 200, "$update;type,string,20;server,string,100;file,string,200;$"},
-  };
+TEST_F(UpdateRunTest, IndexWithoutRowsFinishesWithoutTouchingAnything) {
   Run({program_tables::kSelectedLeagues});
   StoreMark(L"100");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    index_.Serve(kIndexPathText, c.status, c.body);
-    EXPECT_EQ(Update(), kUpdateStatusFinished);
-    EXPECT_EQ(StoredMark(), L"100");
-  }
+  index_.Serve(kIndexPathText, 200, "$update;type,string,20;server,string,100;file,string,200;$");
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(StoredMark(), L"100");
   EXPECT_TRUE(files_.RequestLines().empty());
   EXPECT_EQ(Progress(), "0/0-100");  // as created: the range is set only for an index with rows
 }
@@ -358,7 +374,11 @@ TEST_F(UpdateRunTest, DocumentThereIsNoMemoryForFailsTheRunAndNotTheProcess) {
 
   // The run goes on in a child of this process; the servers stay here.
   const int code = ExitCodeWithMemoryRoom(24 << 20, [] {
-    if (RunUpdate(L"updates.test", kUpdateIndexPath) != kUpdateStatusDataFileFailed) return 1;
+    LabelReport report;
+    if (RunUpdate(ProcessDatabase(), L"updates.test", kUpdateIndexPath, report) !=
+        UpdateOutcome::kDataFileFailed) {
+      return 1;
+    }
     if (Lines(L"SELECT id, name FROM teams") != std::vector<std::wstring>{L"1|Rovers"}) return 2;
     return StoredMark() == L"100" ? 0 : 3;
   });
@@ -393,32 +413,42 @@ TEST_F(UpdateRunTest, RefusedDataFileEndsTheRunWithError1004) {
 
   EXPECT_EQ(Update(), kUpdateStatusDataFileRefused);
   EXPECT_EQ(files_.Targets(), std::vector<std::string>{"/bad.txt"});
-  EXPECT_EQ(StoredMark(), L"150");  // the last mark reached before the refusal
+  // A mark listed before the refused document is not stored: the documents after it never came.
+  EXPECT_EQ(StoredMark(), L"100");
   EXPECT_EQ(Progress(), "1/0-4");
 }
 
-TEST_F(UpdateRunTest, FilesWithoutDocumentOrRowsDoNotStopTheWalk) {
+TEST_F(UpdateRunTest, FilesWithoutRowsDoNotStopTheWalk) {
   Run({program_tables::kSelectedLeagues});
-  servers_.ServeIndex({{"data", "files.test", "/missing.txt"},
-                       {"data", "files.test", "/empty-table.txt"},
+  servers_.ServeIndex({{"data", "files.test", "/empty-table.txt"},
                        {"news", "files.test", "/ignored.txt"},
                        {"lastchange", "400", ""}});
-  files_.Serve("/missing.txt", 404, "<html>gone</html>");
   files_.Serve("/empty-table.txt", 200, "$venues;id,integer,0;city,string,50;$");
 
   EXPECT_EQ(Update(), kUpdateStatusFinished);
   // The entry of another type is only counted, never fetched.
-  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/missing.txt", "/empty-table.txt"}));
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/empty-table.txt"}));
   EXPECT_TRUE(Lines(L"SELECT id, city FROM venues").empty());  // created, without rows
   EXPECT_EQ(StoredMark(), L"400");
-  EXPECT_EQ(Progress(), "4/0-4");
+  EXPECT_EQ(Progress(), "3/0-3");
 }
 
-TEST_F(UpdateRunTest, EveryMarkIsStoredAsItIsReached) {
+// Wherever the index lists its mark, it is stored only once every document it names is in; the
+// last mark listed is the one.
+TEST_F(UpdateRunTest, TheMarkIsStoredOnlyAfterEveryDocument) {
   Run({program_tables::kSelectedLeagues});
-  servers_.ServeIndex(
-      {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "refused.test", "/x"}});
+  StoreMark(L"100");
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  servers_.ServeIndex({{"lastchange", "1", ""},
+                       {"lastchange", "2", ""},
+                       {"data", "files.test", "/teams.txt"},
+                       {"data", "refused.test", "/x"}});
   EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+  EXPECT_EQ(StoredMark(), L"100");
+
+  servers_.ServeIndex(
+      {{"lastchange", "1", ""}, {"lastchange", "2", ""}, {"data", "files.test", "/teams.txt"}});
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
   EXPECT_EQ(StoredMark(), L"2");
 }
 
@@ -433,8 +463,9 @@ TEST_F(UpdateRunTest, UpdateThreadShowsTheTranslatedResult) {
   servers_.ServeIndex({{"lastchange", "9", ""}});
 
   EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
-  EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
-                                                      L"Aktualisierung beendet"}));
+  EXPECT_EQ(ControlTexts(), (std::vector<std::wstring>{L"Update", L"Verbinde", L"Start Update",
+                                                       L"Aktualisierung beendet"}));
+  EXPECT_EQ(ControlProgress(), "1/0-1");
   Run({L"DELETE FROM settings WHERE name='language'"});
   LoadLanguage(ProcessDatabase());
 }
@@ -443,9 +474,10 @@ TEST_F(UpdateRunTest, DetachedControlsAreToldNothing) {
   Run({program_tables::kSelectedLeagues});
   servers_.ServeIndex({{"lastchange", "9", ""}});
   DetachUpdateControls(status_);
-  EXPECT_EQ(Update(), kUpdateStatusFinished);
-  EXPECT_EQ(StatusTexts(), std::vector<std::wstring>{L"Update"});
-  EXPECT_EQ(Progress(), "0/0-100");
+  EXPECT_EQ(UpdateThread(L"updates.test"), 1u);
+  EXPECT_EQ(StoredMark(), L"9");
+  EXPECT_EQ(ControlTexts(), std::vector<std::wstring>{L"Update"});
+  EXPECT_EQ(ControlProgress(), "0/0-100");
 }
 
 // The host setting in the registry store of a fresh configuration folder.
@@ -468,6 +500,215 @@ TEST_F(UpdateServerHostTest, ReadsTheRegistryValueWithLocalhostAsDefault) {
   key.DeleteValue(kUpdateServerValueName);
   EXPECT_EQ(UpdateServerHost(), L"localhost");
   EXPECT_FALSE(key.ValueExists(kUpdateServerValueName));
+}
+
+}  // namespace
+
+namespace {
+
+HttpTestResponse Answer(int status, std::string body, std::vector<std::string> headers = {}) {
+  HttpTestResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
+}
+
+HttpTestResponse Framed(HttpTestResponse::Framing framing, std::string body,
+                        std::size_t cutOffAfter = static_cast<std::size_t>(-1)) {
+  HttpTestResponse response = Answer(200, std::move(body));
+  response.framing = framing;
+  response.cutOffAfter = cutOffAfter;
+  response.pieceSize = 16;
+  return response;
+}
+
+// Every byte followed by a NUL, as a server that writes UTF-16 sends it.
+std::string Utf16(const std::string& text) {
+  std::string wide;
+  for (const char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
+}
+
+// The document as a gzip stream's first bytes would carry it: never read as a document.
+std::string GzipLike(const std::string& text) {
+  return std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + text +
+         std::string("\x00\x00\x00\x00", 4);
+}
+
+struct AnswerCase {
+  const char* name;
+  HttpTestResponse response;
+};
+
+// Answers that are no whole success, each carrying a changed teams document where it carries one.
+std::vector<AnswerCase> AnswersThatAreNoWholeDocument(const std::string& document) {
+  const std::size_t midRow = document.find("changed") + 3;
+  HttpTestResponse shortLength = Answer(200, document);
+  shortLength.announcedLength = document.size() - 3;
+  std::string withNul = document;
+  withNul.insert(document.find("changed") + 2, 1, '\0');
+  HttpTestResponse hugeHead = Answer(200, document);
+  hugeHead.headPadding = platform::kMaxHttpHeadSize + 4096;
+  return {
+      {"503 page", Answer(503, "<html><body>Busy</body></html>")},
+      {"404 whose body is a document", Answer(404, document)},
+      {"empty success", Answer(200, "")},
+      {"gzip-encoded", Answer(200, GzipLike(document), {"Content-Encoding: gzip"})},
+      {"UTF-16", Answer(200, Utf16(document))},
+      {"302 elsewhere without a body",
+       Answer(302, "", {"Location: http://elsewhere.test/teams.txt"})},
+      {"302 elsewhere whose body is a document",
+       Answer(302, document, {"Location: http://elsewhere.test/teams.txt"})},
+      {"redirect loop on the same server", Answer(302, "", {"Location: /loop.txt"})},
+      {"closed without a length, cut mid-row",
+       Framed(HttpTestResponse::Framing::kClose, document, midRow)},
+      {"closed without a length, whole", Framed(HttpTestResponse::Framing::kClose, document)},
+      {"chunked, cut mid-row", Framed(HttpTestResponse::Framing::kChunked, document, midRow)},
+      {"Content-Length shorter than the document", shortLength},
+      {"NUL inside a row", Answer(200, withNul)},
+      {"no closing $", Answer(200, document.substr(0, document.size() - 1))},
+      {"head over the bound", hugeHead},
+  };
+}
+
+// A data file that comes as anything but a whole success is never applied: the run fails with
+// Error #1003, and the mark stays, so that the next run asks for the file again.
+TEST_F(UpdateRunTest, DataFileThatIsNoWholeSuccessIsNotAppliedAndIsFetchedAgain) {
+  Run({program_tables::kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "100", ""}});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,alive", "2,United"}));
+  ASSERT_EQ(Update(), kUpdateStatusFinished);
+  const std::vector<std::wstring> before = {L"1|alive", L"2|United"};
+
+  const std::string changed = TeamsDocument({"1,changed", "2,United", "3,Athletic"});
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", "200", ""}});
+  files_.Serve("/loop.txt", Answer(302, "", {"Location: /loop.txt"}));
+  for (const AnswerCase& c : AnswersThatAreNoWholeDocument(changed)) {
+    SCOPED_TRACE(c.name);
+    files_.Serve("/teams.txt", c.response);
+    EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);
+    EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"), before);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  // The loop was followed as far as the client goes, and no further.
+  const std::vector<std::string> targets = files_.Targets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), "/loop.txt"), kMaxSameServerRedirects);
+}
+
+// The same answers for the index: the connection message, nothing fetched, the mark as it was.
+TEST_F(UpdateRunTest, IndexThatIsNoWholeSuccessMeansNoConnection) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  const std::string index =
+      IndexDocument({{"data", "files.test", "/changed.txt"}, {"lastchange", "200", ""}});
+  index_.Serve("/loop.txt", Answer(302, "", {"Location: /loop.txt"}));
+  for (const AnswerCase& c : AnswersThatAreNoWholeDocument(index)) {
+    SCOPED_TRACE(c.name);
+    index_.Serve(kIndexPathText, c.response);
+    EXPECT_EQ(Update(), kUpdateStatusNoConnection);
+    EXPECT_EQ(StatusTexts(), (std::vector<std::wstring>{L"Update", L"Connecting"}));
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  EXPECT_TRUE(files_.RequestLines().empty());
+}
+
+// A server that answers with its status line and then says nothing more: the transfer ends at
+// its deadline, beside the stall limit, and the run with the connection message.
+TEST_F(UpdateRunTest, IndexThatStallsAfterItsStatusLineEndsAtTheDeadline) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  HttpTestResponse stalled = Answer(200, IndexDocument({{"lastchange", "200", ""}}));
+  stalled.heldAfterStatusLine = true;
+  index_.Serve(kIndexPathText, stalled);
+  platform::HttpLimits limits;
+  limits.deadlineSeconds = 1;
+  platform::SetHttpLimits(limits);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Update(), kUpdateStatusNoConnection);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  platform::SetHttpLimits({});
+  EXPECT_EQ(StoredMark(), L"100");
+}
+
+// What a well-behaved server may do: redirect within itself, and send chunks.
+TEST_F(UpdateRunTest, SameServerRedirectsAndChunkedDocumentsAreApplied) {
+  Run({program_tables::kSelectedLeagues});
+  StoreMark(L"100");
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"},
+                       {"data", "files.test", "/stadiums.txt"},
+                       {"lastchange", "200", ""}});
+  files_.Serve("/teams.txt", Answer(301, "moved", {"Location: /v2/teams.txt?m=3"}));
+  files_.Serve("/v2/teams.txt?m=3", Answer(302, "", {"Location: http://files.test/v3/teams.txt"}));
+  files_.Serve("/v3/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  files_.Serve("/stadiums.txt",
+               Framed(HttpTestResponse::Framing::kChunked,
+                      "$stadiums;id,integer,0;name,string,60;$5,Park Lane;6,Old Road;$"));
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(files_.Targets(), (std::vector<std::string>{"/teams.txt", "/v2/teams.txt?m=3",
+                                                        "/v3/teams.txt", "/stadiums.txt"}));
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(Lines(L"SELECT id, name FROM stadiums ORDER BY id"),
+            (std::vector<std::wstring>{L"5|Park Lane", L"6|Old Road"}));
+  EXPECT_EQ(StoredMark(), L"200");
+}
+
+// A mark the server sends with a control character is not stored: the old one stays, and the
+// documents are applied all the same.
+TEST_F(UpdateRunTest, AMarkWithAControlCharacterIsNotStored) {
+  Run({program_tables::kSelectedLeagues});
+  files_.Serve("/teams.txt", 200, TeamsDocument({"1,Rovers"}));
+  for (const std::string& mark : {std::string("7\r\n8"), std::string("7\x01", 2),
+                                  std::string("7\x7f", 2), std::string("7\x85", 2)}) {
+    SCOPED_TRACE(mark);
+    StoreMark(L"100");
+    servers_.ServeIndex({{"data", "files.test", "/teams.txt"}, {"lastchange", mark, ""}});
+    EXPECT_EQ(Update(), kUpdateStatusFinished);
+    EXPECT_EQ(StoredMark(), L"100");
+  }
+  EXPECT_EQ(Lines(L"SELECT id, name FROM teams"), std::vector<std::wstring>{L"1|Rovers"});
+  EXPECT_EQ(index_.Targets().back(), kIndexPathText + "?lastchange=100&leagues=");
+}
+
+// A data file's path goes out encoded: blanks, tabs and letters beyond ASCII as escapes, an
+// escape the index already wrote as it is.
+TEST_F(UpdateRunTest, DataFileTargetsAreEncoded) {
+  Run({program_tables::kSelectedLeagues});
+  servers_.ServeIndex({{"data", "files.test", "/a b\tc.txt?m=1"},
+                       {"data", "files.test", "/f\xFCr%20x%zz.txt"},
+                       {"data", "files.test", "/games-1.txt?m=42"}});
+  EXPECT_EQ(Update(), kUpdateStatusDataFileFailed);  // nothing is served at the first
+  EXPECT_EQ(files_.RequestLines(), std::vector<std::string>{"GET /a%20b%09c.txt?m=1 HTTP/1.1"});
+  files_.Serve("/a%20b%09c.txt", 200, TeamsDocument({"1,Rovers"}));
+  files_.Serve("/f%C3%BCr%20x%25zz.txt", 200, TeamsDocument({"2,United"}));
+  files_.Serve("/games-1.txt", 200, TeamsDocument({"3,Athletic"}));
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_EQ(files_.Targets(),
+            (std::vector<std::string>{"/a%20b%09c.txt?m=1", "/a%20b%09c.txt?m=1",
+                                      "/f%C3%BCr%20x%25zz.txt", "/games-1.txt?m=42"}));
+}
+
+// A long download is told as its bytes arrive, so the bar can move before the file is in.
+TEST_F(UpdateRunTest, ADataFileOnItsWayIsToldInBytes) {
+  Run({program_tables::kSelectedLeagues});
+  std::vector<std::string> rows;
+  for (int id = 1; id <= 2000; ++id)
+    rows.push_back(std::to_string(id) + ",Rovers");
+  const std::string document = TeamsDocument(rows);
+  HttpTestResponse pieces = Answer(200, document);
+  pieces.pieceSize = 4096;
+  servers_.ServeIndex({{"data", "files.test", "/teams.txt"}});
+  files_.Serve("/teams.txt", pieces);
+
+  EXPECT_EQ(Update(), kUpdateStatusFinished);
+  EXPECT_GE(report_.bytesTold, 2);
+  EXPECT_EQ(report_.largestBytes, static_cast<std::int64_t>(document.size()));
+  EXPECT_EQ(Progress(), "1/0-1");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
 #include "tests/update/update_test_support.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class UpdateStopTest : public UpdateServerTest {
   std::wstring StopWhenReceived(HttpTestServer& server, const std::string& target,
                                 Clock::duration& elapsed) {
     std::wstring result;
-    std::thread run([&result] { result = RunUpdate(L"updates.test", kUpdateIndexPath); });
+    std::thread run([&result] { result = UpdateText(L"updates.test"); });
     const auto deadline = Clock::now() + 30s;
     while (!server.Received(target) && Clock::now() < deadline)
       std::this_thread::sleep_for(5ms);
@@ -139,19 +139,19 @@ TEST_F(UpdateStopTest, AStopWhileADocumentIsAppliedRollsItBackAndKeepsTheMark) {
                "$players;id,integer,0;name,string,40;$1,Ann;2,Bo;3,Cy;4,Di;5,Ed;6,Fay;$");
   PlayersWatched watched;
 
-  EXPECT_EQ(RunUpdate(L"updates.test", kUpdateIndexPath), kUpdateStatusStopped);
+  EXPECT_EQ(UpdateText(L"updates.test"), kUpdateStatusStopped);
   EXPECT_EQ(insertedPlayers, 3) << "the walk stopped at the next row";
-  // The document before the stop, and its mark, stand; the one being applied left nothing, not
-  // even its new table, and the mark after it was never reached.
+  // The document before the stop stands; the one being applied left nothing, not even its new
+  // table, and no mark is stored: the index's documents did not all come in.
   EXPECT_EQ(Lines(L"SELECT id, name FROM teams ORDER BY id"),
             (std::vector<std::wstring>{L"1|Rovers", L"2|United"}));
   EXPECT_EQ(Lines(L"SELECT id FROM players"), std::vector<std::wstring>{L"(fails)"});
-  EXPECT_EQ(StoredMark(), L"150");
+  EXPECT_EQ(StoredMark(), L"100");
 
   // The next run, without a stop, applies it whole.
   watched.Stop();
   ResetUpdateStop();
-  EXPECT_EQ(RunUpdate(L"updates.test", kUpdateIndexPath), kUpdateStatusFinished);
+  EXPECT_EQ(UpdateText(L"updates.test"), kUpdateStatusFinished);
   EXPECT_EQ(Lines(L"SELECT count(*) FROM players"), std::vector<std::wstring>{L"6"});
   EXPECT_EQ(StoredMark(), L"200");
 }
@@ -175,14 +175,14 @@ TEST_F(UpdateStopTest, ARunAsksTheServerOnThePortOfTheSetting) {
   ASSERT_TRUE(StoreUpdateServerSetting(server));
   ASSERT_EQ(UpdateServerHost(), server);
 
-  EXPECT_EQ(RunUpdate(UpdateServerHost(), kUpdateIndexPath), kUpdateStatusFinished);
+  EXPECT_EQ(UpdateText(UpdateServerHost()), kUpdateStatusFinished);
   EXPECT_EQ(index_.Targets(),
             std::vector<std::string>{kIndexPathText + "?lastchange=100&leagues=1;"});
   EXPECT_EQ(StoredMark(), L"400");
   // A value that is no address is not stored; one edited in by hand sends nothing.
   EXPECT_FALSE(StoreUpdateServerSetting(L"127.0.0.1:0"));
   EXPECT_EQ(UpdateServerHost(), server);
-  EXPECT_EQ(RunUpdate(L"127.0.0.1:http", kUpdateIndexPath), kUpdateStatusNoConnection);
+  EXPECT_EQ(UpdateText(L"127.0.0.1:http"), kUpdateStatusNoConnection);
   EXPECT_EQ(index_.Targets().size(), 1u);
 }
 

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "league/settings.h"
 #include "platform/http.h"
 #include "platform/text.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
 #include "tests/data/scratch_database.h"
+#include "update/update_outcome.h"
+#include "update/update_report.h"
 #include "update/update_run.h"
+#include "update/update_worker.h"
 
 struct IndexEntry {
   std::string type;
@@ -62,6 +68,31 @@ inline std::vector<std::wstring> Lines(const std::wstring& sql) {
     lines.push_back(line);
   });
   return lines;
+}
+
+// What the update page's controls would show of a run told to this report: the status label's
+// texts, translated, from the one it is created with, and the bar as "position/0-maximum", which
+// stands at "0/0-100" as a new bar does until an index with entries comes.
+class LabelReport final : public UpdateReport {
+ public:
+  void Status(const wchar_t* key) override { texts.push_back(Translate(key)); }
+  void Progress(const UpdateProgress& progress) override {
+    bar = std::to_string(progress.documentsDone) + "/0-" + std::to_string(progress.documentsTotal);
+    if (progress.bytesDone > 0) ++bytesTold;
+    largestBytes = std::max(largestBytes, progress.bytesDone);
+  }
+
+  std::vector<std::wstring> texts{L"Update"};
+  std::string bar = "0/0-100";
+  // How often the bytes of a data file on its way were told, and the most bytes told.
+  int bytesTold = 0;
+  std::int64_t largestBytes = 0;
+};
+
+// One run on the process database against server; its final text, untranslated.
+inline std::wstring UpdateText(const std::wstring& server) {
+  LabelReport report;
+  return UpdateStatusText(RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report));
 }
 
 // The servers of a test, reachable under their host names for the object's life.

@@ -18,7 +18,7 @@
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
 #include "update/update_page.h"
-#include "update/update_run.h"
+#include "update/update_worker.h"
 
 namespace {
 

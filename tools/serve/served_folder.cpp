@@ -23,6 +23,7 @@ ServedFolder::ReadResult ResultOf(platform::ReadStatus status) {
       return ServedFolder::ReadResult::kMissing;
     case platform::ReadStatus::kNotAFile:
       return ServedFolder::ReadResult::kNotAFile;
+    case platform::ReadStatus::kTooLarge:  // no limit is asked for
     case platform::ReadStatus::kFailed:
       break;
   }

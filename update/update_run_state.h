@@ -1,0 +1,36 @@
+// What the window thread and the update worker share about the process's one update run, held
+// together behind one mutex: whether a run is in progress and its worker thread, the controls it
+// reports to, what it has shown so far (for controls attached while it goes), the stop flag, and
+// the windows of threads waiting for its end.
+//
+// The lock is never held while a window function runs: sends to the controls wait for the
+// window thread, which may take the lock itself. Never destroyed, as a worker may still be
+// ending while the process exits.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win_types.h"
+
+struct UpdateRunState {
+  std::mutex mutex;
+  bool running = false;
+  // The latest worker, joined by whoever next starts or waits for a run.
+  std::thread worker;
+  HWND status = nullptr;
+  HWND progress = nullptr;
+  // What the current run has shown, for controls attached while it is in progress.
+  std::optional<std::wstring> statusText;
+  std::optional<int> maximum;
+  std::optional<int> position;
+  // A stop of the run was asked (RequestUpdateStop).
+  bool stopRequested = false;
+  // Windows of threads in WaitForUpdateRun, posted to when the run ends.
+  std::vector<HWND> waiters;
+};
+
+UpdateRunState& TheUpdateRunState();
