@@ -13,11 +13,18 @@
 //   the same run (the floor: 0.5 and 0.8); nginx_rps; failed, the requests of all three that
 //   failed or were not answered 200 (an error when any); slowest_ms, the server's slowest
 //   request (the bound: 100 ms).
+// - SlowReaders/N: scorelane-tool serve on a folder with a document of 5 MB, then one request of
+//   a hundred overlapping ranges of it, then N clients that ask it and read a byte a second.
+//   Counters: ranges_growth_MB, what the ranges request added to the server's peak memory;
+//   readers_growth_MB and per_reader_kB, what the readers added (a copy of the document each
+//   would be 5 MB a reader).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -26,7 +33,9 @@
 #include "platform/http.h"
 #include "platform/text.h"
 #include "testing/nginx_process.h"
+#include "testing/raw_http.h"
 #include "testing/served_process.h"
+#include "testing/settled_file.h"
 #include "testing/temp_folder.h"
 #include "tools/serve/document_catalog.h"
 #include "tools/serve/update_index.h"
@@ -41,6 +50,8 @@ class ServedCopy {
  public:
   ServedCopy() {
     std::filesystem::copy(SAMPLE_DOCUMENTS, folder_ / "served");
+    // Copied just now, the documents would wait two seconds to be published.
+    SettleFolder(folder_ / "served");
     std::string error;
     if (!publisher_.Open(Folder(), error) || !catalog_.Open(Folder(), error)) error_ = error;
   }
@@ -195,6 +206,58 @@ BENCHMARK(AgainstNginx)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void SlowReaders(benchmark::State& state) {
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  TempFolder folder;
+  const std::filesystem::path served = folder.Path() / "served";
+  std::filesystem::create_directory(served);
+  std::string document = "$big;id,integer,0;name,string,40;$";
+  for (int id = 1; document.size() < (5 << 20); ++id)
+    document += std::to_string(id) + ",Rovers United North of the river;";
+  document += "$";
+  std::ofstream(served / "big.txt", std::ios::binary) << document;
+  std::ofstream(served / "manifest.txt", std::ios::binary) << "big.txt\n";
+  SettleFolder(served);
+  sltest::ServedProcess server({SCORELANE_TOOL, "serve", "--publish", "--dir", served.string(),
+                                "--address", "127.0.0.1", "--port", "0"});
+  const int port = server.WaitForListening();
+  if (port == 0) return state.SkipWithError("the server did not start");
+  if (sltest::RawGet(port, "/big.txt").body.size() != document.size())
+    return state.SkipWithError("the document was not served");
+  const std::size_t base = server.PeakMemory().value_or(0);
+
+  std::string ranges = "GET /big.txt HTTP/1.1\r\nHost: x\r\nRange: bytes=0-";
+  for (int i = 1; i < 100; ++i)
+    ranges += ",0-";
+  const std::size_t answered =
+      sltest::RawRequest(port, ranges + "\r\nConnection: close\r\n\r\n").body.size();
+  const std::size_t afterRanges = server.PeakMemory().value_or(0);
+
+  const auto readers = static_cast<std::size_t>(state.range(0));
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<sltest::RawConnection>> clients;
+    for (std::size_t i = 0; i < readers; ++i) {
+      clients.push_back(std::make_unique<sltest::RawConnection>(port));
+      clients.back()->Send("GET /big.txt HTTP/1.1\r\nHost: x\r\n\r\n");
+    }
+    // A byte a second from each, for a few seconds.
+    for (int second = 0; second < 3; ++second) {
+      for (const auto& client : clients)
+        client->ReadSome(1);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    peak = server.PeakMemory().value_or(0);
+  }
+  if (answered != document.size()) return state.SkipWithError("the ranges were not answered whole");
+  state.counters["ranges_growth_MB"] = static_cast<double>(afterRanges - base) / kMegabyte;
+  state.counters["readers_growth_MB"] = static_cast<double>(peak - afterRanges) / kMegabyte;
+  state.counters["per_reader_kB"] =
+      static_cast<double>(peak - afterRanges) / 1024.0 / static_cast<double>(readers);
+}
+// One crowd is one measurement. The smaller is the brief run's.
+BENCHMARK(SlowReaders)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

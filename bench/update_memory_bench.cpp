@@ -1,11 +1,14 @@
-// Peak memory of one `scorelane-tool update` against the size of the data document it fetches.
+// Peak memory of one `scorelane-tool update` against the size of the data document it fetches,
+// and of one `scorelane-tool apply` against documents of every shape: many rows, many column
+// declarations, tiny rows, one huge value, one row of empty values.
 //
 // Each iteration runs the tool as a child process against an HTTP server in this process that
 // hands out an index naming one teams document of the argument's megabytes (rows of four
 // columns, about 40 bytes each), and reads the child's peak resident size from the system. The
 // counters: doc_MB, peak_MB (the child's peak), baseline_MB (the same tool on a document of a
-// few bytes) and over_baseline_per_doc_byte, the figure to hold under 4. SCORELANE_BENCH_TOOL
-// names another build's tool to measure in its place.
+// few bytes) and over_baseline_per_doc_byte, the figure to hold under 4 for the update's
+// documents; the apply's shapes report the same counters, each of a document of about 5 MB.
+// SCORELANE_BENCH_TOOL names another build's tool to measure in its place.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +41,9 @@ std::string TeamsDocument(std::size_t size) {
 constexpr char kMeasureOption[] = "--peak-of-tool";
 
 // Runs the tool with these arguments as the child of a fresh copy of this program; the tool's
-// peak resident size in bytes, or -1 when it failed.
-double PeakOfTool(const std::vector<std::string>& arguments) {
+// peak resident size in bytes, or -1 when it failed (with anyExit, only when it did not end by
+// itself: a refusal is measured too).
+double PeakOfTool(const std::vector<std::string>& arguments, bool anyExit = false) {
   std::vector<std::string> words = {"/proc/self/exe", kMeasureOption};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -61,7 +66,8 @@ double PeakOfTool(const std::vector<std::string>& arguments) {
     report.append(chunk, static_cast<std::size_t>(got));
   ::close(output[0]);
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      (WEXITSTATUS(status) != 0 && !(anyExit && WEXITSTATUS(status) == 1))) {
     return -1;
   }
   return std::strtod(report.c_str(), nullptr);
@@ -145,6 +151,70 @@ void BM_UpdatePeakMemory(benchmark::State& state) {
   state.counters["over_baseline_per_doc_byte"] = (peak - base) / size;
 }
 BENCHMARK(BM_UpdatePeakMemory)->Arg(1)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The shapes of documents the apply must hold within a few times their size.
+enum Shape { kRows, kDeclarations, kTinyRows, kOneValue, kEmptyValues };
+
+std::string ShapedDocument(Shape shape, std::size_t size) {
+  switch (shape) {
+    case kRows:
+      return TeamsDocument(size);
+    case kDeclarations: {
+      std::string document = "$wide;id,integer,0;";
+      for (int column = 0; document.size() < size; ++column)
+        document += "c" + std::to_string(column) + ",integer,0;";
+      return document + "$1,2;$";
+    }
+    case kTinyRows: {
+      std::string document = "$t;id,integer,0;$";
+      while (document.size() < size)
+        document += "1;";
+      return document + "$";
+    }
+    case kOneValue:
+      return "$t;id,integer,0;v,string,0;$1," + std::string(size, 'x') + ";$";
+    case kEmptyValues:
+      return "$t;id,integer,0;$1" + std::string(size, ',') + ";$";
+  }
+  return {};
+}
+
+void BM_ApplyPeakMemory(benchmark::State& state) {
+  constexpr double kMegabyte = 1024.0 * 1024.0;
+  TempFolder folder;
+  ScopedEnvironment home("HOME", folder.Path().string());
+  ScopedEnvironment config("XDG_CONFIG_HOME", folder.Path().string());
+  ScopedEnvironment data("XDG_DATA_HOME", folder.Path().string());
+  const std::string document = ShapedDocument(static_cast<Shape>(state.range(0)), 5 << 20);
+  const std::string small = (folder.Path() / "small.txt").string();
+  const std::string large = (folder.Path() / "large.txt").string();
+  std::ofstream(small, std::ios::binary) << ShapedDocument(kRows, 16);
+  std::ofstream(large, std::ios::binary) << document;
+  int runs = 0;
+  // One apply into a new database; the peak as PeakOfTool gives it.
+  const auto apply = [&](const std::string& path) {
+    const std::string database =
+        (folder.Path() / ("run" + std::to_string(++runs) + ".db")).string();
+    if (PeakOfTool({"create-db", database}) < 0) return -1.0;
+    return PeakOfTool({"apply", "--db", database, path}, true);
+  };
+  const double base = apply(small);
+  double peak = 0;
+  for (auto _ : state)
+    peak = apply(large);
+  // A document of more columns than a table can have is refused (exit 1), measured all the same.
+  if (base < 0 || peak < 0) return state.SkipWithError("the apply failed");
+  const auto size = static_cast<double>(document.size());
+  state.counters["doc_MB"] = size / kMegabyte;
+  state.counters["peak_MB"] = peak / kMegabyte;
+  state.counters["baseline_MB"] = base / kMegabyte;
+  state.counters["over_baseline_per_doc_byte"] = (peak - base) / size;
+}
+BENCHMARK(BM_ApplyPeakMemory)
+    ->ArgName("shape")
+    ->DenseRange(kRows, kEmptyValues)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -385,6 +385,10 @@ WriteFailure CDatabase::LastWriteFailure() const {
   return WriteFailureOf(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
 }
 
+int CDatabase::ColumnLimit() const {
+  return db_ == nullptr ? 0 : sqlite3_limit(db_, SQLITE_LIMIT_COLUMN, -1);
+}
+
 CDatabase& ProcessDatabase() {
   static CDatabase database;
   return database;

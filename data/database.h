@@ -70,6 +70,9 @@ class CDatabase {
   bool IsOpen() const;
   void Close();
 
+  // The most columns a table or a result of this connection can have; 0 when closed.
+  int ColumnLimit() const;
+
   // The file the connection is open on; empty when closed. Another CDatabase opened on it is a
   // connection of its own to the same database.
   std::wstring Path() const;

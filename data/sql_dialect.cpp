@@ -357,6 +357,35 @@ CreateResult TranslateCreateTable(const std::vector<Token>& tokens, Translation&
   return CreateResult::kTranslated;
 }
 
+// ALTER TABLE name ADD [COLUMN] definition: the column gets the checks of its type, as in a
+// table's definition, and a column without a known type is refused.
+CreateResult TranslateAddColumn(const std::vector<Token>& tokens, Translation& out,
+                                std::string* error) {
+  size_t at = NextSignificant(tokens, 0);
+  if (at >= tokens.size() || !IsWord(tokens[at], "alter")) return CreateResult::kNotCreateTable;
+  at = NextSignificant(tokens, at + 1);
+  if (at >= tokens.size() || !IsWord(tokens[at], "table")) return CreateResult::kNotCreateTable;
+  const size_t nameAt = NextSignificant(tokens, at + 1);
+  if (nameAt >= tokens.size()) return CreateResult::kNotCreateTable;
+  const size_t add = NextSignificant(tokens, nameAt + 1);
+  if (add >= tokens.size() || !IsWord(tokens[add], "add")) return CreateResult::kNotCreateTable;
+  size_t from = add + 1;
+  const size_t word = NextSignificant(tokens, from);
+  if (word < tokens.size() && IsWord(tokens[word], "column")) from = word + 1;
+  // A closing semicolon stays after the checks.
+  size_t to = tokens.size();
+  while (to > from && (IsBlank(tokens[to - 1]) || tokens[to - 1].text == ";"))
+    --to;
+  const std::vector<Token> def(tokens.begin() + static_cast<std::ptrdiff_t>(from),
+                               tokens.begin() + static_cast<std::ptrdiff_t>(to));
+  std::string text;
+  std::string name;
+  if (!TranslateColumn(def, text, name, error)) return CreateResult::kRefused;
+  out.sql = "ALTER TABLE " + tokens[nameAt].text + " ADD COLUMN " + text +
+            Join(tokens, to, tokens.size());
+  return CreateResult::kTranslated;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Calendar
 //
@@ -712,6 +741,8 @@ bool TranslateUtf8Statement(std::string_view statement, Translation& out, std::s
     case CreateResult::kNotCreateTable:
       break;
   }
+  if (TranslateAddColumn(tokens, out, error) == CreateResult::kRefused) return false;
+  if (!out.sql.empty()) return true;
   out.sql = Join(tokens, 0, tokens.size());
   return true;
 }

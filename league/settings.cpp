@@ -112,10 +112,26 @@ bool SaveLanguage(CDatabase& database, const std::wstring& keyword) {
   return true;
 }
 
+std::wstring_view EnglishText(std::wstring_view word) {
+  // Keys are matched byte for byte against the translations the update server delivers and the
+  // status texts the update run reports, so their misspellings stay in the keys; only what is
+  // shown is spelled right.
+  static constexpr std::pair<std::wstring_view, std::wstring_view> kRespelled[] = {
+      {L"No internet conncetion available", L"No internet connection available"},
+      {L"Update failes. (Error #1001)", L"Update failed. (Error #1001)"},
+      {L"Update failes. (Error #1003)", L"Update failed. (Error #1003)"},
+  };
+  for (const auto& [key, text] : kRespelled) {
+    if (word == key) return text;
+  }
+  return word;
+}
+
 std::wstring Translate(std::wstring_view word) {
   const auto state = Active().Get();
   const auto found = state->map.find(word);
-  if (found == state->map.end() || found->second.empty()) return std::wstring(word);
+  if (found == state->map.end() || found->second.empty() || found->second == word)
+    return std::wstring(EnglishText(word));
   return found->second;
 }
 

@@ -39,9 +39,14 @@ bool LoadLanguage(CDatabase& database);
 // does not exist. Does not change the active language. Returns true.
 bool SaveLanguage(CDatabase& database, const std::wstring& keyword);
 
-// The word in the active language, or the word itself when it has no translation or an
-// empty one.
+// The word in the active language, or its English text when it has no translation or an
+// empty one (as every word has in English).
 std::wstring Translate(std::wstring_view word);
+
+// How an English word is shown: the word itself, but for the few status texts whose keys keep
+// the spelling the update data and the update run use ("No internet conncetion available",
+// "Update failes. (Error #1001)" and "... #1003"), which are shown spelled right.
+std::wstring_view EnglishText(std::wstring_view word);
 
 // The keyword of the active language.
 std::wstring ActiveLanguage();

@@ -28,8 +28,8 @@ void Count(StandingsRow& row, int scored, int conceded) {
 }
 
 bool RanksBefore(const Tally& a, const Tally& b) {
-  const int diffA = a.row.goalsFor - a.row.goalsAgainst;
-  const int diffB = b.row.goalsFor - b.row.goalsAgainst;
+  const std::int64_t diffA = a.row.goalsFor - a.row.goalsAgainst;
+  const std::int64_t diffB = b.row.goalsFor - b.row.goalsAgainst;
   // Greater is better for the numbers, smaller for name and id.
   return std::tie(b.row.points, diffB, b.row.goalsFor, a.name, a.row.team) <
          std::tie(a.row.points, diffA, a.row.goalsFor, b.name, b.row.team);

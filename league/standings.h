@@ -11,6 +11,7 @@
 // previous table minus its position in this one (positive: it moved up); 0 in the first table.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ struct StandingsRow {
   int wins = 0;
   int draws = 0;
   int losses = 0;
-  int goalsFor = 0;
-  int goalsAgainst = 0;
-  int points = 0;
+  // Sums of goals and points are 64 bits wide: a season of results near the largest int each
+  // adds up past it.
+  std::int64_t goalsFor = 0;
+  std::int64_t goalsAgainst = 0;
+  std::int64_t points = 0;
 
   bool operator==(const StandingsRow&) const = default;
 };

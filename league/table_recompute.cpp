@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <span>
@@ -45,7 +46,7 @@ struct StoredRow {
   int draws = 0;
   int losses = 0;
   std::wstring goals;
-  int diff = 0;
+  std::int64_t diff = 0;
   std::wstring points;
 };
 
@@ -138,7 +139,7 @@ std::wstring Column(const wchar_t* name, std::span<const StoredRow> rows,
 }
 
 bool Store(CDatabase& database, std::span<const StoredRow> rows) {
-  const auto number = [](int value) { return fmt::format(L"{}", value); };
+  const auto number = [](std::int64_t value) { return fmt::format(L"{}", value); };
   const auto text = [](const std::wstring& value) { return L"'" + value + L"'"; };
   std::wstring sql = L"UPDATE tables SET ";
   sql += Column(L"position", rows, [&](const StoredRow& r) { return number(r.position); });

@@ -1,5 +1,7 @@
 #include "sampledata/sample_schema.h"
 
+#include <cstdint>
+
 namespace {
 
 CDataColumn Integer(const wchar_t* name) {
@@ -69,7 +71,7 @@ UpdateDocument SampleDocument(SampleTable table) {
 
 std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
                                           const StandingsRow& row) {
-  const auto number = [](int value) { return std::to_wstring(value); };
+  const auto number = [](std::int64_t value) { return std::to_wstring(value); };
   return {number(id),
           number(league),
           number(season),

@@ -36,10 +36,12 @@ void Count(const SeasonRules& rules, Tally& tally, int scored, int conceded, boo
 }
 
 // Goal average compared without division: a/b before c/d when a*d > c*b, a club without goals
-// conceded standing before every club that has conceded some.
+// conceded standing before every club that has conceded some. The sums are 64 bits wide, so
+// their products are taken in 128.
 int CompareAverage(const StandingsRow& a, const StandingsRow& b) {
-  const std::int64_t left = std::int64_t{a.goalsFor} * b.goalsAgainst;
-  const std::int64_t right = std::int64_t{b.goalsFor} * a.goalsAgainst;
+  __extension__ using Wide = __int128;
+  const Wide left = static_cast<Wide>(a.goalsFor) * b.goalsAgainst;
+  const Wide right = static_cast<Wide>(b.goalsFor) * a.goalsAgainst;
   return left > right ? -1 : left < right ? 1 : 0;
 }
 
@@ -56,8 +58,8 @@ class Order {
       const int average = CompareAverage(a.row, b.row);
       if (average != 0) return average < 0;
     } else {
-      const int diffA = a.row.goalsFor - a.row.goalsAgainst;
-      const int diffB = b.row.goalsFor - b.row.goalsAgainst;
+      const std::int64_t diffA = a.row.goalsFor - a.row.goalsAgainst;
+      const std::int64_t diffB = b.row.goalsFor - b.row.goalsAgainst;
       if (diffA != diffB) return diffA > diffB;
     }
     if (a.row.goalsFor != b.row.goalsFor) return a.row.goalsFor > b.row.goalsFor;

@@ -112,6 +112,13 @@ std::size_t RawConnection::SendUntilAnswered(std::string_view filler, std::size_
   return sent;
 }
 
+std::size_t RawConnection::ReadSome(std::size_t count) {
+  if (!connected_ || count == 0) return 0;
+  std::string bytes(count, '\0');
+  const ssize_t got = ::recv(fd_, bytes.data(), count, MSG_DONTWAIT);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
 RawResponse RawConnection::Receive() {
   RawResponse response;
   if (!connected_) return response;

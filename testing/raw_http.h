@@ -39,6 +39,9 @@ class RawConnection {
   std::size_t SendUntilAnswered(std::string_view filler, std::size_t count);
   // Reads the response, as RawRequest does.
   RawResponse Receive();
+  // Reads at most count bytes of what has arrived, without waiting for more: a client that
+  // reads slowly. The bytes read (0 when none had arrived or the connection ended).
+  std::size_t ReadSome(std::size_t count);
 
  private:
   int fd_ = -1;

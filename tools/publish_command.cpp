@@ -52,6 +52,11 @@ int RunPublish(const CommandArgs& args) {
     PrintError(why);
     return kExitFailure;
   }
+  for (const std::string& name : catalog.Waiting()) {
+    std::cerr << "scorelane-tool: warning: " << folder << "/" << name
+              << " changed within the last two seconds or while it was read; it is published "
+                 "by a later publish\n";
+  }
   std::cout << "published " << published.documents.size() << " documents, newest mark "
             << published.newest << '\n';
   for (const CatalogDocument& document : published.documents) {

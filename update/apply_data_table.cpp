@@ -1,9 +1,13 @@
 #include "update/apply_data_table.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cwctype>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/database.h"
@@ -38,11 +42,14 @@ class DocumentState {
 
 // Removes the stored row with the row's id, then stores the row unless it is withdrawn. When
 // the delete or the insert fails, the row's changes are undone and the stored row stays; the
-// next rows still get their turn.
+// next rows still get their turn. A row whose id or whole numbers lie outside what their
+// columns hold runs nothing: read into range, its id would name another row.
 void ApplyRow(RowStatements& statements, DocumentState& state, const RowKeys& keys,
               const CDataRow& row) {
   auto took = [&](bool ran) { return state.Took(ran, statements.FailedForLock()); };
-  const std::int32_t id = keys.Id(row);
+  const std::optional<std::int32_t> rowId = keys.Id(row);
+  if (!rowId || !keys.NumbersFit(row)) return;
+  const std::int32_t id = *rowId;
   bool found = false;
   took(statements.Probe(id, found));
   if (state.Lost()) return;
@@ -57,13 +64,49 @@ void ApplyRow(RowStatements& statements, DocumentState& state, const RowKeys& ke
   if (marked && !changed) statements.RollBackToMark();
 }
 
-// A table that exists keeps its definition; only a missing one is made from the document's
-// declarations, here and nowhere else.
-// A table made here gets the indexes the pages select it by, in the same transaction.
-void MakeTableIfMissing(CDatabase& database, CRowset& rowset, DocumentState& state,
-                        const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
+// Names of the engine's columns compare without regard to case.
+bool SameColumnName(std::wstring_view a, std::wstring_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+    return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+  });
+}
+
+// The columns of the document that the table the probe read lacks, each once.
+std::vector<const IncludedColumn*> MissingColumns(const CRowset& probe,
+                                                  const std::vector<IncludedColumn>& columns) {
+  std::vector<std::wstring_view> present;
+  for (int i = 0; i < probe.ColumnCount(); ++i)
+    present.push_back(probe.ColumnName(i));
+  std::vector<const IncludedColumn*> missing;
+  for (const IncludedColumn& column : columns) {
+    const auto same = [&column](std::wstring_view name) {
+      return SameColumnName(name, column.name);
+    };
+    if (std::any_of(present.begin(), present.end(), same)) continue;
+    present.push_back(column.name);
+    missing.push_back(&column);
+  }
+  return missing;
+}
+
+// A missing table is made from the document's declarations; a stored table that lacks some of
+// them gets those columns added, empty in its rows, so that a server that declares a new
+// column reaches clients whose tables came before it. Nothing else of a stored table changes.
+// A table made or widened here gets the indexes the pages select it by, in the same
+// transaction.
+void MakeTableFit(CDatabase& database, CRowset& rowset, DocumentState& state,
+                  const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
   auto ran = [&](bool outcome) { return state.Took(outcome, rowset.FailedForLock()); };
-  if (ran(rowset.Execute(ExistenceProbe(tableName))) || state.Lost()) return;
+  if (ran(rowset.Execute(ExistenceProbe(tableName)))) {
+    bool added = false;
+    for (const IncludedColumn* column : MissingColumns(rowset, columns)) {
+      added = ran(rowset.Execute(AddColumnStatement(tableName, *column))) || added;
+      if (state.Lost()) return;
+    }
+    if (added) EnsurePageIndexes(database, tableName);
+    return;
+  }
+  if (state.Lost()) return;
   if (ran(rowset.Execute(CreateStatement(tableName, columns))))
     EnsurePageIndexes(database, tableName);
 }
@@ -94,6 +137,11 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
   const std::wstring& tableName = table.Name();
   // A download that held no document (a server's error page, say) leaves nothing to apply.
   if (tableName.empty()) return true;
+  // More columns than a table of the database can have could never be stored, nor a row of
+  // them: such a document is refused before any statement is written for it, since each one
+  // would be as large as the whole declaration.
+  if (IncludedColumnCount(table) > static_cast<std::size_t>(database.ColumnLimit()))
+    return Failed(failure, ApplyFailure::kRefused);
   const std::vector<IncludedColumn> columns = IncludedColumns(table);
   if (!NamesArePlain(tableName, columns)) return Failed(failure, ApplyFailure::kRefused);
 
@@ -103,13 +151,13 @@ bool ApplyDataTable(CDatabase& database, const CDataTable& table, ApplyFailure* 
   if (!transaction.Active()) return Failed(failure, ApplyFailure::kDatabaseUnavailable);
   DocumentState state(transaction);
   CRowset rowset(database);
-  MakeTableIfMissing(database, rowset, state, tableName, columns);
+  MakeTableFit(database, rowset, state, tableName, columns);
   if (!state.Lost()) {
     // Made once the table is there, so that the prepared statements are compiled against it.
     const RowStatementTexts texts(tableName, columns);
     const std::unique_ptr<RowStatements> statements =
         RowStatementsFor(makeStatements, database, transaction, rowset, texts, columns);
-    const RowKeys keys(table);
+    const RowKeys keys(table, columns);
     for (CDataRow row = table.BeginRows(); !row.AtEnd() && !state.Lost(); row.Next()) {
       if (UpdateStopRequested()) return Failed(failure, ApplyFailure::kStopped);  // rolls back
       ApplyRow(*statements, state, keys, row);

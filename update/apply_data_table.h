@@ -1,13 +1,15 @@
 // Applying one update document to a database (the process database unless a connection is
-// given): the table is created from the document's column declarations when it is missing, and
-// every row replaces the stored row with the same id (or withdraws it, when marked inactive).
+// given): the table is created from the document's column declarations when it is missing, a
+// stored table gets the declared columns it lacks (empty in its rows), and every row replaces
+// the stored row with the same id (or withdraws it, when marked inactive).
 //
 // A document is applied as one write transaction, taken before its first statement: it lands
 // whole or not at all, and two writers (two runs, two processes, the desktop and the tool)
 // never interleave their probes and inserts. A row whose statements fail (a value its column
-// refuses, a column the stored table lacks) is skipped: the stored row with its id stays as it
-// was, and the other rows are applied. A lock that does not come within the database's busy
-// wait is no such row: the whole document is then not applied.
+// refuses) is skipped: the stored row with its id stays as it was, and the other rows are
+// applied. So is a row whose id, or a whole number of an integer column, lies outside 32 bits;
+// it runs no statement at all. A lock that does not come within the database's busy wait is no
+// such row: the whole document is then not applied.
 //
 // The rows are written with one prepared statement per kind (probe, delete, insert), compiled
 // once per document and run for every row with its values bound. The statements' texts
@@ -30,7 +32,8 @@ class CTransaction;
 
 // Why a document was not applied.
 enum class ApplyFailure {
-  // The table name or a column name is not a plain identifier; nothing ran.
+  // The table name or a column name is not a plain identifier, or the document declares more
+  // columns than a table of the database can have; nothing ran.
   kRefused,
   // The database did not take the document: its write lock did not come within the busy wait,
   // a statement failed for a lock, or the engine gave the transaction up. Nothing of it stays.

@@ -3,6 +3,8 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>  // wide-character format strings
 
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "data/sql_text.h"
@@ -43,6 +45,14 @@ bool IsPlainNumber(std::wstring_view text) {
   return at > fraction && at == text.size();
 }
 
+// A column as a table's definition declares it.
+void AppendDefinition(std::wstring& sql, const IncludedColumn& column) {
+  sql += column.name;
+  sql += L' ';
+  sql += SqlType(column.type);
+  if (column.size > 0) sql += fmt::sprintf(L"(%d)", column.size);
+}
+
 std::wstring ValueText(const std::wstring& type, const std::wstring& value) {
   switch (ValueLiteral(type, value)) {
     case LiteralKind::kNull:
@@ -70,6 +80,16 @@ std::vector<IncludedColumn> IncludedColumns(const CDataTable& table) {
   return columns;
 }
 
+std::size_t IncludedColumnCount(const CDataTable& table) {
+  std::size_t count = 0;
+  for (std::int32_t i = 0; i < table.ColumnCount(); ++i) {
+    const std::wstring name = table.ColumnName(i);
+    if (name.empty()) break;
+    if (name != kInactiveColumn) ++count;
+  }
+  return count;
+}
+
 bool NamesArePlain(const std::wstring& tableName, const std::vector<IncludedColumn>& columns) {
   if (!IsPlainIdentifier(tableName)) return false;
   for (const IncludedColumn& column : columns) {
@@ -85,13 +105,53 @@ LiteralKind ValueLiteral(const std::wstring& type, const std::wstring& value) {
   return IsPlainNumber(value) ? LiteralKind::kNumber : LiteralKind::kText;
 }
 
+std::optional<std::int32_t> LeadingInt32(std::wstring_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == L' ' || (text[at] >= L'\t' && text[at] <= L'\r')))
+    ++at;
+  const bool negative = at < text.size() && text[at] == L'-';
+  if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) ++at;
+  // The magnitude grows in a wider type and is judged as soon as it passes the range, so no
+  // number of digits can overflow it.
+  constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
+  std::int64_t magnitude = 0;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    magnitude = magnitude * 10 + (text[at] - L'0');
+    if (magnitude > kLimit) return std::nullopt;
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
 // The indexes are looked up once: each row then reads them directly rather than finding each
 // name among the columns again.
-RowKeys::RowKeys(const CDataTable& table)
-    : id_(table.ColumnIndex(L"id")), inactive_(table.ColumnIndex(std::wstring(kInactiveColumn))) {}
+RowKeys::RowKeys(const CDataTable& table, const std::vector<IncludedColumn>& columns)
+    : id_(table.ColumnIndex(L"id")), inactive_(table.ColumnIndex(std::wstring(kInactiveColumn))) {
+  for (const IncludedColumn& column : columns) {
+    if (column.type == L"integer") integers_.push_back(column.index);
+  }
+}
 
-std::int32_t RowKeys::NumberAt(const CDataRow& row, std::int32_t index) {
-  return index < 0 ? 0 : platform::LeadingInteger(row.ValueAt(index));
+std::optional<std::int32_t> RowKeys::Id(const CDataRow& row) const {
+  if (id_ < 0) return 0;
+  return LeadingInt32(row.ValueAt(id_));
+}
+
+bool RowKeys::Withdrawn(const CDataRow& row) const {
+  return inactive_ >= 0 && platform::LeadingInteger(row.ValueAt(inactive_)) != 0;
+}
+
+// Only values written unquoted as whole numbers are judged: any other value reaches the
+// engine, which refuses what its column cannot hold.
+bool RowKeys::NumbersFit(const CDataRow& row) const {
+  for (const std::int32_t index : integers_) {
+    const std::wstring value = row.ValueAt(index);
+    if (ValueLiteral(L"integer", value) != LiteralKind::kNumber) continue;
+    if (value.find(L'.') != std::wstring::npos) continue;
+    if (!LeadingInt32(value)) return false;
+  }
+  return true;
 }
 
 std::wstring ExistenceProbe(const std::wstring& tableName) {
@@ -104,13 +164,16 @@ std::wstring CreateStatement(const std::wstring& tableName,
   const wchar_t* separator = L"";
   for (const IncludedColumn& column : columns) {
     sql += separator;
-    sql += column.name;
-    sql += L' ';
-    sql += SqlType(column.type);
-    if (column.size > 0) sql += fmt::sprintf(L"(%d)", column.size);
+    AppendDefinition(sql, column);
     separator = L", ";
   }
   sql += L");";
+  return sql;
+}
+
+std::wstring AddColumnStatement(const std::wstring& tableName, const IncludedColumn& column) {
+  std::wstring sql = L"ALTER TABLE " + tableName + L" ADD ";
+  AppendDefinition(sql, column);
   return sql;
 }
 

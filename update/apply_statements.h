@@ -9,7 +9,9 @@
 // when it is a plain number or NULL, so no value can reach a statement as SQL of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,8 @@ struct IncludedColumn {
 
 // The columns from index 0 up to the first missing index or empty name, without the flag.
 std::vector<IncludedColumn> IncludedColumns(const CDataTable& table);
+// How many there are, counted without copying them.
+std::size_t IncludedColumnCount(const CDataTable& table);
 
 // Whether the table's name and every included column's name may stand in a statement unquoted.
 bool NamesArePlain(const std::wstring& tableName, const std::vector<IncludedColumn>& columns);
@@ -41,24 +45,34 @@ enum class LiteralKind {
 };
 LiteralKind ValueLiteral(const std::wstring& type, const std::wstring& value);
 
+// The leading decimal integer of a text (white space, a sign, digits) as CDataRow::NumberOf
+// reads it, 0 when there are no digits; nullopt when the digits lie outside the 32-bit range,
+// where NumberOf would clamp them to its ends.
+std::optional<std::int32_t> LeadingInt32(std::wstring_view text);
+
 // The row's id and whether it is withdrawn, read from the columns the document names so.
 class RowKeys {
  public:
-  explicit RowKeys(const CDataTable& table);
-  std::int32_t Id(const CDataRow& row) const { return NumberAt(row, id_); }
-  bool Withdrawn(const CDataRow& row) const { return NumberAt(row, inactive_) != 0; }
+  explicit RowKeys(const CDataTable& table, const std::vector<IncludedColumn>& columns);
+  // nullopt when the id lies outside the 32-bit range: clamped, it would be another row's.
+  std::optional<std::int32_t> Id(const CDataRow& row) const;
+  bool Withdrawn(const CDataRow& row) const;
+  // Whether every value of an integer column that is a whole number lies in the 32-bit range
+  // of the column; a row with one that does not is refused whole, as its insert would be.
+  bool NumbersFit(const CDataRow& row) const;
 
  private:
-  // As CDataRow::NumberOf of the column's name.
-  static std::int32_t NumberAt(const CDataRow& row, std::int32_t index);
-
   std::int32_t id_;
   std::int32_t inactive_;
+  std::vector<std::int32_t> integers_;  // the indexes of the included integer columns
 };
 
 std::wstring ExistenceProbe(const std::wstring& tableName);
 std::wstring CreateStatement(const std::wstring& tableName,
                              const std::vector<IncludedColumn>& columns);
+// Adds a column the stored table lacks, declared as the table's definition would declare it:
+// "ALTER TABLE name ADD column type(size)". The stored rows hold no value in it.
+std::wstring AddColumnStatement(const std::wstring& tableName, const IncludedColumn& column);
 
 // A document's row statements as texts.
 class RowStatementTexts {

@@ -1,5 +1,6 @@
 #include "update/data_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -25,6 +26,7 @@ class ValueReader {
 
   // The byte the next value would start with; '\0' at the end of the input.
   char Peek() const { return *at_; }
+  const char* Position() const { return at_; }
 
   // Appends one value's bytes to text and returns the byte that ended it, '\0' when the input
   // ended first. ';' and '$' end a value even inside quotes: the download format has no way to
@@ -74,34 +76,86 @@ std::wstring Widened(std::string_view bytes) {
 }
 
 using ColumnMap = std::map<std::int32_t, CDataColumn>;
+using ColumnStore = CDataTable::ColumnStore;
 using RowStore = CDataTable::RowStore;
 
-void StoreColumnField(ColumnMap& columns, std::int32_t definition, std::int32_t field,
-                      const std::string& value) {
-  if (field >= kIgnoredField) return;
-  CDataColumn& column = columns[definition];
-  if (field == kNameField) column.name = Widened(value);
-  if (field == kTypeField) column.type = Widened(value);
-  if (field == kSizeField) column.size = platform::LeadingInteger(Widened(value));
-}
+constexpr std::uint8_t kHasName = 1;
+constexpr std::uint8_t kHasType = 2;
+constexpr std::uint8_t kHasSize = 4;
 
-bool ParseColumns(ValueReader& reader, ColumnMap& columns) {
-  std::string value;
+// Reads the definitions into the store one after another, the name and type bytes straight into
+// its block: a document of many definitions costs a few bytes more than their text each.
+bool ParseColumns(ValueReader& reader, ColumnStore& store) {
+  std::string scratch;
   std::int32_t definition = 0;
   std::int32_t field = kNameField;
   for (;;) {
-    value.clear();
-    const char separator = reader.Read(value);
+    const std::size_t start = store.text.size();
+    const bool direct = field == kNameField || field == kTypeField;
+    scratch.clear();
+    const char separator = reader.Read(direct ? store.text : scratch);
     // The value before the closing '$' is never a field: each definition ends with ';'.
-    if (separator == '$') return true;
-    if (separator == '\0') return false;
-    StoreColumnField(columns, definition, field, value);
+    if (separator == '$' || separator == '\0') {
+      store.text.resize(start);
+      return separator == '$';
+    }
+    const auto end = static_cast<std::uint32_t>(store.text.size());
+    if (field == kNameField) {
+      store.columns.push_back({definition, 0, end, end, kHasName});
+    } else if (field == kTypeField) {
+      store.columns.back().typeEnd = end;
+      store.columns.back().fields |= kHasType;
+    } else if (field == kSizeField) {
+      store.columns.back().size = platform::LeadingInteger(Widened(scratch));
+      store.columns.back().fields |= kHasSize;
+    }
     if (separator == ';') {
       ++definition;
       field = kNameField;
     } else if (field < kIgnoredField) {
       ++field;
     }
+  }
+}
+
+// The definitions of a store as a map.
+ColumnMap ColumnsOf(const ColumnStore& store) {
+  ColumnMap columns;
+  std::uint32_t from = 0;
+  for (const CDataTable::ColumnEntry& entry : store.columns) {
+    const std::string_view text(store.text);
+    columns[entry.index] = {Widened(text.substr(from, entry.nameEnd - from)),
+                            Widened(text.substr(entry.nameEnd, entry.typeEnd - entry.nameEnd)),
+                            entry.size};
+    from = entry.typeEnd;
+  }
+  return columns;
+}
+
+// Lays the definitions of later over those of earlier, field by field, as a parse into a
+// document that already holds definitions stores its fields.
+void Overlay(ColumnStore& earlier, const ColumnStore& later) {
+  ColumnMap columns = ColumnsOf(earlier);
+  std::uint32_t from = 0;
+  for (const CDataTable::ColumnEntry& entry : later.columns) {
+    const std::string_view text(later.text);
+    CDataColumn& column = columns[entry.index];
+    if (entry.fields & kHasName) column.name = Widened(text.substr(from, entry.nameEnd - from));
+    if (entry.fields & kHasType)
+      column.type = Widened(text.substr(entry.nameEnd, entry.typeEnd - entry.nameEnd));
+    if (entry.fields & kHasSize) column.size = entry.size;
+    from = entry.typeEnd;
+  }
+  earlier = ColumnStore();
+  for (const auto& [index, column] : columns) {
+    for (const wchar_t c : column.name)
+      earlier.text.push_back(static_cast<char>(c));
+    const auto nameEnd = static_cast<std::uint32_t>(earlier.text.size());
+    for (const wchar_t c : column.type)
+      earlier.text.push_back(static_cast<char>(c));
+    earlier.columns.push_back({index, column.size, nameEnd,
+                               static_cast<std::uint32_t>(earlier.text.size()),
+                               kHasName | kHasType | kHasSize});
   }
 }
 
@@ -227,39 +281,74 @@ std::int32_t CDataRow::ValueCount() const {
 
 void CDataTable::Reset() {
   name_.clear();
-  columns_.clear();
+  columns_ = ColumnStore();
   // The blocks are given back, not kept: the next document may be much smaller.
   store_ = RowStore();
 }
 
 std::int32_t CDataTable::ColumnCount() const {
-  return static_cast<std::int32_t>(columns_.size());
+  return static_cast<std::int32_t>(columns_.columns.size());
 }
 
 std::int32_t CDataTable::RowCount() const {
   return static_cast<std::int32_t>(store_.rows.size());
 }
 
+// The parser numbers the definitions from 0 without gaps, so a definition is most often at its
+// own index; an overlaid store keeps them in ascending index, for a search.
+const CDataTable::ColumnEntry* CDataTable::FindColumn(std::int32_t index) const {
+  const std::vector<ColumnEntry>& columns = columns_.columns;
+  if (index < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(index);
+  if (at < columns.size() && columns[at].index == index) return &columns[at];
+  const auto found = std::lower_bound(
+      columns.begin(), columns.end(), index,
+      [](const ColumnEntry& entry, std::int32_t wanted) { return entry.index < wanted; });
+  return found != columns.end() && found->index == index ? &*found : nullptr;
+}
+
+std::string_view CDataTable::NameBytes(std::size_t position) const {
+  const std::uint32_t from = position == 0 ? 0 : columns_.columns[position - 1].typeEnd;
+  return std::string_view(columns_.text).substr(from, columns_.columns[position].nameEnd - from);
+}
+
+std::string_view CDataTable::TypeBytes(std::size_t position) const {
+  const ColumnEntry& entry = columns_.columns[position];
+  return std::string_view(columns_.text).substr(entry.nameEnd, entry.typeEnd - entry.nameEnd);
+}
+
 std::wstring CDataTable::ColumnName(std::int32_t index) const {
-  const auto column = columns_.find(index);
-  return column == columns_.end() ? std::wstring() : column->second.name;
+  const ColumnEntry* entry = FindColumn(index);
+  return entry == nullptr
+             ? std::wstring()
+             : Widened(NameBytes(static_cast<std::size_t>(entry - columns_.columns.data())));
 }
 
 std::wstring CDataTable::ColumnType(std::int32_t index) const {
-  const auto column = columns_.find(index);
-  return column == columns_.end() ? std::wstring() : column->second.type;
+  const ColumnEntry* entry = FindColumn(index);
+  return entry == nullptr
+             ? std::wstring()
+             : Widened(TypeBytes(static_cast<std::size_t>(entry - columns_.columns.data())));
 }
 
 std::int32_t CDataTable::ColumnSize(std::int32_t index) const {
-  const auto column = columns_.find(index);
-  return column == columns_.end() ? 0 : column->second.size;
+  const ColumnEntry* entry = FindColumn(index);
+  return entry == nullptr ? 0 : entry->size;
 }
 
 std::int32_t CDataTable::ColumnIndex(const std::wstring& name) const {
-  for (const auto& [index, column] : columns_) {
-    if (column.name == name) return index;
+  for (std::size_t position = 0; position < columns_.columns.size(); ++position) {
+    const std::string_view bytes = NameBytes(position);
+    if (std::equal(bytes.begin(), bytes.end(), name.begin(), name.end(), [](char b, wchar_t c) {
+          return static_cast<wchar_t>(static_cast<unsigned char>(b)) == c;
+        }))
+      return columns_.columns[position].index;
   }
   return -1;
+}
+
+std::map<std::int32_t, CDataColumn> CDataTable::Columns() const {
+  return ColumnsOf(columns_);
 }
 
 CDataRow CDataTable::BeginRows() const {
@@ -317,13 +406,23 @@ bool CDataTable::ParseInto(const char* bytes) {
   const char separator = reader.Read(value);
   if (separator == '\0') return false;
   name_ = Widened(value);
-  if (separator != '$' && !ParseColumns(reader, columns_)) return false;
+  if (separator != '$') {
+    if (columns_.columns.empty()) {
+      if (!ParseColumns(reader, columns_)) return false;
+    } else {
+      ColumnStore later;
+      const bool parsed = ParseColumns(reader, later);
+      Overlay(columns_, later);
+      if (!parsed) return false;
+    }
+  }
+  // Only the row section is reserved for: the declarations before it are stored already.
   if (store_.rows.empty()) {
-    ReserveFor(dollar, store_);
+    ReserveFor(reader.Position(), store_);
     return ParseRows(reader, store_);
   }
   RowStore later;
-  ReserveFor(dollar, later);
+  ReserveFor(reader.Position(), later);
   const bool parsed = ParseRows(reader, later);
   Overlay(store_, later);
   return parsed;

@@ -7,7 +7,8 @@
 // caller that reuses a document calls Reset. Names compare exactly (case-sensitive).
 //
 // A parsed document costs little more than its bytes: the value bytes are kept once, in one
-// block, with a 4-byte end per value and 8 bytes per row; texts are widened when asked for.
+// block, with a 4-byte end per value and 8 bytes per row, and the column definitions' names and
+// type words in another, with 20 bytes per definition; texts are widened when asked for.
 // Running out of memory while parsing fails the parse and empties the document (OutOfMemory
 // tells it), it never ends the process.
 //
@@ -93,10 +94,25 @@ class CDataTable {
   std::int32_t ColumnIndex(const std::wstring& name) const;
   CDataRow BeginRows() const;
 
-  // The whole content, for callers that list it (the command-line tool); the rows are a copy
-  // made on each call.
-  const std::map<std::int32_t, CDataColumn>& Columns() const { return columns_; }
+  // The whole content, for callers that list it (the command-line tool); both are copies made
+  // on each call.
+  std::map<std::int32_t, CDataColumn> Columns() const;
   CDataRowMap Rows() const;
+
+  // The stored column definitions, in ascending index: each one's name and type word sit one
+  // after the other in text, the name ending at nameEnd and the type at typeEnd. fields says
+  // which of name, type and size (bits 0, 1, 2) the parse that made it stored.
+  struct ColumnEntry {
+    std::int32_t index;
+    std::int32_t size;
+    std::uint32_t nameEnd;
+    std::uint32_t typeEnd;
+    std::uint8_t fields;
+  };
+  struct ColumnStore {
+    std::vector<ColumnEntry> columns;
+    std::string text;
+  };
 
   // The stored rows: each row's values sit at the indexes 0, 1, 2 ... (the parser stores them
   // one after another), so a row is its number and the position of its first value, and a value
@@ -119,9 +135,13 @@ class CDataTable {
   std::size_t EndValue(std::size_t position) const;
   std::wstring Value(std::size_t value) const;
   bool ParseInto(const char* bytes);
+  // The definition of column index, or null.
+  const ColumnEntry* FindColumn(std::int32_t index) const;
+  std::string_view NameBytes(std::size_t position) const;
+  std::string_view TypeBytes(std::size_t position) const;
 
   std::wstring name_;
-  std::map<std::int32_t, CDataColumn> columns_;
+  ColumnStore columns_;
   RowStore store_;
   bool outOfMemory_ = false;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace {
 
 using sqldialect::DateTime;
@@ -262,6 +264,39 @@ TEST(SqlDialectTest, RefusesColumnsWithoutAKnownTypeAndSaysWhich) {
       L"PRIMARY KEY (id))",
       t));
   EXPECT_EQ(t.indexSql, "CREATE INDEX IF NOT EXISTS \"sl_id_my teams\" ON [my teams] (id)");
+}
+
+}  // namespace
+
+namespace {
+
+// A column added to a table gets the checks of its type, as one of its definition does, and
+// one without a known type is refused.
+TEST(SqlDialectTest, AnAddedColumnIsCheckedAsADefinedOne) {
+  struct Case {
+    std::wstring statement;
+    std::string sql;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {L"ALTER TABLE teams ADD city nvarchar(40)",
+       "ALTER TABLE teams ADD COLUMN city nvarchar(40) CHECK (length(city) <= 40)"},
+      {L"alter table teams add column n integer;",
+       "ALTER TABLE teams ADD COLUMN n integer CHECK (typeof(n) IN ('integer','null'));"},
+      {L"ALTER TABLE teams ADD founded datetime",
+       "ALTER TABLE teams ADD COLUMN founded datetime COLLATE sl_datetime CHECK "
+       "(sl_isdatetime(founded))"},
+      {L"ALTER TABLE teams ADD logo ", ""},
+      {L"ALTER TABLE teams ADD logo picture", ""},
+      {L"ALTER TABLE teams RENAME TO clubs", "ALTER TABLE teams RENAME TO clubs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.statement));
+    sqldialect::Translation t;
+    EXPECT_EQ(sqldialect::TranslateStatement(c.statement, t), !c.sql.empty());
+    if (!c.sql.empty()) {
+      EXPECT_EQ(t.sql, c.sql);
+    }
+  }
 }
 
 }  // namespace

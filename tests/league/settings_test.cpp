@@ -98,6 +98,37 @@ TEST_F(TranslationTest, SavingDoesNotChangeTheActiveLanguageUntilItIsLoaded) {
   EXPECT_EQ(before->at(L"Games"), L"Spiele");
 }
 
+// The status texts keep their keys' spelling, which the update data match, and are shown spelled
+// right wherever they are shown in English: in English itself, and for a language that has no
+// translation of them.
+TEST_F(TranslationTest, MisspelledKeysAreShownSpelledRightInEnglish) {
+  Run(
+      {L"INSERT INTO translations (id, english, german) VALUES (7, 'No internet conncetion "
+       L"available', 'Keine Internetverbindung')",
+       L"INSERT INTO translations (id, english, german) VALUES (8, 'Update failes. (Error #1001)', "
+       L"'')"});
+  struct Case {
+    const wchar_t* language;
+    const wchar_t* word;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {L"english", L"No internet conncetion available", L"No internet connection available"},
+      {L"english", L"Update failes. (Error #1001)", L"Update failed. (Error #1001)"},
+      {L"english", L"Update failes. (Error #1003)", L"Update failed. (Error #1003)"},
+      {L"english", L"Update failes.", L"Update failes."},  // only whole keys
+      {L"german", L"No internet conncetion available", L"Keine Internetverbindung"},
+      {L"german", L"Update failes. (Error #1001)", L"Update failed. (Error #1001)"},
+      {L"german", L"Update failes. (Error #1003)", L"Update failed. (Error #1003)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(std::wstring(c.language) + L": " + c.word));
+    ASSERT_TRUE(SaveLanguage(ProcessDatabase(), c.language));
+    ASSERT_TRUE(LoadLanguage(ProcessDatabase()));
+    EXPECT_EQ(Translate(c.word), c.shown);
+  }
+}
+
 TEST_F(TranslationTest, ALanguageWithoutAColumnLeavesTheMapEmpty) {
   ASSERT_TRUE(SaveLanguage(ProcessDatabase(), L"french"));
   EXPECT_FALSE(LoadLanguage(ProcessDatabase()));

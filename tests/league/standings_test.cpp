@@ -107,3 +107,23 @@ TEST(ComputeStandings, FixturesGiveTheirMatchdayATableAndCountNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Results near the largest int add up past it: the sums, the difference and the order hold.
+TEST(ComputeStandings, SumsOfTheLargestResultsDoNotOverflow) {
+  constexpr int kMost = 2147483647;
+  const std::vector<StandingsGame> games = {
+      {.day = 1, .home = 1, .guest = 2, .homeGoals = kMost, .guestGoals = 0},
+      {.day = 2, .home = 3, .guest = 1, .homeGoals = 0, .guestGoals = kMost},
+      {.day = 2, .home = 2, .guest = 4, .homeGoals = kMost, .guestGoals = kMost},
+  };
+  const std::vector<Standings> tables = ComputeStandings(kFour, games);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(Lines(tables[1]),
+            (std::vector<std::string>{
+                "1 1 2 2 0 0 4294967294:0 6 0", "2 4 1 0 1 0 2147483647:2147483647 1 1",
+                "3 2 2 0 1 1 2147483647:4294967294 1 1", "4 3 1 0 0 1 0:2147483647 0 -2"}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST(SeasonRules, EachCountryByItsYearOfChange) {
 
 struct Counted {
   std::wstring name;
-  int points;
+  std::int64_t points;
   std::string goals;
 };
 
@@ -156,6 +157,32 @@ TEST(SeasonTable, HalvedPointsRoundDownAndTheClubThatLostHalfAPointRanksFirst) {
       "\xE2\x96\xAA Championship Round - 1\nSat Aug 23\n  15:00  A v B  0-0\n"
       "\xE2\x96\xAA Relegation Round - 1\nSat Aug 23\n  15:00  C v D  2-0\n";
   EXPECT_EQ(Order(text), (std::vector<std::string>{"A 3 1:0", "B 3 5:1", "C 4 3:6", "D 2 2:4"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Goal averages of sums near the largest 64-bit products still order the clubs: 2M:(M-2) is
+// better than 2M:(M-1), where M is the largest int and each product passes 2^63.
+TEST(SeasonTable, GoalAveragesOfTheLargestResultsStillOrderTheClubs) {
+  constexpr int kMost = 2147483647;
+  const std::vector<StandingsTeam> teams = {
+      {1, L"Ashford"}, {2, L"Brook"}, {3, L"Cole"}, {4, L"Dale"}};
+  const std::vector<SeasonTableGame> games = {
+      {{1, 1, 3, kMost, kMost - 1, true}, RoundStage::kRegular},
+      {{1, 2, 4, kMost, 0, true}, RoundStage::kRegular},
+      {{2, 1, 4, kMost, 0, true}, RoundStage::kRegular},
+      {{2, 2, 3, kMost, kMost - 2, true}, RoundStage::kRegular},
+  };
+  SeasonRules rules;
+  rules.order = TieOrder::kGoalAverage;
+  const std::vector<Standings> tables = ComputeSeasonStandings(teams, games, rules);
+  ASSERT_EQ(tables.size(), 2u);
+  ASSERT_EQ(tables[1].rows.size(), 4u);
+  EXPECT_EQ(tables[1].rows[0].team, 2);
+  EXPECT_EQ(tables[1].rows[1].team, 1);
+  EXPECT_EQ(tables[1].rows[1].goalsFor, std::int64_t{2} * kMost);
 }
 
 }  // namespace

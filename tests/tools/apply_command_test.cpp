@@ -105,6 +105,27 @@ TEST_F(ApplyCommandTest, AppliesEveryDocumentInOrderAndFailsWhenOneIsRefused) {
   EXPECT_EQ(Sql("SELECT id, n FROM t ORDER BY id").out, "id\tn\n1\t10\n2\t21\n");
 }
 
+// A server's documents change shape over the years: a column declared later is added to the
+// client's table, and ids or numbers past 32 bits fail their own row and touch no other.
+TEST_F(ApplyCommandTest, ANewColumnIsAddedAndNumbersPastTheirRangeFailOnlyTheirRow) {
+  CreateDb();
+  const std::string before = WriteDocument(
+      "1.txt", "$teams;id,integer,0;name,string,40;$2147483647,canary;-2147483648,low;1,one;$");
+  const std::string wider =
+      WriteDocument("2.txt", "$teams;id,integer,0;name,string,40;city,string,20;$1,one,Rome;$");
+  const std::string big = WriteDocument(
+      "3.txt", "$teams;id,integer,0;name,string,40;$4294967297,big;-4294967296,small;$");
+  const std::string bigValue =
+      WriteDocument("4.txt",
+                    "$teams;id,integer,0;name,string,40;city,string,20;founded,integer,0;$"
+                    "-2147483648,lower,Oslo,4294967296;$");
+  const Outcome outcome = Tool({"apply", "--db", db_, before, wider, big, big, bigValue});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(Sql("SELECT id, name, city, founded FROM teams ORDER BY id").out,
+            "id\tname\tcity\tfounded\n-2147483648\tlow\t\t\n1\tone\tRome\t\n"
+            "2147483647\tcanary\t\t\n");
+}
+
 // A statement keeps to one line whatever its values hold.
 TEST_F(ApplyCommandTest, TraceWritesControlCharactersAsEscapes) {
   CreateDb();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include "testing/raw_http.h"
 #include "testing/scoped_environment.h"
 #include "testing/served_process.h"
+#include "testing/settled_file.h"
 #include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
@@ -129,6 +131,7 @@ class ServeCommandTest : public ToolTest {
  protected:
   void SetUp() override {
     fs::copy(SAMPLE_DOCUMENTS, served_);
+    SettleFolder(served_);
     published_ = ReadManifest(served_ / "manifest.txt");
     ASSERT_FALSE(published_.empty());
     for (const Published& document : published_)
@@ -278,6 +281,7 @@ class ServeCommandTest : public ToolTest {
     ASSERT_NE(at, std::string::npos) << from;
     bytes.replace(at, from.size(), to);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    SettleFile(file);
   }
 
   // A proxy configured in the environment must not stand between the tool and the server.
@@ -445,25 +449,26 @@ TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPa
   const fs::path outside = folder_.Path() / "secret.txt";
   std::ofstream(outside, std::ios::binary) << kSecret;
   std::ofstream(served_ / "unlisted.txt", std::ios::binary) << kSecret;
-  std::ofstream(served_ / "odd.txt", std::ios::binary) << std::string("$x;\0\r\n\xff\x80;$\n", 11);
+  std::ofstream(served_ / "odd.txt", std::ios::binary) << std::string("$x;\0\r\n\xff\x80;\n$", 11);
   std::ofstream(served_ / "empty.txt", std::ios::binary);
+  std::ofstream(served_ / "cut.txt", std::ios::binary) << "$teams;id,integer,0;$1;2";
   fs::create_symlink(outside, served_ / "outside-link.txt");
   fs::create_symlink(served_ / "unlisted.txt", served_ / "inside-link.txt");
   std::ofstream(served_ / "manifest.txt", std::ios::binary | std::ios::app)
-      << "\nodd.txt\nempty.txt 4\noutside-link.txt\ninside-link.txt 4\nmissing.txt\n# " << kSecret
-      << "\n";
+      << "\nodd.txt\nempty.txt 4\ncut.txt\noutside-link.txt\ninside-link.txt 4\nmissing.txt\n# "
+      << kSecret << "\n";
+  SettleFolder(served_);
   ASSERT_NO_FATAL_FAILURE(StartServer());
 
-  // Links and missing files are left out of the index.
+  // Links, missing files and files that are not whole documents are left out of the index.
   std::vector<Published> expected = Select(
       published_, [](const Published& d) { return d.leagues.empty() || d.leagues.contains(4); });
   expected.push_back({"odd.txt", {}});
-  expected.push_back({"empty.txt", {4}});
   ExpectIndex(Index("", "4;"), expected, "files.test:8080");
   const std::string state = ReadFile(served_ / ".scorelane-marks");
   ASSERT_FALSE(state.empty());
 
-  for (const char* name : {"odd.txt", "empty.txt", "teams.txt", "demo-teams.txt"}) {
+  for (const char* name : {"odd.txt", "teams.txt", "demo-teams.txt"}) {
     SCOPED_TRACE(name);
     const RawResponse response = RawGet(port_, "/" + std::string(name));
     EXPECT_EQ(response.status, 200);
@@ -493,6 +498,8 @@ TEST_F(ServeCommandTest, ServesPublishedDocumentsAsTheyAreAndRefusesEveryOtherPa
       "/outside-link.txt",
       "/inside-link.txt",
       "/missing.txt",
+      "/empty.txt",
+      "/cut.txt",
   };
   for (const std::string& target : refused) {
     SCOPED_TRACE(target);
@@ -873,6 +880,243 @@ TEST_F(ServeCommandTest, PublishSaysWhatWentWrong) {
     EXPECT_EQ(outcome.out, "");
   }
   EXPECT_FALSE(fs::exists(bad / ".scorelane-marks"));
+}
+
+}  // namespace
+
+namespace {
+
+using sltest::RawConnection;
+using sltest::RawGet;
+using sltest::RawRequest;
+using sltest::RawResponse;
+using sltest::ServedProcess;
+
+// A document of about size bytes whose rows all carry the letter.
+std::string Filled(char letter, std::size_t size) {
+  std::string bytes = "$big;id,integer,0;name,string,40;$";
+  for (int id = 1; bytes.size() < size; ++id)
+    bytes += std::to_string(id) + "," + std::string(30, letter) + ";";
+  return bytes + "$";
+}
+
+// Listed in the manifest, for every client, and settled.
+void AddDocument(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+  std::ofstream(folder / "manifest.txt", std::ios::binary | std::ios::app) << "\n" << name << "\n";
+  SettleFile(folder / name);
+  SettleFile(folder / "manifest.txt");
+}
+
+// publish takes a document only once it is whole and has been left alone: one written in the
+// last two seconds waits for a later publish, and one without its closing '$' is told of; both
+// keep the version published before.
+TEST_F(ServeCommandTest, PublishTakesOnlyWholeDocumentsLeftAloneForTwoSeconds) {
+  const std::string dir = served_.string();
+  const auto publish = [&] { return Tool({"publish", "--dir", dir}); };
+  ASSERT_EQ(publish().exitCode, 0);
+  const fs::path teams = served_ / "teams.txt";
+  const std::string before = ReadFile(teams);
+
+  struct Step {
+    const char* what;
+    std::string bytes;
+    bool settled;
+    std::string warning;  // in the error output; empty: none
+    bool changed;         // published with a new mark
+  };
+  const std::vector<Step> steps = {
+      {"just written", before + " ", false, "teams.txt changed within the last two seconds", false},
+      {"cut short", before.substr(0, before.size() - 1), true,
+       "teams.txt is not a whole document (its last byte is not the closing $); the version "
+       "published before stays",
+       false},
+      {"whole and left alone", before.substr(0, before.size() - 1) + ";$", true, "", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::ofstream(teams, std::ios::binary | std::ios::trunc) << step.bytes;
+    if (step.settled) SettleFile(teams);
+    const Outcome outcome = publish();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    if (step.warning.empty()) {
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_NE(outcome.err.find(step.warning), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(outcome.out.find("changed teams.txt ") != std::string::npos, step.changed)
+        << outcome.out;
+    EXPECT_TRUE(outcome.out.starts_with("published " + std::to_string(published_.size()) + " "))
+        << outcome.out;
+  }
+
+  // Written and left alone for real, without a hand on its time, a later publish takes it.
+  std::ofstream(teams, std::ios::binary | std::ios::trunc) << before;
+  EXPECT_EQ(publish().out.find("changed teams.txt "), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_NE(publish().out.find("changed teams.txt "), std::string::npos);
+
+  // A new document that is not whole is not published at all.
+  AddDocument(served_, "cut.txt", "$cut;id,integer,0;$1;2");
+  const Outcome cut = publish();
+  EXPECT_NE(cut.err.find("cut.txt is not a whole document"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("it is left out of the index until it is"), std::string::npos) << cut.err;
+  EXPECT_EQ(cut.out.find("cut.txt"), std::string::npos) << cut.out;
+}
+
+// A writer that rewrites a document in place, over and over, never gets a torn version served:
+// the server keeps answering with the bytes the document's mark was given to, and once the
+// writer has stopped and two seconds have passed, the last version is published.
+TEST_F(ServeCommandTest, AWriterRewritingInPlaceNeverGetsATornVersionServed) {
+  const std::string first = Filled('a', 256 * 1024);
+  const std::string second = Filled('b', 256 * 1024);
+  AddDocument(served_, "big.txt", first);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const auto addressNow = [&] { return AddressIn(Index("", "").body, "big.txt"); };
+  const std::string address = addressNow();
+  ASSERT_FALSE(address.empty());
+
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    for (int round = 0; writing; ++round) {
+      const std::string& bytes = round % 2 == 0 ? second : first;
+      std::ofstream file(served_ / "big.txt", std::ios::binary | std::ios::trunc);
+      for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+        file.write(bytes.data() + at,
+                   static_cast<std::streamsize>(std::min<std::size_t>(4096, bytes.size() - at)));
+        file.flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+    std::ofstream(served_ / "big.txt", std::ios::binary | std::ios::trunc) << second;
+  });
+  int fetched = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+       std::chrono::steady_clock::now() < until; ++fetched) {
+    const std::string now = addressNow();
+    EXPECT_EQ(now, address);
+    const RawResponse response = RawGet(port_, now.empty() ? address : now);
+    ASSERT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body == first) << "a torn or later version under the first mark";
+    EXPECT_EQ(HeaderOf(response, "Cache-Control"), kForever);
+  }
+  writing = false;
+  writer.join();
+  EXPECT_GT(fetched, 10);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  WaitForALook();
+  const std::string later = addressNow();
+  ASSERT_FALSE(later.empty());
+  EXPECT_GT(MarkOfAddress(later), MarkOfAddress(address));
+  const RawResponse response = RawGet(port_, later);
+  EXPECT_TRUE(response.body == second);
+  EXPECT_EQ(HeaderOf(response, "Cache-Control"), kForever);
+}
+
+}  // namespace
+
+namespace {
+
+// A GET of target with the field, on a connection of its own.
+RawResponse GetWithField(int port, const std::string& target, const std::string& field) {
+  return RawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + field +
+                              "\r\nConnection: close\r\n\r\n");
+}
+
+// Ranges are answered as nginx answers them, and none makes the answer larger than the
+// document: overlapping or too many get the whole of it, ranges that cannot be met get 416.
+TEST_F(ServeCommandTest, RangesNeverMakeAnAnswerLargerThanItsDocument) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string teams = ReadFile(served_ / "teams.txt");
+  const std::size_t size = teams.size();
+  const std::string length = std::to_string(size);
+  std::string seventeen = "bytes=0-0";
+  for (int i = 1; i < 17; ++i)
+    seventeen += "," + std::to_string(2 * i) + "-" + std::to_string(2 * i);
+
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;          // for 200 and 206 of one range
+    std::string contentRange;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"bytes=0-9", 206, teams.substr(0, 10), "bytes 0-9/" + length},
+      {"bytes=-5", 206, teams.substr(size - 5),
+       "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=10-", 206, teams.substr(10), "bytes 10-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=0-99999999", 206, teams, "bytes 0-" + std::to_string(size - 1) + "/" + length},
+      {"bytes=0-,0-", 200, teams, ""},
+      {"bytes=0-9,5-20", 200, teams, ""},
+      {seventeen, 200, teams, ""},
+      {"items=0-9", 200, teams, ""},
+      {"bytes=" + length + "-", 416, "", "bytes */" + length},
+      {"bytes=-0", 416, "", "bytes */" + length},
+      {"bytes=9-2", 416, "", "bytes */" + length},
+      {"bytes=x-1", 416, "", "bytes */" + length},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const RawResponse response = GetWithField(port_, "/teams.txt", "Range: " + c.range);
+    EXPECT_EQ(response.status, c.status) << response.head;
+    EXPECT_TRUE(response.body == c.body) << response.body.size();
+    EXPECT_EQ(HeaderOf(response, "Content-Range"), c.contentRange);
+  }
+
+  // Ranges apart are parts of one answer, in the order asked.
+  const RawResponse parts = GetWithField(port_, "/teams.txt", "Range: bytes=20-24, 0-4");
+  EXPECT_EQ(parts.status, 206);
+  const std::string type = HeaderOf(parts, "Content-Type");
+  ASSERT_TRUE(type.starts_with("multipart/byteranges; boundary=")) << type;
+  const std::string boundary = type.substr(type.find('=') + 1);
+  const std::string part = "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Range: ";
+  EXPECT_EQ(parts.body, "--" + boundary + part + "bytes 20-24/" + length + "\r\n\r\n" +
+                            teams.substr(20, 5) + "\r\n--" + boundary + part + "bytes 0-4/" +
+                            length + "\r\n\r\n" + teams.substr(0, 5) + "\r\n--" + boundary +
+                            "--\r\n");
+  // A range asked of another version gets the whole document.
+  const RawResponse other =
+      RawRequest(port_,
+                 "GET /teams.txt HTTP/1.1\r\nHost: x\r\nRange: bytes=0-9\r\nIf-Range: "
+                 "\"other\"\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_TRUE(other.body == teams);
+}
+
+// One request of a hundred ranges, and a few hundred clients that ask a large document and read
+// none of it, cost the server little: the answers are sent from the bytes it holds once.
+TEST_F(ServeCommandTest, LargeAnswersAndSlowReadersCostLittleMemory) {
+  const std::string huge = Filled('h', 5 << 20);
+  AddDocument(served_, "huge.txt", huge);
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(RawGet(port_, "/huge.txt").body.size(), huge.size());
+  const std::optional<std::size_t> peakBefore = server_->PeakMemory();
+  ASSERT_TRUE(peakBefore);
+
+  std::string ranges = "Range: bytes=0-";
+  for (int i = 1; i < 100; ++i)
+    ranges += ",0-";
+  const RawResponse overlapping = GetWithField(port_, "/huge.txt", ranges);
+  EXPECT_EQ(overlapping.status, 200);
+  EXPECT_EQ(overlapping.body.size(), huge.size());
+
+  constexpr int kReaders = 300;
+  std::vector<std::unique_ptr<RawConnection>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    readers.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(readers.back()->Connected()) << i;
+    ASSERT_TRUE(readers.back()->Send("GET /huge.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  }
+  // Each is being answered by now, its socket's buffer full, the rest of the document waiting.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::optional<std::size_t> peak = server_->PeakMemory();
+  ASSERT_TRUE(peak);
+  // A copy per reader would be 1.5 GB.
+  constexpr std::size_t kBound = 96 << 20;
+  EXPECT_LT(*peak - *peakBefore, kBound) << "the server held copies of what it sent";
+  readers.clear();
+  EXPECT_EQ(RawGet(port_, "/teams.txt").status, 200);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "testing/raw_http.h"
 #include "testing/scoped_environment.h"
 #include "testing/served_process.h"
+#include "testing/settled_file.h"
 #include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
@@ -57,6 +58,7 @@ TEST_F(ServeBehindNginxTest,
                  << "); scripts/install-deps.sh installs it";
   }
   fs::copy(SAMPLE_DOCUMENTS, served_);
+  SettleFolder(served_);
   ASSERT_EQ(Tool({"publish", "--dir", served_.string()}).exitCode, 0);
   ServedProcess serve({SCORELANE_TOOL, "serve", "--dir", served_.string(), "--address", "127.0.0.1",
                        "--port", "0"});

@@ -76,13 +76,13 @@ TEST_F(UpdateCommandTest, EveryOtherOutcomeExitsWithOne) {
   };
   const std::vector<Case> cases = {
       {"no leagues table", false, "updates.test", kIndex,
-       "Update\nUpdate failes. (Error #1001)\nprogress 0/100\n"},
+       "Update\nUpdate failed. (Error #1001)\nprogress 0/100\n"},
       {"index server unreachable", true, "refused.test", kIndex,
-       "Update\nConnecting\nNo internet conncetion available\nprogress 0/100\n"},
+       "Update\nConnecting\nNo internet connection available\nprogress 0/100\n"},
       {"data file unreachable", true, "updates.test",
        "$update;type,string,20;server,string,100;file,string,200;$"
        "data,refused.test,/teams.txt;lastchange,1,;$",
-       "Update\nConnecting\nStart Update\nUpdate failes. (Error #1003)\nprogress 0/2\n"},
+       "Update\nConnecting\nStart Update\nUpdate failed. (Error #1003)\nprogress 0/2\n"},
       {"data file refused", true, "updates.test",
        "$update;type,string,20;server,string,100;file,string,200;$"
        "data,files.test,/bad.txt;$",
@@ -140,7 +140,7 @@ TEST_F(UpdateCommandTest, AnIndexThatIsNoWholeSuccessFailsTheRun) {
     const Outcome outcome = Update();
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
     EXPECT_EQ(outcome.out,
-              "Update\nConnecting\nNo internet conncetion available\nprogress 0/100\n");
+              "Update\nConnecting\nNo internet connection available\nprogress 0/100\n");
   }
   EXPECT_TRUE(files_.RequestLines().empty());
   EXPECT_EQ(Sql("SELECT value FROM settings WHERE name='lastchange'").out, "value\n");  // none

@@ -277,14 +277,28 @@ TEST_F(ApplyDataTableTest, TableDefinitionsAndRowWalks) {
        "$t;id,integer,0;a,string,5;$,x;",
        {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=0",
         L"ok DELETE FROM t WHERE id=0", L"ok INSERT INTO t (id, a) VALUES (0, 'x');"}},
-      {"an existing table keeps its definition; a column it lacks fails the inserts",
+      {"an existing table gets the columns it lacks, and the rows then fit it",
        {L"CREATE TABLE t ( id integer, a nvarchar(5));", L"INSERT INTO t (id, a) VALUES (1, 'z')"},
-       "$t;id,integer,0;a,string,5;city,string,20;$1,x,Rome;2,y,Oslo;",
-       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+       "$t;id,integer,0;A,string,5;city,string,20;founded,date,0;$1,x,Rome,1905-5-1;2,y,Oslo,;",
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok ALTER TABLE t ADD city nvarchar(20)",
+        L"ok ALTER TABLE t ADD founded datetime", L"ok SELECT id FROM t WHERE id=1",
         L"ok DELETE FROM t WHERE id=1",
-        L"failed INSERT INTO t (id, a, city) VALUES (1, 'x', 'Rome');",
+        L"ok INSERT INTO t (id, A, city, founded) VALUES (1, 'x', 'Rome', '1905-5-1');",
         L"ok SELECT id FROM t WHERE id=2",
-        L"failed INSERT INTO t (id, a, city) VALUES (2, 'y', 'Oslo');"}},
+        L"ok INSERT INTO t (id, A, city, founded) VALUES (2, 'y', 'Oslo', '');"}},
+      {"a column it lacks whose type is unknown is not added, and fails the inserts",
+       {L"CREATE TABLE t ( id integer);"},
+       "$t;id,integer,0;x,blob,0;x,string,4;$1,a,b;",
+       {L"ok SELECT * FROM t WHERE id=0;", L"failed ALTER TABLE t ADD x ",
+        L"ok SELECT id FROM t WHERE id=1",
+        L"failed INSERT INTO t (id, x, x) VALUES (1, 'a', 'b');"}},
+      {"ids and whole numbers past 32 bits run nothing for their row",
+       {L"CREATE TABLE t ( id integer, n integer);"},
+       "$t;id,integer,0;n,integer,0;$4294967297,1;-2147483649,2;2147483647,4294967296;"
+       "-2147483648,-2147483648;99999999999999999999999x,3;7,1.5;",
+       {L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=-2147483648",
+        L"ok INSERT INTO t (id, n) VALUES (-2147483648, -2147483648);",
+        L"ok SELECT id FROM t WHERE id=7", L"failed INSERT INTO t (id, n) VALUES (7, 1.5);"}},
       {"a failing insert leaves the next rows their turn",
        {},
        "$t;id,integer,0;n,integer,0;$1,abc;2,5;",
@@ -339,6 +353,63 @@ TEST_F(ApplyDataTableTest, ARowWhoseInsertFailsKeepsItsStoredRow) {
             }));
   EXPECT_EQ(Stored(L"SELECT id, n FROM t ORDER BY id"),
             (std::vector<std::wstring>{L"1|10", L"2|21", L"3|30"}));
+}
+
+// A column that a server declares after the clients' tables were made reaches them: the stored
+// rows hold nothing in it, the new rows their values, and the column holds to its type.
+TEST_F(ApplyDataTableTest, AColumnTheStoredTableLacksIsAddedWithItsType) {
+  Run({L"CREATE TABLE t ( id integer, a nvarchar(5));", L"INSERT INTO t (id, a) VALUES (1, 'z')",
+       L"INSERT INTO t (id, a) VALUES (2, 'w')"});
+  Apply(
+      "$t;id,integer,0;a,string,5;city,string,4;founded,date,0;n,integer,0;$"
+      "2,y,Oslo,1905-5-1,3;3,v,Rome,,;4,u,Lisbon,,;5,q,Bern,soon,;6,p,Linz,,x;");
+  EXPECT_EQ(Stored(L"SELECT id, a, city, founded, n FROM t ORDER BY id"),
+            (std::vector<std::wstring>{L"1|z|<null>|<null>|<null>", L"2|y|Oslo|1905-5-1|3",
+                                       L"3|v|Rome||0"}));
+  // The next document finds the columns there and adds nothing.
+  EXPECT_EQ(Apply("$t;id,integer,0;CITY,string,4;$1,Graz;"),
+            (Statements{L"ok SELECT * FROM t WHERE id=0;", L"ok SELECT id FROM t WHERE id=1",
+                        L"ok DELETE FROM t WHERE id=1",
+                        L"ok INSERT INTO t (id, CITY) VALUES (1, 'Graz');"}));
+  EXPECT_EQ(Stored(L"SELECT id, city FROM t WHERE id=1"), (std::vector<std::wstring>{L"1|Graz"}));
+}
+
+// More columns than a table can hold could never be stored: the document is refused before a
+// statement is written, however many it declares; one at the limit is applied.
+TEST_F(ApplyDataTableTest, ADocumentOfMoreColumnsThanATableHoldsIsRefused) {
+  const auto wide = [](int columns) {
+    std::string document = "$wide;id,integer,0;_inactive,bool,0;";
+    for (int column = 1; column < columns; ++column)
+      document += "c" + std::to_string(column) + ",integer,0;";
+    return document + "$1,0,2;$";
+  };
+  const int limit = ProcessDatabase().ColumnLimit();
+  ASSERT_GT(limit, 0);
+  for (const int columns : {limit + 1, 300000}) {
+    SCOPED_TRACE(columns);
+    CDataTable table;
+    table.Parse(wide(columns).c_str());
+    log_.clear();
+    ApplyFailure failure{};
+    EXPECT_FALSE(ApplyDataTable(table, &failure));
+    EXPECT_EQ(failure, ApplyFailure::kRefused);
+    EXPECT_EQ(log_, Statements{});
+  }
+  EXPECT_EQ(Apply(wide(limit).c_str()).size(), 4u);
+  EXPECT_EQ(Stored(L"SELECT id, c1 FROM wide"), (std::vector<std::wstring>{L"1|2"}));
+}
+
+// An id past 32 bits is no other row's: read into range, 4294967297 would have deleted the
+// stored row 2147483647, and applied twice would have stored it twice.
+TEST_F(ApplyDataTableTest, AnIdOrNumberPastItsColumnsRangeIsThatRowsFailure) {
+  Run({L"CREATE TABLE t ( id integer, a nvarchar(5));",
+       L"INSERT INTO t (id, a) VALUES (2147483647, 'keep')",
+       L"INSERT INTO t (id, a) VALUES (-2147483648, 'low')"});
+  for (int time = 0; time < 2; ++time) {
+    Apply("$t;id,integer,0;a,string,5;$4294967297,big;-4294967297,small;1,one;");
+    EXPECT_EQ(Stored(L"SELECT id, a FROM t ORDER BY id"),
+              (std::vector<std::wstring>{L"-2147483648|low", L"1|one", L"2147483647|keep"}));
+  }
 }
 
 // A lock that is not given up within the busy wait is no refused row: the document ends there,

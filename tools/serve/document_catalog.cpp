@@ -75,7 +75,11 @@ CatalogSnapshot DocumentCatalog::Refresh() {
     std::uint64_t hash;
     FileStamp stamp;  // zero when not settled
   };
-  const std::int64_t settledBefore = NowNs() - kSettledNs;
+  const std::int64_t now = NowNs();
+  std::set<std::string_view> wasPublished;
+  for (const CatalogDocument& document : published_)
+    wasPublished.insert(document.name);
+  waiting_.clear();
   std::vector<Read> readable;
   std::string bytes;
   for (const ManifestEntry& entry : manifest_.entries) {
@@ -88,15 +92,46 @@ CatalogSnapshot DocumentCatalog::Refresh() {
       warnings_.Clear(entry.name);
       continue;
     }
-    // The stamp is taken before the bytes: a change in between shows as a new stamp next time.
-    if (result == ServedFolder::ReadResult::kRead) result = folder_.Read(entry.name, bytes);
+    // A file that is not whole now keeps the version published before, if there is one, until
+    // it is: its mark and hash stay, and its stamp is not recorded, so it is looked at again.
+    const auto keepPublished = [&] {
+      if (seen != seen_.end() && wasPublished.contains(entry.name))
+        readable.push_back({&entry, seen->second.hash, {}});
+    };
+    // A file changed within the last moments may be being written still, a part of it new and
+    // the rest old or missing: it is not read until it has been left alone (nor one whose time
+    // lies ahead of the clock by as much, which no write of now gives).
+    if (result == ServedFolder::ReadResult::kRead && stamp.modifiedNs > now - kSettledNs &&
+        stamp.modifiedNs < now + kSettledNs) {
+      waiting_.push_back(entry.name);
+      keepPublished();
+      continue;
+    }
+    if (result == ServedFolder::ReadResult::kRead)
+      result = folder_.ReadSteady(entry.name, bytes, stamp);
+    if (result == ServedFolder::ReadResult::kChanged) {
+      waiting_.push_back(entry.name);
+      keepPublished();
+      continue;
+    }
     if (result != ServedFolder::ReadResult::kRead) {
       warnings_.Warn(entry.name, folder_.Path() + "/" + entry.name + " " + Why(result) +
                                      "; it is left out of the index");
       continue;
     }
+    // A document ends with its closing '$': a file cut short, or still being written by a
+    // writer that keeps its time, lacks it.
+    if (bytes.empty() || bytes.back() != '$') {
+      const bool kept = seen != seen_.end() && wasPublished.contains(entry.name);
+      warnings_.Warn(entry.name, folder_.Path() + "/" + entry.name +
+                                     " is not a whole document (its last byte is not the "
+                                     "closing $); " +
+                                     (kept ? "the version published before stays"
+                                           : "it is left out of the index until it is"));
+      keepPublished();
+      continue;
+    }
     warnings_.Clear(entry.name);
-    if (stamp.modifiedNs >= settledBefore) stamp = {};
     readable.push_back({&entry, HashOfBytes(bytes), stamp});
   }
 
@@ -138,6 +173,11 @@ CatalogSnapshot DocumentCatalog::Refresh() {
   return {published_, newest_};
 }
 
+std::vector<std::string> DocumentCatalog::Waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
 std::string DocumentCatalog::StateError() const {
   std::lock_guard lock(mutex_);
   return stateError_;
@@ -176,8 +216,13 @@ void DocumentCatalog::LoadState() {
     return;
   }
   seen_.clear();
-  for (const StateEntry& entry : state.entries)
+  // What the state publishes is what a document that is not whole now keeps (Refresh), also in
+  // a publisher that has not published yet.
+  published_.clear();
+  for (const StateEntry& entry : state.entries) {
     seen_[entry.name] = {entry.mark, entry.hash, entry.stamp};
+    if (entry.published) published_.push_back({entry.name, entry.leagues, entry.mark});
+  }
   newest_ = std::max(newest_, state.newest);
 }
 

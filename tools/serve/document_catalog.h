@@ -9,7 +9,11 @@
 // larger than every earlier one (the clock's seconds when they are larger still, so marks keep
 // growing even when the kept marks are lost). A stamp is recorded only once the file has been
 // left alone for a while (kSettledNs), so a file rewritten within one tick of the clock, at
-// the same size, is still read again. The state is replaced whole (platform::ReplaceFileAt)
+// the same size, is still read again. Only a whole document is published: a file changed
+// within kSettledNs of the look, or while it was read, waits for a later Refresh (Waiting names
+// it), and one whose last byte is not its closing '$' is told of; either keeps the version
+// published before, if there is one. Writers should write a document beside its place and
+// rename it there. The state is replaced whole (platform::ReplaceFileAt)
 // when it changes, under the folder's lock, after taking in what another publisher wrote: any
 // number of publishers may run, in any processes. A document that cannot be read (missing, a
 // symbolic link, not a plain file) is left out until it can, keeping its mark. A manifest that
@@ -60,6 +64,9 @@ class DocumentCatalog {
   // Empty when the last Refresh's state is in the folder; otherwise why it could not be written.
   std::string StateError() const;
 
+  // The documents the last Refresh found changed too lately to take: a later one takes them.
+  std::vector<std::string> Waiting() const;
+
   // The bytes of a document the last Refresh published, read now. False for any other name,
   // and when the file cannot be read as a plain file any more.
   bool ReadDocument(std::string_view name, std::string& bytes) const;
@@ -86,4 +93,5 @@ class DocumentCatalog {
   FileStamp stateStamp_;    // of the state file as last read or written
   std::string stateText_;   // as last read or written
   std::string stateError_;  // of the last write
+  std::vector<std::string> waiting_;
 };

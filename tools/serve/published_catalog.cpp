@@ -28,7 +28,8 @@ bool PublishedCatalog::Open(const std::string& folder, std::string& error) {
   if (publisher_) {
     watch_ = std::make_unique<FolderWatch>(folder);
     watch_->Changed();  // the publisher has just published what is there
-    publishAnyway_ = std::chrono::steady_clock::now() + kPublishAnyway;
+    publishAnyway_ = std::chrono::steady_clock::now() +
+                     (publisher_->Waiting().empty() ? kPublishAnyway : kPublishWaiting);
   }
   if (Check()) {
     std::lock_guard hold(holding_);
@@ -58,7 +59,10 @@ std::shared_ptr<const ServedState> PublishedCatalog::Current() {
   }
   if (publisher_ && (watch_->Changed() || std::chrono::steady_clock::now() >= publishAnyway_)) {
     publisher_->Refresh();
-    publishAnyway_ = std::chrono::steady_clock::now() + kPublishAnyway;
+    // A document that was changed too lately to take is taken at a look soon after, whether
+    // the folder tells of another change or not.
+    publishAnyway_ = std::chrono::steady_clock::now() +
+                     (publisher_->Waiting().empty() ? kPublishAnyway : kPublishWaiting);
   }
   Check();
   std::lock_guard hold(holding_);
@@ -98,8 +102,10 @@ bool PublishedCatalog::Check() {
     folder_.Stamp(entry.name, fileStamp);
     const ServedDocument* before = held ? held->Find(entry.name) : nullptr;
     ServedDocument document;
+    // The bytes held for a mark are kept while the mark stands, also when the file has changed
+    // since: what is in the file now is not what the mark was given to, and may be half written.
     if (before && before->mark == entry.mark && before->publishedHash == entry.hash &&
-        before->stamp == fileStamp && fileStamp != FileStamp{}) {
+        ((before->stamp == fileStamp && fileStamp != FileStamp{}) || before->asPublished)) {
       document = *before;
     } else {
       document.name = entry.name;

@@ -4,12 +4,14 @@
 //
 // The state file's stamp is looked at when a request finds the last look older than the
 // interval (a second for a server), never more often; only a state file that changed is read
-// again, and only the documents whose mark or file changed are read then. A document whose bytes
-// no longer hash to what was published (its file changed and was not published again) is held
-// as it is now and marked so: it must not be cached as its mark. With a publisher, each look
-// publishes first (serve --publish), when the folder's FolderWatch tells of a change or
-// kPublishAnyway has passed since the last publish: a quiet folder costs no look at its files. A
-// state that goes bad or missing keeps the last good one.
+// again, and only the documents whose mark or file changed are read then. The bytes held for a
+// mark stay held while the mark stands, whatever happens to the file. A document first read
+// with bytes that no longer hash to what was published (its file changed and was not published
+// again) is held as it is now and marked so: it must not be cached as its mark. With a
+// publisher, each look publishes first (serve --publish), when the folder's FolderWatch tells
+// of a change or kPublishAnyway has passed since the last publish (kPublishWaiting when a
+// document was left waiting to settle): a quiet folder costs no look at its files. A state that
+// goes bad or missing keeps the last good one.
 // All members may be called from any thread; a look runs on one thread at a time and the others
 // keep answering from the state they have.
 #pragma once
@@ -51,8 +53,10 @@ struct ServedState {
 class PublishedCatalog {
  public:
   using WarningSink = std::function<void(const std::string& warning)>;
-  // A publisher publishes at least this often, told of a change or not.
+  // A publisher publishes at least this often, told of a change or not; sooner when the last
+  // publish left a document waiting (DocumentCatalog::Waiting).
   static constexpr std::chrono::seconds kPublishAnyway{10};
+  static constexpr std::chrono::seconds kPublishWaiting{1};
 
   // publisher null: the folder is published by someone else (scorelane-tool publish).
   PublishedCatalog(WarningSink warn, std::chrono::milliseconds interval,

@@ -53,6 +53,55 @@ ServedFolder::ReadResult ServedFolder::Read(std::string_view name, std::string& 
       platform::ReadWholeFileAt(folder_.Get(), std::string(name), bytes, options).status);
 }
 
+namespace {
+
+FileStamp StampOf(const struct stat& status) {
+  FileStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(status.st_size);
+  stamp.modifiedNs =
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  return stamp;
+}
+
+bool SameChangeTime(const struct stat& a, const struct stat& b) {
+  return a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+ServedFolder::ReadResult ServedFolder::ReadSteady(std::string_view name, std::string& bytes,
+                                                  FileStamp& stamp) const {
+  bytes.clear();
+  stamp = {};
+  if (!IsPlainName(name)) return ReadResult::kMissing;
+  const platform::FileDescriptor file(
+      ::openat(folder_.Get(), std::string(name).c_str(),
+               O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) return ReadResult::kMissing;
+    return errno == ELOOP ? ReadResult::kNotAFile : ReadResult::kFailed;
+  }
+  struct stat before {};
+  if (::fstat(file.Get(), &before) != 0) return ReadResult::kFailed;
+  if (!S_ISREG(before.st_mode)) return ReadResult::kNotAFile;
+  if (platform::ReadToEnd(file.Get(), bytes) != 0) {
+    bytes.clear();
+    return ReadResult::kFailed;
+  }
+  struct stat after {};
+  if (::fstat(file.Get(), &after) != 0) {
+    bytes.clear();
+    return ReadResult::kFailed;
+  }
+  stamp = StampOf(before);
+  if (StampOf(after) != stamp || !SameChangeTime(before, after) || bytes.size() != stamp.size) {
+    bytes.clear();
+    return ReadResult::kChanged;
+  }
+  return ReadResult::kRead;
+}
+
 ServedFolder::ReadResult ServedFolder::Stamp(std::string_view name, FileStamp& stamp) const {
   stamp = {};
   if (!IsPlainName(name)) return ReadResult::kMissing;

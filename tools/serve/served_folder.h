@@ -28,9 +28,15 @@ class ServedFolder {
     kMissing,   // no file of that name
     kNotAFile,  // a link, a folder, a device or a pipe: never read
     kFailed,    // there, but it could not be read
+    kChanged,   // read, but it changed while it was read (ReadSteady only)
   };
   // Reads the whole file name into bytes (emptied first).
   ReadResult Read(std::string_view name, std::string& bytes) const;
+
+  // Reads as Read does, and gives the file's stamp, taken on the open file before its bytes; the
+  // result is kChanged (bytes emptied) when its size, modification or change time differ after
+  // them: a writer was at work on it, and what was read may be part old and part new.
+  ReadResult ReadSteady(std::string_view name, std::string& bytes, FileStamp& stamp) const;
 
   // The stamp of the file name, without reading it; the same results as Read.
   ReadResult Stamp(std::string_view name, FileStamp& stamp) const;

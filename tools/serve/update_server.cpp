@@ -18,6 +18,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tools/serve/byte_ranges.h"
 #include "tools/serve/request_head.h"
 #include "tools/serve/socket_wait.h"
 #include "tools/serve/update_index.h"
@@ -166,6 +167,7 @@ class LimitedServer : public httplib::Server {
     const RequestHead read = ReadRequestHead(socket, kHead, head);
     bool answered = false;
     if (read == RequestHead::kComplete) {
+      HideRangeField(head);
       HeadFirstStream stream(socket, std::move(head));
       bool closed = false;
       answered = process_request(stream, true, closed, nullptr);
@@ -243,6 +245,60 @@ void Answer(const httplib::Request& request, httplib::Response& response, std::s
   response.set_content(std::move(bytes), kDocumentType);
 }
 
+// The bytes go out from where they are held, a piece at a time: an answer costs no copy of
+// them, however many clients are being answered or however slowly they read. holder keeps the
+// bytes alive until the answer is done.
+constexpr std::size_t kPiece = 64 * 1024;
+
+void ProvideBytes(httplib::Response& response, std::shared_ptr<const void> holder,
+                  std::string_view bytes, const std::string& type) {
+  if (bytes.empty()) return response.set_content(std::string(), type);
+  response.set_content_provider(
+      bytes.size(), type,
+      [holder = std::move(holder), bytes](std::size_t offset, std::size_t length,
+                                          httplib::DataSink& sink) {
+        if (offset >= bytes.size()) return false;
+        return sink.write(bytes.data() + offset, std::min({length, kPiece, bytes.size() - offset}));
+      });
+}
+
+// Several ranges as one multipart/byteranges body: the part heads are made once for the
+// answer; the parts' bytes are the held ones.
+void ProvideParts(httplib::Response& response, std::shared_ptr<const void> holder,
+                  std::string_view bytes, const std::vector<ByteRange>& ranges) {
+  const std::string boundary = "scorelane-" + QuotedHash(bytes).substr(1, 16);
+  auto heads = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string_view> pieces;
+  for (const ByteRange& range : ranges) {
+    heads->push_back((heads->empty() ? "--" : "\r\n--") + boundary +
+                     "\r\nContent-Type: " + kDocumentType +
+                     "\r\nContent-Range: " + ContentRange(range, bytes.size()) + "\r\n\r\n");
+  }
+  heads->push_back("\r\n--" + boundary + "--\r\n");
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    pieces.push_back((*heads)[i]);
+    pieces.push_back(bytes.substr(ranges[i].first, ranges[i].last - ranges[i].first + 1));
+  }
+  pieces.push_back(heads->back());
+  std::size_t total = 0;
+  for (const std::string_view piece : pieces)
+    total += piece.size();
+  response.set_content_provider(
+      total, "multipart/byteranges; boundary=" + boundary,
+      [holder = std::move(holder), heads, pieces](std::size_t offset, std::size_t length,
+                                                  httplib::DataSink& sink) {
+        for (const std::string_view piece : pieces) {
+          if (offset >= piece.size()) {
+            offset -= piece.size();
+            continue;
+          }
+          return sink.write(piece.data() + offset,
+                            std::min({length, kPiece, piece.size() - offset}));
+        }
+        return false;
+      });
+}
+
 void NotFound(httplib::Response& response) {
   static const std::string body = "not found\n";
   static const std::string etag = QuotedHash(body);
@@ -295,6 +351,39 @@ struct UpdateServer::Impl {
     Answer(request, response, std::move(index), etag, kAskAgain);
   }
 
+  // A document's bytes, whole or in the ranges the request asks, or 304 when it holds them
+  // already. A range asked If-Range of another version gets the whole document.
+  static void AnswerBytes(const httplib::Request& request, httplib::Response& response,
+                          const std::shared_ptr<const ServedState>& state,
+                          const ServedDocument& document, const char* cacheControl) {
+    response.set_header("ETag", document.etag);
+    response.set_header("Cache-Control", cacheControl);
+    if (Matches(request.get_header_value("If-None-Match"), document.etag)) {
+      response.status = 304;
+      return;
+    }
+    const std::string_view bytes = document.bytes;
+    RangeAnswer ranges = AnswerToRanges(request.get_header_value(kHiddenRangeField), bytes.size());
+    if (request.has_header("If-Range") && request.get_header_value("If-Range") != document.etag)
+      ranges = RangeAnswer{};
+    switch (ranges.kind) {
+      case RangeAnswer::Kind::kWhole:
+        return ProvideBytes(response, state, bytes, kDocumentType);
+      case RangeAnswer::Kind::kUnsatisfiable:
+        response.status = 416;
+        response.set_header("Content-Range", "bytes */" + std::to_string(bytes.size()));
+        return response.set_content(std::string(), kDocumentType);
+      case RangeAnswer::Kind::kPartial:
+        break;
+    }
+    response.status = 206;
+    if (ranges.ranges.size() > 1) return ProvideParts(response, state, bytes, ranges.ranges);
+    const ByteRange& range = ranges.ranges.front();
+    response.set_header("Content-Range", ContentRange(range, bytes.size()));
+    ProvideBytes(response, state, bytes.substr(range.first, range.last - range.first + 1),
+                 kDocumentType);
+  }
+
   // A document at the mark it has now may be kept for ever. At an earlier mark it is answered
   // as it is now, to be asked again: the address is old, and its bytes must not be kept under
   // it as if they were the old ones. A mark newer than the one held may have just been
@@ -314,7 +403,7 @@ struct UpdateServer::Impl {
     }
     if (!document) return NotFound(response);
     const bool forever = document->asPublished && mark && *mark == document->mark;
-    Answer(request, response, document->bytes, document->etag, forever ? kForever : kAskAgain);
+    AnswerBytes(request, response, state, *document, forever ? kForever : kAskAgain);
   }
 };
 

@@ -16,6 +16,7 @@
 
 #include "platform/file.h"
 #include "testing/file_bytes.h"
+#include "testing/settled_file.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -30,8 +31,10 @@ class DocumentCatalogTest : public ::testing::Test {
   }
 
   std::filesystem::path Served(const std::string& name) const { return folder_ / "served" / name; }
+  // Written as a writer does that leaves the file alone afterwards (SettleFile).
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Served(name), std::ios::binary | std::ios::trunc) << bytes;
+    SettleFile(Served(name));
   }
 
   // A catalog of the folder whose warnings go to warnings_.
@@ -189,6 +192,7 @@ TEST_F(DocumentCatalogTest, PublishesOnlyPlainFilesOfTheManifest) {
 
     std::filesystem::remove(Served("teams.txt"));
     std::filesystem::copy_file(folder_ / "teams.saved", Served("teams.txt"));
+    SettleFile(Served("teams.txt"));
     EXPECT_EQ(MarkOf(catalog->Refresh(), "teams.txt"), teamsMark) << c.what;
     EXPECT_TRUE(catalog->ReadDocument("teams.txt", bytes)) << c.what;
     EXPECT_EQ(bytes, "$teams;id,integer,0;$1;$") << c.what;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/file_bytes.h"
+#include "testing/settled_file.h"
 #include "testing/temp_folder.h"
 
 namespace {
@@ -32,8 +33,10 @@ class PublishedCatalogTest : public ::testing::Test {
   std::string Served(const std::string& name = "") const {
     return (folder_.Path() / "served" / name).string();
   }
+  // Written as a writer does that leaves the file alone afterwards (SettleFile).
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Served(name), std::ios::binary | std::ios::trunc) << bytes;
+    SettleFile(Served(name));
   }
   CatalogSnapshot Publish() {
     DocumentCatalog publisher([this](const std::string& warning) { warnings_.push_back(warning); });
