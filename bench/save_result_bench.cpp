@@ -86,7 +86,8 @@ void StatementsReplayed(benchmark::State& state) {
     bool ran = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (std::size_t i = 0; ran && i < statements.size(); ++i) {
       ran = RunOnEngine(db, statements[i]);
-      if (ran && i == 0) ran = sqlite3_exec(db, "SAVEPOINT sl_mark", nullptr, nullptr, nullptr) == 0;
+      if (ran && i == 0)
+        ran = sqlite3_exec(db, "SAVEPOINT sl_mark", nullptr, nullptr, nullptr) == 0;
     }
     ran = ran && sqlite3_exec(db, "RELEASE sl_mark", nullptr, nullptr, nullptr) == SQLITE_OK &&
           sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
