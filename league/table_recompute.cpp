@@ -88,12 +88,12 @@ bool ReadGames(CDatabase& database, int league, int season, std::vector<Standing
 bool ReadTeams(CDatabase& database, int league, int season, std::vector<StandingsTeam>& teams) {
   CRowset rowset(database);
   if (!rowset.Execute(fmt::sprintf(
-          L"SELECT DISTINCT team, name FROM tables, teams WHERE teams.id = tables.team AND "
-          L"league=%d AND season=%d",
+          L"SELECT DISTINCT id, name FROM teams WHERE id IN (SELECT team FROM tables WHERE "
+          L"league=%d AND season=%d)",
           league, season)))
     return false;
   rowset.ForEachRow([&] {
-    teams.push_back({ColumnInt(rowset, L"team"), ColumnText(rowset, L"name")});
+    teams.push_back({ColumnInt(rowset, L"id"), ColumnText(rowset, L"name")});
   });
   return true;
 }
