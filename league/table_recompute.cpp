@@ -4,18 +4,16 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "data/database.h"
+#include "data/prepared_statement.h"
 #include "league/column_values.h"
 #include "league/standings.h"
 #include "platform/text.h"
@@ -90,12 +88,12 @@ bool ReadGames(CDatabase& database, int league, int season, std::vector<Standing
 bool ReadTeams(CDatabase& database, int league, int season, std::vector<StandingsTeam>& teams) {
   CRowset rowset(database);
   if (!rowset.Execute(fmt::sprintf(
-          L"SELECT DISTINCT team, name FROM tables, teams WHERE teams.id = tables.team AND "
-          L"league=%d AND season=%d",
+          L"SELECT DISTINCT id, name FROM teams WHERE id IN (SELECT team FROM tables WHERE "
+          L"league=%d AND season=%d)",
           league, season)))
     return false;
   rowset.ForEachRow([&] {
-    teams.push_back({ColumnInt(rowset, L"team"), ColumnText(rowset, L"name")});
+    teams.push_back({ColumnInt(rowset, L"id"), ColumnText(rowset, L"name")});
   });
   return true;
 }
@@ -125,37 +123,47 @@ bool ReadTables(CDatabase& database, int league, int season, int fromDay,
   return true;
 }
 
-// Writes the rows in statements of up to kRowsPerStatement rows each: one statement compiles
-// its column checks once for all its rows, where a statement per row would compile them again
-// for every row, which is most of the cost of a save.
-constexpr std::size_t kRowsPerStatement = 64;
+// Every changed row is written by one statement, compiled once per recount and run once per
+// row with the row's figures bound: compiling a text per row, or one text for many rows, costs
+// more than the writes themselves. The id goes in a list of one so that what the observer is
+// told names the rows written in the same form as for a statement of many rows.
+constexpr const wchar_t* kUpdateRow =
+    L"UPDATE tables SET position=?, dev=?, games=?, wins=?, draws=?, looses=?, goals=?, diff=?, "
+    L"points=? WHERE id IN (?)";
 
-std::wstring Column(const wchar_t* name, std::span<const StoredRow> rows,
-                    const std::function<std::wstring(const StoredRow&)>& value) {
-  std::wstring sql = fmt::sprintf(L"%s=CASE id", name);
-  for (const StoredRow& row : rows)
-    sql += fmt::sprintf(L" WHEN %d THEN %s", row.id, value(row));
-  return sql + L" END";
+// The statement one row's run stands for, with its values written in, for the observer.
+std::wstring UpdateText(const StoredRow& row) {
+  return fmt::format(
+      L"UPDATE tables SET position={}, dev={}, games={}, wins={}, draws={}, looses={}, "
+      L"goals='{}', diff={}, points='{}' WHERE id IN ({})",
+      row.position, row.dev, row.games, row.wins, row.draws, row.losses, row.goals, row.diff,
+      row.points, row.id);
 }
 
-bool Store(CDatabase& database, std::span<const StoredRow> rows) {
-  const auto number = [](std::int64_t value) { return fmt::format(L"{}", value); };
-  const auto text = [](const std::wstring& value) { return L"'" + value + L"'"; };
-  std::wstring sql = L"UPDATE tables SET ";
-  sql += Column(L"position", rows, [&](const StoredRow& r) { return number(r.position); });
-  sql += L", " + Column(L"dev", rows, [&](const StoredRow& r) { return number(r.dev); });
-  sql += L", " + Column(L"games", rows, [&](const StoredRow& r) { return number(r.games); });
-  sql += L", " + Column(L"wins", rows, [&](const StoredRow& r) { return number(r.wins); });
-  sql += L", " + Column(L"draws", rows, [&](const StoredRow& r) { return number(r.draws); });
-  sql += L", " + Column(L"looses", rows, [&](const StoredRow& r) { return number(r.losses); });
-  sql += L", " + Column(L"goals", rows, [&](const StoredRow& r) { return text(r.goals); });
-  sql += L", " + Column(L"diff", rows, [&](const StoredRow& r) { return number(r.diff); });
-  sql += L", " + Column(L"points", rows, [&](const StoredRow& r) { return text(r.points); });
-  sql += L" WHERE id IN (";
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    sql += (i == 0 ? L"" : L",") + number(rows[i].id);
-  CRowset rowset(database);
-  return rowset.Execute(sql + L")");
+bool Store(CDatabase& database, const std::vector<StoredRow>& rows) {
+  if (rows.empty()) return true;
+  CPreparedStatement update(database);
+  const bool observed = update.Observed();
+  if (!update.Prepare(kUpdateRow)) {
+    if (observed) update.Report(UpdateText(rows.front()), false);
+    return false;
+  }
+  for (const StoredRow& row : rows) {
+    update.BindInteger(1, row.position);
+    update.BindInteger(2, row.dev);
+    update.BindInteger(3, row.games);
+    update.BindInteger(4, row.wins);
+    update.BindInteger(5, row.draws);
+    update.BindInteger(6, row.losses);
+    update.BindText(7, platform::ToUtf8(row.goals));
+    update.BindInteger(8, row.diff);
+    update.BindText(9, platform::ToUtf8(row.points));
+    update.BindInteger(10, row.id);
+    const bool ran = update.Run();
+    if (observed) update.Report(UpdateText(row), ran);
+    if (!ran) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -178,11 +186,7 @@ bool RecomputeTables(CDatabase& database, int league, int season, int fromDay) {
       if (!SameFigures(wanted, found->second)) changed.push_back(std::move(wanted));
     }
   }
-  for (std::size_t from = 0; from < changed.size(); from += kRowsPerStatement) {
-    const std::size_t count = std::min(kRowsPerStatement, changed.size() - from);
-    if (!Store(database, std::span<const StoredRow>(changed).subspan(from, count))) return false;
-  }
-  return true;
+  return Store(database, changed);
 }
 
 bool RecomputeTablesOfGame(CDatabase& database, int game) {

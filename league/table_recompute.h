@@ -9,7 +9,10 @@
 // scored is their name, as in the sample data.
 //
 // The statements run on the database given, on the calling thread; a caller that needs the
-// whole change or none of it runs this inside a CTransaction on that database.
+// whole change or none of it runs this inside a CTransaction on that database. The season is
+// read once, every matchday's table computed from it in memory, and the changed rows written
+// through one statement compiled once and run per row; the database's statement observer is
+// told each row's write as the UPDATE with its values written in, "WHERE id IN (<id>)".
 #pragma once
 
 class CDatabase;

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database.h"
+#include "platform/text.h"
+#include "testing/temp_folder.h"
 #include "tests/data/scratch_database.h"
 
 namespace {
@@ -172,6 +177,106 @@ TEST_F(TableRecomputeTest, AMatchdayOfGamesToComeFollowsTheResultsBeforeIt) {
   }
   EXPECT_EQ(Rows(1, 2007, 4), expected);
   EXPECT_NE(Rows(1, 2007, 4), kStaleDay);
+}
+
+// A row that cannot be written fails the recount after the rows before it were written; inside
+// the save's transaction the mark undoes them all.
+TEST_F(TableRecomputeTest, AWriteThatFailsIsUndoneWithEveryRowWrittenBeforeIt) {
+  // Day 3, Cottbus: written after every row of days 1 and 2.
+  Run(
+      {L"CREATE TRIGGER refuse BEFORE UPDATE ON tables WHEN old.id = 110 BEGIN SELECT "
+       L"RAISE(ABORT, 'refused'); END"});
+  CTransaction transaction;
+  ASSERT_TRUE(transaction.Mark());
+  EXPECT_FALSE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
+  EXPECT_NE(Rows(1, 2007, 2), kStaleDay) << "the rows before the refused one were written";
+  ASSERT_TRUE(transaction.RollBackToMark());
+  ASSERT_TRUE(transaction.Commit());
+  for (int day = 1; day <= 3; ++day)
+    EXPECT_EQ(Rows(1, 2007, day), kStaleDay) << "day " << day;
+}
+
+// Every season of the sample database, whose standings were made from its games when it was
+// built: the recount finds them in place, and a result saved and then saved back as it was
+// leaves every row as the sample stored it, each value of the same type.
+class SampleRecountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.Path().empty());
+    std::filesystem::copy_file(SCORELANE_BUILD_FOLDER "/maindb.sdf", folder_.Path() / "maindb.sdf");
+    ASSERT_TRUE(ProcessDatabase().Open(folder_.Wide("maindb.sdf")));
+  }
+  void TearDown() override { ProcessDatabase().Close(); }
+
+  // Every stored row with each value quoted as the engine keeps it: 3 and '3' differ.
+  static std::vector<std::string> Dump() {
+    CRowset rs;
+    EXPECT_TRUE(rs.Execute(
+        L"SELECT quote(id) || ' ' || quote(league) || ' ' || quote(season) || ' ' || quote(day) "
+        L"|| ' ' || quote(team) || ' ' || quote(position) || ' ' || quote(dev) || ' ' || "
+        L"quote(games) || ' ' || quote(wins) || ' ' || quote(draws) || ' ' || quote(looses) || ' "
+        L"' || quote(goals) || ' ' || quote(diff) || ' ' || quote(points) AS row FROM tables "
+        L"ORDER BY id, league, season, day, team"));
+    std::vector<std::string> rows;
+    rs.ForEachRow([&] { rows.push_back(platform::ToUtf8(rs.TextOf(L"row"))); });
+    return rows;
+  }
+
+  static void SetResult(int game, const std::wstring& result) {
+    CRowset rs;
+    ASSERT_TRUE(
+        rs.Execute(L"UPDATE games SET result='" + result + L"' WHERE id=" + std::to_wstring(game)));
+  }
+
+  // Per league and season, a played game of its middle matchday and its result.
+  static std::vector<std::pair<int, std::wstring>> MiddleGames() {
+    CRowset seasons;
+    EXPECT_TRUE(seasons.Execute(
+        L"SELECT league, season, MAX(day) AS days FROM tables GROUP BY league, season"));
+    std::vector<std::pair<int, std::wstring>> games;
+    seasons.ForEachRow([&] {
+      CRowset game;
+      EXPECT_TRUE(game.Execute(L"SELECT id, result FROM games WHERE league=" +
+                               std::wstring(seasons.TextOf(L"league")) + L" AND season=" +
+                               seasons.TextOf(L"season") + L" AND day=" +
+                               std::to_wstring(std::stoi(seasons.TextOf(L"days")) / 2) +
+                               L" AND result LIKE '%:%' AND result <> '-:-' ORDER BY id"));
+      int id = 0;
+      if (game.FirstRow() == S_OK && game.IntOf(L"id", id))
+        games.emplace_back(id, game.TextOf(L"result"));
+    });
+    return games;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(SampleRecountTest, ASavedResultSavedBackLeavesEverySeasonAsTheSampleStoredIt) {
+  const std::vector<std::string> stored = Dump();
+  ASSERT_FALSE(stored.empty());
+  const std::vector<std::pair<int, std::wstring>> games = MiddleGames();
+  ASSERT_GE(games.size(), 4u);
+
+  CRowset seasons;
+  ASSERT_TRUE(seasons.Execute(L"SELECT DISTINCT league, season FROM tables"));
+  seasons.ForEachRow([&] {
+    int league = 0;
+    int season = 0;
+    seasons.IntOf(L"league", league);
+    seasons.IntOf(L"season", season);
+    EXPECT_TRUE(RecomputeTables(ProcessDatabase(), league, season, 1));
+  });
+  EXPECT_EQ(Dump(), stored) << "the sample's standings follow its games";
+
+  for (const auto& [game, result] : games) {
+    SCOPED_TRACE(platform::ToUtf8(L"game " + std::to_wstring(game) + L", " + result));
+    SetResult(game, L"7:1");
+    ASSERT_TRUE(RecomputeTablesOfGame(ProcessDatabase(), game));
+    EXPECT_NE(Dump(), stored);
+    SetResult(game, result);
+    ASSERT_TRUE(RecomputeTablesOfGame(ProcessDatabase(), game));
+    EXPECT_EQ(Dump(), stored);
+  }
 }
 
 }  // namespace
