@@ -287,6 +287,13 @@ FolderWriteResult WriteInPlace(const std::string& path, const std::vector<Folder
   int error = 0;
   FileDescriptor folder = OpenFolder(path, error);
   if (!folder.IsOpen()) return Failure(error, path);
+  // A folder in a new file's place would stop the renames half-way: refused before any write.
+  for (const FolderFile& file : files) {
+    struct stat status {};
+    if (::fstatat(folder.Get(), file.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(status.st_mode))
+      return Failure(EISDIR, path + "/" + file.name);
+  }
   std::vector<std::string> temporaries;
   const auto failed = [&](int failure, const std::string& name) {
     for (const std::string& temporary : temporaries)
