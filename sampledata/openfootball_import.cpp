@@ -13,11 +13,14 @@
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
 #include "sampledata/latin1_letters.h"
+#include "sampledata/league_codes.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
 #include "sampledata/person_name.h"
+#include "sampledata/published_ids.h"
 #include "sampledata/sample_schema.h"
+#include "sampledata/season_ids.h"
 #include "sampledata/season_rules.h"
 #include "sampledata/season_table.h"
 
@@ -85,17 +88,9 @@ class ClubIndex {
   std::map<std::wstring, std::size_t> other_;
 };
 
-// Ids of the seasons published with counted ids, and the ranges of the derived ones.
-constexpr int kLastCountedSeason = 2007;
-constexpr int kSeasonIdSpan = 10'000'000;
-constexpr int kLeagueIdSpan = 1'000'000;
-constexpr int kSlots = 100;  // teams of a season, matchdays, goals of a game
-// Home and guest teams may meet up to four times a season, in a league of few clubs or after a
-// split into a championship and a relegation round.
-constexpr int kMostMeetings = 4;
-constexpr int kMeetingSpan = kSlots * kSlots;
-constexpr std::size_t kGoalsPerMeeting = kSlots / kMostMeetings - 1;
-// Players and referees: from the names' hashes, above every counted id and the demo league's.
+constexpr std::size_t kMostTeams = 100;  // of one season
+// Teams, stadiums, countries, players and referees not published: from their names' hashes,
+// above every published id and the demo league's.
 constexpr std::uint32_t kFirstNamedId = 20'000'000;
 constexpr std::uint32_t kNamedIds = 2'000'000'000;
 
@@ -108,7 +103,7 @@ struct Team {
   int listedStadium = 0;
   int stadium = 0;
   std::wstring homepage;
-  bool counted = false;  // plays in a season with counted ids
+  bool published = false;  // plays in a published season
 };
 
 struct League {
@@ -135,23 +130,44 @@ std::uint32_t Fnv1a(const std::string& bytes) {
   return hash;
 }
 
-// An id from a name's key: its hash, moved on to the next free id when that is taken.
-int HashedId(const std::wstring& key, std::set<std::uint32_t>& taken) {
-  std::uint32_t slot = Fnv1a(platform::ToUtf8(key)) % kNamedIds;
-  while (!taken.insert(slot).second)
-    slot = (slot + 1) % kNamedIds;
-  return static_cast<int>(kFirstNamedId + slot);
-}
+// Ids from names: each name's key gets the id its hash gives, the same in every import. Two keys
+// of one id are refused naming both, never merged; the first such pair is kept for the message.
+class NamedIds {
+ public:
+  explicit NamedIds(std::string kind) : kind_(std::move(kind)) {}
 
-// Ids for names, taken in the order of their keys so that the same names always give the same
-// ids.
-std::map<std::wstring, int> NamedIds(const std::map<std::wstring, std::wstring>& names) {
-  std::map<std::wstring, int> ids;
-  std::set<std::uint32_t> taken;
-  for (const auto& entry : names)
-    ids.emplace(entry.first, HashedId(entry.first, taken));
-  return ids;
-}
+  // The id of a published name, kept as it was published.
+  void Publish(const std::wstring& key, int id) {
+    ids_.emplace(key, id);
+    keys_.emplace(id, key);
+  }
+
+  int Of(const std::wstring& key) {
+    if (const auto known = ids_.find(key); known != ids_.end()) return known->second;
+    const int id = static_cast<int>(kFirstNamedId + Fnv1a(platform::ToUtf8(key)) % kNamedIds);
+    const auto [other, added] = keys_.emplace(id, key);
+    if (!added && collision_.empty())
+      collision_ = fmt::format("the {} \"{}\" and \"{}\" would both get id {}", kind_,
+                               platform::ToUtf8(other->second), platform::ToUtf8(key), id);
+    ids_.emplace(key, id);
+    return id;
+  }
+
+  std::optional<int> Find(const std::wstring& key) const {
+    const auto known = ids_.find(key);
+    if (known == ids_.end()) return std::nullopt;
+    return known->second;
+  }
+
+  const std::map<std::wstring, int>& All() const { return ids_; }
+  const std::string& Collision() const { return collision_; }
+
+ private:
+  std::string kind_;
+  std::map<std::wstring, int> ids_;  // by key
+  std::map<int, std::wstring> keys_;
+  std::string collision_;
+};
 
 std::wstring Score(int home, int guest) {
   return fmt::format(L"{}:{}", home, guest);
@@ -159,7 +175,14 @@ std::wstring Score(int home, int guest) {
 
 class Importer {
  public:
-  explicit Importer(const ImportSources& sources) : sources_(sources) {}
+  explicit Importer(const ImportSources& sources) : sources_(sources) {
+    for (const PublishedName& team : PublishedTeams())
+      teamIds_.Publish(NameKey(team.name), team.id);
+    for (const PublishedName& stadium : PublishedStadiums())
+      stadiumIds_.Publish(StadiumKey(std::wstring(stadium.name)), stadium.id);
+    for (const PublishedName& country : PublishedCountries())
+      countryIds_.Publish(NameKey(country.name), country.id);
+  }
 
   bool Run(std::vector<ImportedDocument>& documents, std::vector<std::string>& notes,
            std::string& error) {
@@ -173,6 +196,11 @@ class Importer {
     GiveHomeGrounds(index);
     GiveGrounds();
     NamePeople();
+    for (const NamedIds* ids : {&countryIds_, &teamIds_, &stadiumIds_, &playerIds_, &refereeIds_}) {
+      if (ids->Collision().empty()) continue;
+      error = ids->Collision();
+      return false;
+    }
     return WriteAll(documents, error);
   }
 
@@ -200,15 +228,17 @@ class Importer {
     return true;
   }
 
+  // The league the file names, or else the league of the same name read before, or else the
+  // league of the table its name's words give; 0 when none.
   int LeagueOf(const ImportFile& file, const std::wstring& name) {
-    for (const League& league : leagues_) {
-      if (file.league > 0 ? league.id == file.league : league.name == name) return league.id;
-    }
     int id = file.league;
-    if (id == 0) {
-      for (const League& league : leagues_)
-        id = std::max(id, league.id);
-      ++id;
+    for (const League& league : leagues_) {
+      if (id == 0 && league.name == name) id = league.id;
+    }
+    if (id == 0) id = LeagueIdOfName(NameKey(name)).value_or(0);
+    if (id == 0) return 0;
+    for (const League& league : leagues_) {
+      if (league.id == id) return id;
     }
     leagues_.push_back({id, name, {}});
     return id;
@@ -231,6 +261,18 @@ class Importer {
       for (const std::string& note : season.results.leftOut)
         notes.push_back(file.path + ":" + note);
       season.league = LeagueOf(file, season.results.name);
+      if (season.league == kDemoLeagueId) {
+        error =
+            fmt::format("{}: league {} is the demo league's, whose documents it would overwrite",
+                        file.path, kDemoLeagueId);
+        return false;
+      }
+      if (season.league == 0) {
+        error = fmt::format(
+            "{}: no league of the open data is called \"{}\"; give its code (such as es.1)",
+            file.path, platform::ToUtf8(season.results.name));
+        return false;
+      }
       // A season is stored under the year it ends: 2007 for 2006/07, 2025 for Brazil's 2025.
       season.season = season.results.seasonYear + (season.results.calendarYear ? 0 : 1);
       for (const Season& other : seasons_) {
@@ -241,7 +283,6 @@ class Importer {
           return false;
         }
       }
-      if (season.season > kLastCountedSeason && !DerivesIds(season, error)) return false;
       seasons_.push_back(std::move(season));
     }
     return true;
@@ -254,19 +295,12 @@ class Importer {
     for (const ResultGame& game : results.games) {
       names.insert(NameKey(game.home));
       names.insert(NameKey(game.guest));
-      if (names.size() <= kSlots) continue;
+      if (names.size() <= kMostTeams) continue;
       error = fmt::format("{}:{}: a season of more than {} teams, more than any league has",
-                          file.path, game.line, kSlots);
+                          file.path, game.line, kMostTeams);
       return false;
     }
     return true;
-  }
-
-  static bool DerivesIds(const Season& season, std::string& error) {
-    if (season.league >= 1 && season.league <= 9 && season.season - 2000 <= 213) return true;
-    error = fmt::format("{}: the ids of season {} of league {} lie outside the integers",
-                        season.path, season.season, season.league);
-    return false;
   }
 
   static bool Fail(const ImportFile& file, const ReadError& readError, std::string& error) {
@@ -274,13 +308,12 @@ class Importer {
     return false;
   }
 
+  // Countries in the order they were first named, each with the id of its name.
   int CountryId(const std::wstring& name) {
     if (name.empty()) return 0;
-    for (std::size_t i = 0; i < countries_.size(); ++i) {
-      if (countries_[i] == name) return static_cast<int>(i) + 1;
-    }
-    countries_.push_back(name);
-    return static_cast<int>(countries_.size());
+    const int id = countryIds_.Of(NameKey(name));
+    if (CountryName(id).empty()) countries_.emplace_back(id, name);
+    return id;
   }
 
   void MakeCountries() {
@@ -292,23 +325,27 @@ class Importer {
       CountryId(ground.stadium.country);
   }
 
+  // A club is one team under its canonical name: the club list's name, which its other names
+  // find, or else the name as written.
   int TeamId(const ClubIndex& index, const std::wstring& name, int league) {
     const std::optional<std::size_t> club = index.Find(name);
-    const std::wstring key = club ? L"club " + Number(static_cast<int>(*club)) : NameKey(name);
-    const auto known = teamsByKey_.find(key);
-    if (known != teamsByKey_.end()) return known->second;
+    const std::wstring& canonical = club ? clubs_[*club].name : name;
+    const std::wstring key = NameKey(canonical);
+    if (const std::optional<int> known = teamIds_.Find(key); known && teamsById_.count(*known))
+      return *known;
     Team team;
-    team.id = static_cast<int>(teams_.size()) + 1;
+    team.id = teamIds_.Of(key);
     team.club = club;
-    team.name = club ? clubs_[*club].name : name;
+    team.name = canonical;
     team.league = league;
     team.country = club ? CountryId(clubs_[*club].country) : 0;
+    teamsById_.emplace(team.id, teams_.size());
     teams_.push_back(team);
-    teamsByKey_.emplace(key, team.id);
     return team.id;
   }
 
-  const Team& TeamOf(int id) const { return teams_[static_cast<std::size_t>(id - 1)]; }
+  const Team& TeamOf(int id) const { return teams_[teamsById_.at(id)]; }
+  Team& TeamOf(int id) { return teams_[teamsById_.at(id)]; }
 
   void MakeTeams(const ClubIndex& index) {
     for (Season& season : seasons_) {
@@ -316,7 +353,7 @@ class Importer {
         for (const std::wstring* name : {&game.home, &game.guest}) {
           const int id = TeamId(index, *name, season.league);
           season.teams.push_back(id);
-          teams_[static_cast<std::size_t>(id - 1)].counted |= season.season <= kLastCountedSeason;
+          TeamOf(id).published |= FindPublishedSeason(season.league, season.season) != nullptr;
         }
       }
     }
@@ -342,7 +379,7 @@ class Importer {
   void GiveLeaguesCountries() {
     for (League& league : leagues_) {
       const int country = MostCountry(league.id);
-      if (country > 0) league.country = countries_[static_cast<std::size_t>(country - 1)];
+      if (country > 0) league.country = CountryName(country);
     }
   }
 
@@ -388,29 +425,29 @@ class Importer {
     return std::nullopt;
   }
 
-  // The id of a stadium of the lists, or of one known only by its own row, each once. The
-  // stadiums of the 2006/07 clubs were published with ids counted from 1 and keep them; every
-  // other takes its id from its name, so that no new stadium moves another's id.
-  int StadiumId(std::optional<std::size_t> listed, const Stadium& own, bool counted) {
+  // The id of a stadium of the lists, or of one known only by its own row, each once: a
+  // published stadium keeps its id, every other takes its id from its name, so that no new
+  // stadium moves another's id.
+  int StadiumId(std::optional<std::size_t> listed, const Stadium& own) {
     const Stadium& stadium = listed ? stadiums_[*listed] : own;
     const std::wstring key = StadiumKey(stadium.name);
-    if (const auto known = stadiumIds_.find(key); known != stadiumIds_.end()) return known->second;
-    const int id =
-        counted ? static_cast<int>(usedStadiums_.size()) + 1 : HashedId(key, takenStadiumIds_);
-    stadiumIds_.emplace(key, id);
+    if (const auto known = usedStadiumKeys_.find(key); known != usedStadiumKeys_.end())
+      return known->second;
+    const int id = stadiumIds_.Of(key);
+    usedStadiumKeys_.emplace(key, id);
     usedStadiums_.emplace_back(id, stadium);
     return id;
   }
 
-  // The clubs of the seasons with counted ids first, in the order of their teams.
+  // The clubs of the published seasons first, in the order of their teams.
   void GiveStadiums(const ClubIndex& index) {
-    for (const bool counted : {true, false})
-      GiveClubsStadiums(index, counted);
+    for (const bool published : {true, false})
+      GiveClubsStadiums(index, published);
   }
 
-  void GiveClubsStadiums(const ClubIndex& index, bool counted) {
+  void GiveClubsStadiums(const ClubIndex& index, bool published) {
     for (Team& team : teams_) {
-      if (!team.club || team.counted != counted || team.listedStadium != 0) continue;
+      if (!team.club || team.published != published || team.listedStadium != 0) continue;
       const Club& club = clubs_[*team.club];
       const std::optional<std::size_t> listed = FindStadium(index, *team.club);
       if (!listed && club.stadium.empty()) continue;
@@ -419,7 +456,7 @@ class Importer {
       own.name = club.stadium;
       own.city = club.city;
       own.country = club.country;
-      team.listedStadium = StadiumId(listed, own, counted);
+      team.listedStadium = StadiumId(listed, own);
     }
   }
 
@@ -429,7 +466,7 @@ class Importer {
       for (const HomeGround& ground : homeGrounds_) {
         const bool club = team.club && index.Find(ground.team) == team.club;
         if (!club && NameKey(ground.team) != NameKey(team.name)) continue;
-        team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium, false);
+        team.listedStadium = StadiumId(ListedByName(ground.stadium.name), ground.stadium);
         break;
       }
     }
@@ -449,7 +486,7 @@ class Importer {
           own.name = game.ground;
           own.city = game.groundCity;
           own.country = country;
-          id = StadiumId(ListedByName(game.ground), own, false);
+          id = StadiumId(ListedByName(game.ground), own);
           homeGrounds[season.teams[2 * i]].push_back(id);
         }
         season.grounds.push_back(id);
@@ -482,8 +519,10 @@ class Importer {
         if (!referee.empty()) refereeNames_.emplace(NameKey(referee), referee);
       }
     }
-    playerIds_ = NamedIds(playerNames_);
-    refereeIds_ = NamedIds(refereeNames_);
+    for (const auto& entry : playerNames_)
+      playerIds_.Of(entry.first);
+    for (const auto& entry : refereeNames_)
+      refereeIds_.Of(entry.first);
   }
 
   static std::string RowText(const std::vector<std::wstring>& row) {
@@ -542,8 +581,8 @@ class Importer {
     for (const League& league : byId)
       leagues.rows.push_back({Number(league.id), league.name});
     UpdateDocument countries;
-    for (std::size_t i = 0; i < countries_.size(); ++i)
-      countries.rows.push_back({Number(static_cast<int>(i) + 1), countries_[i]});
+    for (const auto& [id, name] : countries_)
+      countries.rows.push_back({Number(id), name});
     UpdateDocument teams;
     for (const Team& team : teams_) {
       const Club* club = team.club ? &clubs_[*team.club] : nullptr;
@@ -563,81 +602,12 @@ class Importer {
         !Write(SampleTable::kTeams, teams, "teams.txt", written, error) ||
         !Write(SampleTable::kStadiums, stadiums, "stadiums.txt", written, error))
       return false;
-    return (playerIds_.empty() || Write(SampleTable::kPlayers, People(playerIds_, playerNames_),
-                                        "players.txt", written, error)) &&
-           (refereeIds_.empty() || Write(SampleTable::kReferees, People(refereeIds_, refereeNames_),
-                                         "referees.txt", written, error));
-  }
-
-  // The running ids of the seasons published with counted ids.
-  struct Counters {
-    int game = 0;
-    int day = 0;
-    int table = 0;
-    int goal = 0;
-  };
-
-  // Where a season's rows take their ids from.
-  struct SeasonIds {
-    bool counted = true;
-    int base = 0;
-    std::map<int, int> slots;   // team id: its place among the season's teams
-    std::vector<int> meetings;  // per game: how many games of its home and guest came before
-    std::set<std::pair<int, int>> repeated;  // home and guest teams that meet more than once
-
-    int Game(Counters& counters, std::size_t game, int home, int guest) const {
-      return counted
-                 ? ++counters.game
-                 : base + kMeetingSpan * meetings[game] + kSlots * slots.at(home) + slots.at(guest);
-    }
-    int Day(Counters& counters, int day) const { return counted ? ++counters.day : base + day; }
-    int Table(Counters& counters, int day, int team) const {
-      return counted ? ++counters.table : base + kSlots * day + slots.at(team);
-    }
-    // A pair that meets once numbers its goals from 1 to 99; one that meets again gives each
-    // meeting a range of kGoalsPerMeeting, so that the goal ids keep inside the game's range.
-    int Goal(Counters& counters, std::size_t game, int home, int guest, int place) const {
-      if (counted) return ++counters.goal;
-      const int pairPart = kSlots * slots.at(home) + slots.at(guest);
-      const int meetingPart =
-          repeated.count({home, guest}) != 0 ? meetings[game] * kGoalsPerMeeting : 0;
-      return base + kSlots * pairPart + meetingPart + place;
-    }
-  };
-
-  static bool MakeSeasonIds(const Season& season, SeasonIds& ids, std::string& error) {
-    ids = {};
-    if (season.season <= kLastCountedSeason) return true;
-    ids.counted = false;
-    ids.base = (season.season - 2000) * kSeasonIdSpan + season.league * kLeagueIdSpan;
-    for (const int team : std::set<int>(season.teams.begin(), season.teams.end()))
-      ids.slots.emplace(team, static_cast<int>(ids.slots.size()));
-    std::map<std::pair<int, int>, int> pairs;
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
-      const std::pair<int, int> pair{season.teams[2 * i], season.teams[2 * i + 1]};
-      const int meeting = pairs[pair]++;
-      ids.meetings.push_back(meeting);
-      if (meeting > 0) ids.repeated.insert(pair);
-    }
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
-      const ResultGame& game = season.results.games[i];
-      const std::pair<int, int> pair{season.teams[2 * i], season.teams[2 * i + 1]};
-      std::string why;
-      if (ids.slots.size() > kSlots) why = "more than 100 teams";
-      if (game.day >= kSlots) why = "a matchday above 99";
-      if (game.goals.size() >= kSlots) why = "a game with more than 99 goals";
-      if (ids.repeated.count(pair) != 0 && game.goals.size() >= kGoalsPerMeeting)
-        why = "a game with more than 24 goals between teams that meet again";
-      if (ids.meetings[i] >= kMostMeetings)
-        why =
-            "the " + std::to_string(kMostMeetings + 1) + "th game of the same home and guest teams";
-      if (!why.empty()) {
-        error = fmt::format("{}:{}: {}, which the ids of a season cannot tell apart", season.path,
-                            game.line, why);
-        return false;
-      }
-    }
-    return true;
+    return (playerNames_.empty() ||
+            Write(SampleTable::kPlayers, People(playerIds_.All(), playerNames_), "players.txt",
+                  written, error)) &&
+           (refereeNames_.empty() ||
+            Write(SampleTable::kReferees, People(refereeIds_.All(), refereeNames_), "referees.txt",
+                  written, error));
   }
 
   std::wstring DateOf(const Season& season, const ResultGame& game) const {
@@ -651,11 +621,9 @@ class Importer {
   }
 
   // The goals of one game by minute, with the running score.
-  void WriteGoals(const Season& season, const SeasonIds& ids, Counters& counters, std::size_t index,
-                  int gameId, UpdateDocument& goals) const {
+  void WriteGoals(const Season& season, const SeasonIds& ids, std::size_t index, int gameId,
+                  UpdateDocument& goals) const {
     const ResultGame& game = season.results.games[index];
-    const int homeTeam = season.teams[2 * index];
-    const int guestTeam = season.teams[2 * index + 1];
     std::vector<ResultGoal> ordered = game.goals;
     std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal& a, const ResultGoal& b) {
       return std::tie(a.minute, a.addedMinute) < std::tie(b.minute, b.addedMinute);
@@ -666,17 +634,24 @@ class Importer {
     for (const ResultGoal& goal : ordered) {
       ++(goal.home ? home : guest);
       const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
-      goals.rows.push_back({Number(ids.Goal(counters, index, homeTeam, guestTeam, ++place)),
-                            Number(gameId), Number(playerIds_.at(NameKey(PersonName(goal.player)))),
+      goals.rows.push_back({Number(ids.Goal(index, ++place)), Number(gameId),
+                            Number(*playerIds_.Find(NameKey(PersonName(goal.player)))),
                             Number(goal.minute), Score(home, guest) + mark,
                             Number(goal.ownGoal ? 0 : season.league)});
     }
   }
 
-  bool WriteSeason(const Season& season, Counters& counters, std::vector<ImportedDocument>& written,
+  bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written,
                    std::string& error) const {
+    std::vector<SeasonIdGame> idGames;
+    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+      const ResultGame& game = season.results.games[i];
+      idGames.push_back({season.teams[2 * i], season.teams[2 * i + 1], game.day,
+                         game.year * 10000 + game.month * 100 + game.dayOfMonth, game.goals.size(),
+                         game.line});
+    }
     SeasonIds ids;
-    if (!MakeSeasonIds(season, ids, error)) return false;
+    if (!ids.Make(season.path, season.league, season.season, idGames, error)) return false;
     const std::wstring seasonText = Number(season.season);
     const std::wstring league = Number(season.league);
     UpdateDocument games;
@@ -692,14 +667,14 @@ class Importer {
       const int stadium = season.grounds[i] != 0            ? season.grounds[i]
                           : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
                                                             : TeamOf(home).stadium;
-      const int gameId = ids.Game(counters, i, home, guest);
-      const auto referee = refereeIds_.find(NameKey(PersonName(game.referee)));
-      games.rows.push_back(
-          {Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
-           game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", DateOf(season, game),
-           NumberOrNull(stadium), NumberOrNull(game.spectators),
-           referee != refereeIds_.end() ? Number(referee->second) : kNull});
-      WriteGoals(season, ids, counters, i, gameId, goals);
+      const int gameId = ids.Game(i);
+      const std::optional<int> referee = refereeIds_.Find(NameKey(PersonName(game.referee)));
+      games.rows.push_back({Number(gameId), league, seasonText, Number(game.day), Number(home),
+                            Number(guest),
+                            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"",
+                            DateOf(season, game), NumberOrNull(stadium),
+                            NumberOrNull(game.spectators), referee ? Number(*referee) : kNull});
+      WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
       days.insert(game.day);
@@ -709,17 +684,17 @@ class Importer {
     }
     UpdateDocument dayRows;
     for (const int day : days)
-      dayRows.rows.push_back({Number(ids.Day(counters, day)), league, seasonText, Number(day)});
+      dayRows.rows.push_back({Number(ids.Day(day)), league, seasonText, Number(day)});
     UpdateDocument tables;
     const SeasonRules rules =
         RulesOfSeason(CountryOfLeague(season.results.name), season.results.seasonYear);
     for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
-        tables.rows.push_back(StandingsValues(ids.Table(counters, standings.day, row.team),
-                                              season.league, season.season, standings.day, row));
+        tables.rows.push_back(StandingsValues(ids.Table(standings.day, row.team), season.league,
+                                              season.season, standings.day, row));
       }
     }
-    const std::string suffix = ids.counted
+    const std::string suffix = ids.Published()
                                    ? fmt::format("-{}.txt", season.league)
                                    : fmt::format("-{}-{}.txt", season.league, season.season);
     return Write(SampleTable::kGames, games, "games" + suffix, written, error) &&
@@ -732,11 +707,10 @@ class Importer {
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
-    Counters counters;
     std::map<std::string, const Season*> names;  // a season's games document: the season
     for (const Season& season : seasons_) {
       const std::size_t before = written.size();
-      if (!WriteSeason(season, counters, written, error)) return false;
+      if (!WriteSeason(season, written, error)) return false;
       const std::string& name = written[before].fileName;
       const auto [other, added] = names.emplace(name, &season);
       if (added) continue;
@@ -757,10 +731,15 @@ class Importer {
   }
 
   int CountryOf(const std::wstring& name) const {
-    for (std::size_t i = 0; i < countries_.size(); ++i) {
-      if (countries_[i] == name) return static_cast<int>(i) + 1;
+    const int id = name.empty() ? 0 : countryIds_.Find(NameKey(name)).value_or(0);
+    return CountryName(id).empty() ? 0 : id;
+  }
+
+  std::wstring CountryName(int id) const {
+    for (const auto& [countryId, name] : countries_) {
+      if (countryId == id) return name;
     }
-    return 0;
+    return {};
   }
 
   const ImportSources& sources_;
@@ -770,17 +749,19 @@ class Importer {
   std::vector<HomeGround> homeGrounds_;
   std::vector<League> leagues_;
   std::vector<Season> seasons_;
-  std::vector<std::wstring> countries_;
+  std::vector<std::pair<int, std::wstring>> countries_;  // in the order they were named
+  NamedIds countryIds_{"countries"};
   std::vector<Team> teams_;
-  std::map<std::wstring, int> teamsByKey_;
+  NamedIds teamIds_{"teams"};
+  std::map<int, std::size_t> teamsById_;               // the team's place in teams_
   std::vector<std::pair<int, Stadium>> usedStadiums_;  // in the order they were found
   std::map<std::wstring, std::size_t> listedByKey_;
-  std::map<std::wstring, int> stadiumIds_;  // by StadiumKey
-  std::set<std::uint32_t> takenStadiumIds_;
+  NamedIds stadiumIds_{"stadiums"};                   // by StadiumKey
+  std::map<std::wstring, int> usedStadiumKeys_;       // the stadiums written
   std::map<std::wstring, std::wstring> playerNames_;  // by NameKey
   std::map<std::wstring, std::wstring> refereeNames_;
-  std::map<std::wstring, int> playerIds_;
-  std::map<std::wstring, int> refereeIds_;
+  NamedIds playerIds_{"players"};
+  NamedIds refereeIds_{"referees"};
 };
 
 }  // namespace

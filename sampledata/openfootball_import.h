@@ -1,7 +1,8 @@
 // Turning the open football data files into the update documents of the sample database.
 //
 // Each result file (text or JSON) is one season of one league. A file's league is the id given
-// with it, or else the league of the same name read before, or else the next free id; a league
+// with it, or else the league of the same name read before, or else the league of the open
+// data's table (league_codes.h) that its name's words give; a name of none is refused. A league
 // is named by its first file. The club, stadium and props lists add what they know of the teams;
 // the home grounds list gives a stadium to teams the club lists lack. A team name is matched to
 // a club by the club's name or one of its alternative names, ignoring case and accents ("Koln"
@@ -24,24 +25,20 @@
 // minutes ("2:1", with " (p)" for a penalty and " (og)" for an own goal). An own goal is stored
 // with league 0: the game shows it, no league's scorer list counts it for its scorer.
 //
-// Ids. The 2006/07 seasons (season 2007) were published with ids counted from 1 in file order,
-// and the databases that hold them keep them; they stay so. Every later season S of league L
-// takes ids derived from the data, from base (S - 2000) * 10^7 + L * 10^6: a game base + 10^4 *
-// meeting + 100 * home slot + guest slot (a slot is the team's place among the season's teams by
-// team id; the meeting counts the earlier games of the same home and guest teams, up to four
-// games), a table row base + 100 * matchday + slot, a matchday base + matchday, a goal base +
-// 100 * (100 * home slot + guest slot) + its place in the game by minute, where home and guest
-// teams that meet again give each meeting its own 24 places. So a new result changes exactly
-// the rows it touches. Teams count from 1 in the order of the files, so later files add teams
-// without moving any. The stadiums of the clubs of the 2006/07 seasons count from 1 in the order of
-// their teams; every other stadium, the players and the referees take ids from their names (a
-// hash from 20000000 up, moved on to the next free id when two names meet), the same in every
-// league and season.
+// Ids: the same thing gets the same id in every import, whatever else is read and in whatever
+// order, so that documents of any files add to any database and overwrite no row of another
+// thing. A league by its code's id; a team by its canonical name (the club list's name, or else
+// the name as written), a stadium, a country, a player and a referee by their names: the names
+// the sample database was published with keep their ids (published_ids.h), every other takes
+// the id its name's hash gives (FNV-1a of the name's key, from 20000000 up, above every published
+// id and the demo league's). Two names of one id are refused naming both, never merged. The
+// rows of a season: season_ids.h (the 2006/07 seasons of the sample from their published first
+// ids, every other season from league, season, teams and matchday).
 //
 // Documents: leagues.txt, countries.txt, teams.txt, stadiums.txt, players.txt and referees.txt
 // when there are any, and per league L and season: games, days, tables and, when there are
-// any, goals; named games-L.txt for the 2006/07 seasons and games-L-S.txt (games-1-2026.txt)
-// for the later ones.
+// any, goals; named games-L.txt for the published 2006/07 seasons and games-L-S.txt
+// (games-1-2026.txt, games-1-1964.txt) for every other.
 #pragma once
 
 #include <string>

@@ -1,12 +1,14 @@
 #include "tools/import_openfootball_command.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/folder_files.h"
+#include "sampledata/league_codes.h"
 #include "sampledata/openfootball_import.h"
 
 namespace {
@@ -21,12 +23,17 @@ struct ImportOptions {
   std::vector<int> leagues;  // per results file; 0: by its name
 };
 
-// A league id: a whole number from 1.
+// A league: its code in the open data ("es.1"), or an id for which the ids of its games are laid
+// out. The demo league's id is not one: its documents would be overwritten.
 bool ReadLeague(const std::string& text, int& league) {
+  if (const std::optional<int> known = LeagueIdOfCode(text)) {
+    league = *known;
+    return true;
+  }
   if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
     return false;
   league = std::stoi(text);
-  return league > 0;
+  return league > 0 && league <= kMostLeagueId && league != kDemoLeagueId;
 }
 
 bool ReadOptions(const CommandArgs& args, ImportOptions& options) {

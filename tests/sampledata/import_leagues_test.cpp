@@ -67,7 +67,7 @@ TEST(ImportLeagues, ClubsThatMeetFourTimesGetAGameAndGoalIdsForEachMeeting) {
   }
   const Imported imported = Import({{"sco.txt", text, 0}});
   ASSERT_TRUE(imported.ok) << imported.error;
-  for (const char* name : {"games-1-2026.txt", "goals-1-2026.txt"}) {
+  for (const char* name : {"games-11-2026.txt", "goals-11-2026.txt"}) {
     std::set<std::string> ids;
     const auto rows = Rows(imported.documents.at(name));
     for (const auto& row : rows)
@@ -89,7 +89,7 @@ TEST(ImportLeagues, ACalendarYearSeasonIsThatYear) {
         "= Brazil S\xC3\xA9rie A 2025\n\xE2\x96\xAA Matchday 1\n  Sat Mar 29\n    A v B  1-0\n",
         0}});
   ASSERT_TRUE(imported.ok) << imported.error;
-  const auto games = Rows(imported.documents.at("games-1-2025.txt"));
+  const auto games = Rows(imported.documents.at("games-14-2025.txt"));
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0][2], "2025");
   EXPECT_EQ(games[0][8], "2025-03-29 00:00:00");
@@ -99,12 +99,12 @@ TEST(ImportLeagues, TheTablesOfOldSeasonsGiveTwoPointsAWin) {
   const std::string path = std::string(SCORELANE_TEST_DATA) + "/de-1963-64-1-bundesliga.txt";
   const Imported imported = Import({{path, ReadFile(path), 0}});
   ASSERT_TRUE(imported.ok) << imported.error;
-  const auto tables = Rows(imported.documents.at("tables-1.txt"));
+  const auto tables = Rows(imported.documents.at("tables-1-1964.txt"));
   ASSERT_FALSE(tables.empty());
-  // The last table's first row: Köln (team 4), 30 games, 78:40, 45 points.
+  // The last table's first row: Köln (team 36, as in the sample), 30 games, 78:40, 45 points.
   const std::vector<std::string>& champion = tables[tables.size() - 16];
   EXPECT_EQ(champion[3], "30");
-  EXPECT_EQ(champion[4], "4");
+  EXPECT_EQ(champion[4], "36");
   EXPECT_EQ(champion[5], "1");
   EXPECT_EQ(champion[11], "78:40");
   EXPECT_EQ(champion[13], "45");
@@ -114,11 +114,12 @@ TEST(ImportLeagues, RefusesWhatWouldOverwriteOrOutgrowASeason) {
   const std::string season = "Spieltag 1\n[Sa 24.8.]\n  Werder Bremen  3-2  Borussia Dortmund\n";
   const Imported twice = Import({{"1963-64.txt", "= Deutsche Bundesliga 1963/64\n" + season, 0},
                                  {"1964-65.txt", "= Deutsche Bundesliga 1964/65\n" + season, 0}});
-  EXPECT_FALSE(twice.ok);
-  EXPECT_EQ(twice.error,
-            "1964-65.txt: season 1964/65 of league 1 and season 1963/64 of 1963-64.txt would both "
-            "be written as games-1.txt");
-  EXPECT_TRUE(twice.documents.empty());
+  // Seasons before 2007/08 are documents of their own, not one games-1.txt.
+  ASSERT_TRUE(twice.ok) << twice.error;
+  EXPECT_EQ(twice.documents.count("games-1-1964.txt"), 1u);
+  EXPECT_EQ(twice.documents.count("games-1-1965.txt"), 1u);
+  EXPECT_NE(Rows(twice.documents.at("games-1-1964.txt"))[0][0],
+            Rows(twice.documents.at("games-1-1965.txt"))[0][0]);
 
   std::string crowd = "= Liga 2006/07\nSpieltag 1\n[Sa 24.8.]\n";
   for (int team = 0; team < 51; ++team)

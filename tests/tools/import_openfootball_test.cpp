@@ -71,7 +71,8 @@ class ImportOpenFootballTest : public ToolTest {
     return Tool({"import-openfootball", "--out", out_, "--clubs", Write("de.clubs.txt", kClubs),
                  "--clubs", Write("eng.clubs.txt", kEnglishClubs), "--stadiums",
                  Write("de.stadiums.txt", kStadiums), "--props", Write("props.txt", kProps),
-                 Write("de.txt", germanResults), Write("eng.txt", kEnglishResults)});
+                 "--league", "de.1", Write("de.txt", germanResults), "--league", "eng.1",
+                 Write("eng.txt", kEnglishResults)});
   }
 
   // Creates the database and applies every document of out_ to it.
@@ -106,25 +107,26 @@ TEST_F(ImportOpenFootballTest, WritesEveryDocumentAndTheyApplyIntoTheRightRows) 
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   EXPECT_EQ(imported.out,
             "leagues.txt\ncountries.txt\nteams.txt\nstadiums.txt\ngames-1.txt\ndays-1.txt\n"
-            "tables-1.txt\ngames-2.txt\ndays-2.txt\ntables-2.txt\n");
+            "tables-1.txt\ngames-3.txt\ndays-3.txt\ntables-3.txt\n");
   Apply();
 
   EXPECT_EQ(Rows("SELECT id, name FROM leagues ORDER BY id"),
-            (std::vector<std::string>{"1\tTestliga", "2\tTest Premier League"}));
+            (std::vector<std::string>{"1\tTestliga", "3\tTest Premier League"}));
   EXPECT_EQ(Rows("SELECT id, name FROM countries ORDER BY id"),
             (std::vector<std::string>{"1\tGermany", "2\tEngland"}));
   // "bayern munchen" finds Bayern München without case and accents; Kickers Nowhere is no
-  // club of the lists and keeps its name and its league's country. ü and ß arrive intact.
+  // club of the lists and keeps its name and its league's country. ü and ß arrive intact. The
+  // clubs of the sample keep their published ids; a new one takes its name's.
   EXPECT_EQ(
       Rows("SELECT id, name, country, fname, founded, stadium, homepage FROM teams ORDER BY id"),
       (std::vector<std::string>{
           "1\tBayern München\t1\tFußball Club Bayern München\t1900\t1\twww.fcbayern.de",
           "2\tBorussia Dortmund\t1\t\t1909\t2\twww.bvb.de",
-          "3\tHannover 96\t1\t\t1896\t\t",
-          "4\tKickers Nowhere\t1\t\t\t\t",
-          "5\t1. FC Nürnberg\t1\t\t1900\t\t",
-          "6\tArsenal FC\t2\t\t1886\t3\t",
-          "7\tChelsea FC\t2\t\t1905\t4\t",
+          "14\t1. FC Nürnberg\t1\t\t1900\t\t",
+          "15\tHannover 96\t1\t\t1896\t\t",
+          "37\tArsenal FC\t2\t\t1886\t406051140\t",
+          "55\tChelsea FC\t2\t\t1905\t45\t",
+          "843289103\tKickers Nowhere\t1\t\t\t\t",
       }));
   // Bayern's stadium by its '@' name, Dortmund's by the stadium list naming its home club,
   // the English ones only named by their clubs.
@@ -132,37 +134,37 @@ TEST_F(ImportOpenFootballTest, WritesEveryDocumentAndTheyApplyIntoTheRightRows) 
       Rows("SELECT id, name, country, city, capacity, build FROM stadiums ORDER BY id"),
       (std::vector<std::string>{
           "1\tAllianz Arena\t1\tMünchen\t66016\t2005", "2\tWestfalenstadion\t1\tDortmund\t67000\t",
-          "3\tEmirates Stadium\t2\tLondon\t\t", "4\tStamford Bridge\t2\tLondon\t\t"}));
+          "45\tStamford Bridge\t2\tLondon\t\t", "406051140\tEmirates Stadium\t2\tLondon\t\t"}));
   // The moved game keeps matchday 1 and its own date; the English one its kick-off time.
   EXPECT_EQ(Rows("SELECT id, league, season, day, teamh, teamg, result, date, stadium FROM games "
                  "ORDER BY id"),
             (std::vector<std::string>{
                 "1\t1\t2007\t1\t1\t2\t2:0\t2006-8-11 0:0:0\t1",
-                "2\t1\t2007\t1\t3\t4\t1:1\t2006-8-12 0:0:0\t",
-                "3\t1\t2007\t2\t2\t3\t3:0\t2006-8-18 0:0:0\t2",
-                "4\t1\t2007\t2\t4\t1\t0:1\t2006-8-18 0:0:0\t",
-                "5\t1\t2007\t1\t5\t2\t1:2\t2007-2-14 0:0:0\t",
-                "6\t2\t2007\t1\t6\t7\t1:1\t2006-8-19 15:0:0\t3",
+                "2\t1\t2007\t1\t15\t843289103\t1:1\t2006-8-12 0:0:0\t",
+                "3\t1\t2007\t2\t2\t15\t3:0\t2006-8-18 0:0:0\t2",
+                "4\t1\t2007\t2\t843289103\t1\t0:1\t2006-8-18 0:0:0\t",
+                "5\t1\t2007\t1\t14\t2\t1:2\t2007-2-14 0:0:0\t",
+                "613\t3\t2007\t1\t37\t55\t1:1\t2006-8-19 15:0:0\t406051140",
             }));
   EXPECT_EQ(Rows("SELECT id, league, year, day FROM days ORDER BY id"),
-            (std::vector<std::string>{"1\t1\t2007\t1", "2\t1\t2007\t2", "3\t2\t2007\t1"}));
+            (std::vector<std::string>{"1\t1\t2007\t1", "2\t1\t2007\t2", "69\t3\t2007\t1"}));
   // After matchday 1 the moved game counts already: Dortmund has two games.
   EXPECT_EQ(Rows("SELECT day, position, team, dev, games, wins, draws, looses, goals, diff, "
                  "points FROM tables WHERE league=1 ORDER BY day, position"),
             (std::vector<std::string>{
                 "1\t1\t1\t0\t1\t1\t0\t0\t2:0\t2\t3",
                 "1\t2\t2\t0\t2\t1\t0\t1\t2:3\t-1\t3",
-                "1\t3\t3\t0\t1\t0\t1\t0\t1:1\t0\t1",
-                "1\t4\t4\t0\t1\t0\t1\t0\t1:1\t0\t1",
-                "1\t5\t5\t0\t1\t0\t0\t1\t1:2\t-1\t0",
+                "1\t3\t15\t0\t1\t0\t1\t0\t1:1\t0\t1",
+                "1\t4\t843289103\t0\t1\t0\t1\t0\t1:1\t0\t1",
+                "1\t5\t14\t0\t1\t0\t0\t1\t1:2\t-1\t0",
                 "2\t1\t1\t0\t2\t2\t0\t0\t3:0\t3\t6",
                 "2\t2\t2\t0\t3\t2\t0\t1\t5:3\t2\t6",
-                "2\t3\t4\t1\t2\t0\t1\t1\t1:2\t-1\t1",
-                "2\t4\t3\t-1\t2\t0\t1\t1\t1:4\t-3\t1",
-                "2\t5\t5\t0\t1\t0\t0\t1\t1:2\t-1\t0",
+                "2\t3\t843289103\t1\t2\t0\t1\t1\t1:2\t-1\t1",
+                "2\t4\t15\t-1\t2\t0\t1\t1\t1:4\t-3\t1",
+                "2\t5\t14\t0\t1\t0\t0\t1\t1:2\t-1\t0",
             }));
-  EXPECT_EQ(Rows("SELECT id FROM tables WHERE league=2 ORDER BY id"),
-            (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(Rows("SELECT id FROM tables WHERE league=3 ORDER BY id"),
+            (std::vector<std::string>{"1225", "1226"}));
 }
 
 TEST_F(ImportOpenFootballTest, ABadInputNamesItsFileAndLineAndWritesNothing) {
@@ -200,10 +202,13 @@ TEST_F(ImportOpenFootballTest, ABadInputNamesItsFileAndLineAndWritesNothing) {
 // A document that cannot take its place (a folder has its name, here the last one written)
 // fails the run before any other document changes: the folder is as the run before left it.
 TEST_F(ImportOpenFootballTest, ARunThatFailsOnItsLastDocumentLeavesTheFolderAsItWas) {
-  ASSERT_EQ(Import().exitCode, 0);
+  const Outcome first = Import();
+  ASSERT_EQ(first.exitCode, 0);
+  const std::size_t lastLine = first.out.rfind('\n', first.out.size() - 2);
+  const std::string last = first.out.substr(lastLine + 1, first.out.size() - lastLine - 2);
   const std::filesystem::path out(out_);
-  std::filesystem::remove(out / "tables-2.txt");
-  std::filesystem::create_directory(out / "tables-2.txt");
+  ASSERT_TRUE(std::filesystem::remove(out / last)) << last;
+  std::filesystem::create_directory(out / last);
   std::ofstream(out / "manifest.txt") << "kept\n";
   std::map<std::string, std::string> before;
   for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -213,7 +218,7 @@ TEST_F(ImportOpenFootballTest, ARunThatFailsOnItsLastDocumentLeavesTheFolderAsIt
                                 "\nSpieltag 3\n[Sa 3.3.]\n  Hannover 96  2-2  "
                                 "Kickers Nowhere\n");
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_NE(failed.err.find("cannot write " + (out / "tables-2.txt").string()), std::string::npos)
+  EXPECT_NE(failed.err.find("cannot write " + (out / last).string()), std::string::npos)
       << failed.err;
   std::map<std::string, std::string> after;
   for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -402,7 +407,7 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
   EXPECT_EQ(Rows("SELECT id, name FROM leagues ORDER BY id"),
             (std::vector<std::string>{"1\tGermany | Bundesliga", "3\tEngland | Premier League"}));
   // Ids from league, season and the two teams' places (by team id: Bayern 0, Dortmund 1,
-  // Hannover 2, Nürnberg 3). Times in local time: the English one given in UTC in summer.
+  // Nürnberg 2, Hannover 3). Times in local time: the English one given in UTC in summer.
   EXPECT_EQ(
       Rows("SELECT games.id, season, day, teamh, teamg, result, date, stadiums.name, "
            "stadiums.city, spectators, referees.name FROM games, stadiums, referees WHERE "
@@ -415,24 +420,25 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
                  "stadiums WHERE stadiums.id=games.stadium AND league=1 AND games.id<>261000001 "
                  "ORDER BY games.id"),
             (std::vector<std::string>{
-                "261000203\t1\t0:0\t2025-8-23 15:30:0\tNiedersachsenstadion\t49000",
-                "261000300\t2\t0:1\t2025-8-31 17:30:0\tMax-Morlock-Stadion\t50000",
-                "271000002\t1\t3:1\t2026-8-28 20:30:0\tAllianz Arena\t",
-                "271000103\t1\t\t2026-8-29 15:30:0\tWestfalenstadion\t",
-                "271000201\t2\t\t2026-9-5 15:30:0\tNiedersachsenstadion\t",
+                "261000200\t2\t0:1\t2025-8-31 17:30:0\tMax-Morlock-Stadion\t50000",
+                "261000302\t1\t0:0\t2025-8-23 15:30:0\tNiedersachsenstadion\t49000",
+                "271000003\t1\t3:1\t2026-8-28 20:30:0\tAllianz Arena\t",
+                "271000102\t1\t\t2026-8-29 15:30:0\tWestfalenstadion\t",
+                "271000301\t2\t\t2026-9-5 15:30:0\tNiedersachsenstadion\t",
             }));
   // A ground the lists know is their stadium (Munich is München), one they do not know gets a
-  // row of its own; a stadium takes its id from its name, above every counted id.
-  EXPECT_EQ(Rows("SELECT name, city, country FROM stadiums WHERE id>20000000 ORDER BY name"),
+  // row of its own; a stadium of the sample keeps its published id, every other takes its id
+  // from its name, above every published id.
+  EXPECT_EQ(Rows("SELECT id, name, city, country FROM stadiums ORDER BY name"),
             (std::vector<std::string>{
-                "Allianz Arena\tMünchen\t1", "Emirates Stadium\tLondon\t2",
-                "Max-Morlock-Stadion\tNürnberg\t1", "Niedersachsenstadion\tHannover\t1",
-                "Stamford Bridge\tLondon\t2", "Westfalenstadion\tDortmund\t1"}));
+                "1\tAllianz Arena\tMünchen\t1", "406051140\tEmirates Stadium\tLondon\t2",
+                "13\tMax-Morlock-Stadion\tNürnberg\t1", "14\tNiedersachsenstadion\tHannover\t1",
+                "45\tStamford Bridge\tLondon\t2", "2\tWestfalenstadion\tDortmund\t1"}));
   // A team's stadium is the ground of its home games.
   EXPECT_EQ(Rows("SELECT teams.name, stadiums.name FROM teams, stadiums WHERE "
-                 "stadiums.id=teams.stadium AND teams.id IN (3, 4) ORDER BY teams.id"),
-            (std::vector<std::string>{"Hannover 96\tNiedersachsenstadion",
-                                      "1. FC Nürnberg\tMax-Morlock-Stadion"}));
+                 "stadiums.id=teams.stadium AND teams.id IN (14, 15) ORDER BY teams.id"),
+            (std::vector<std::string>{"1. FC Nürnberg\tMax-Morlock-Stadion",
+                                      "Hannover 96\tNiedersachsenstadion"}));
   EXPECT_EQ(Rows("SELECT date FROM games WHERE league=3"),
             std::vector<std::string>{"2025-9-13 15:0:0"});
   // By minute with the running score; the own goal counts for Dortmund and for no scorer.
@@ -442,7 +448,7 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
                 "261000101\t261000001\tHarry Kane\t12\t1:0 (p)\t1",
                 "261000102\t261000001\tHarry Kane\t45\t2:0\t1",
                 "261000103\t261000001\tDayot Upamecano\t80\t2:1 (og)\t0",
-                "261030001\t261000300\tHarry Kane\t9\t0:1\t1",
+                "261020001\t261000200\tHarry Kane\t9\t0:1\t1",
                 "263000101\t263000001\tBukayo Saka\t10\t1:0\t3",
             }));
   EXPECT_EQ(Rows("SELECT COUNT(id) AS n, player FROM goals WHERE league=1 GROUP BY player").size(),
@@ -453,12 +459,12 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
             (std::vector<std::string>{
                 "271000100\t1\t1\t1\t1\t3:1\t3",
                 "271000101\t1\t2\t3\t0\t0:0\t0",
-                "271000102\t1\t3\t4\t1\t1:3\t0",
-                "271000103\t1\t4\t2\t0\t0:0\t0",
+                "271000102\t1\t14\t2\t0\t0:0\t0",
+                "271000103\t1\t15\t4\t1\t1:3\t0",
                 "271000200\t2\t1\t1\t1\t3:1\t3",
                 "271000201\t2\t2\t3\t0\t0:0\t0",
-                "271000202\t2\t3\t4\t1\t1:3\t0",
-                "271000203\t2\t4\t2\t0\t0:0\t0",
+                "271000202\t2\t14\t2\t0\t0:0\t0",
+                "271000203\t2\t15\t4\t1\t1:3\t0",
             }));
   EXPECT_EQ(Rows("SELECT id, day FROM days WHERE year=2027 ORDER BY id"),
             (std::vector<std::string>{"271000001\t1", "271000002\t2"}));
@@ -492,7 +498,7 @@ TEST_F(ImportSeasonsTest, ANewResultChangesOnlyTheRowsItTouches) {
     if (old[i] != now[i]) differing.push_back(now[i]);
   }
   ASSERT_EQ(differing.size(), 1u);
-  EXPECT_TRUE(differing[0].starts_with("271000103,1,2027,1,2,4,2:0,,2026-08-29 15:30:00,"))
+  EXPECT_TRUE(differing[0].starts_with("271000102,1,2027,1,2,14,2:0,,2026-08-29 15:30:00,"))
       << differing[0];
 }
 
@@ -522,7 +528,16 @@ TEST_F(ImportSeasonsTest, RefusedLinesNameTheirFileAndLinePlayOffsAreNoted) {
   EXPECT_EQ(twice.exitCode, 1);
   EXPECT_NE(twice.err.find("season 2026/27 of league 1 is given twice"), std::string::npos)
       << twice.err;
-  EXPECT_EQ(Tool({"import-openfootball", "--out", out_, "--league", "x", "a.json"}).exitCode, 2);
+  // A league is a code of the open data or an id the games' ids are laid out for, never the demo
+  // league's.
+  for (const char* league : {"x", "4", "53", "xx.1"})
+    EXPECT_EQ(Tool({"import-openfootball", "--out", out_, "--league", league, "a.json"}).exitCode,
+              2)
+        << league;
+  const Outcome byCode =
+      Tool({"import-openfootball", "--out", out_, "--league", "es.1", Write("c.json", Json())});
+  EXPECT_EQ(byCode.exitCode, 0) << byCode.err;
+  EXPECT_NE(byCode.out.find("games-5-2027.txt"), std::string::npos) << byCode.out;
 }
 
 }  // namespace
