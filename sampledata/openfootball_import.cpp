@@ -23,6 +23,7 @@
 #include "sampledata/season_ids.h"
 #include "sampledata/season_rules.h"
 #include "sampledata/season_table.h"
+#include "sampledata/wide_number.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ std::wstring StadiumKey(const std::wstring& name) {
 }
 
 std::wstring Number(int value) {
-  return std::to_wstring(value);
+  return WideNumber(value);
 }
 
 std::wstring NumberOrNull(int value) {
