@@ -8,7 +8,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
@@ -536,14 +538,17 @@ class Importer {
   bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
              std::vector<ImportedDocument>& documents, std::string& error) const {
     UpdateDocument document = SampleDocument(table);
-    document.rows = filled.rows;
     // Names from everywhere in the world, written in the documents' ISO 8859-1.
-    for (std::vector<std::wstring>& row : document.rows) {
-      for (std::wstring& value : row)
-        value = ToLatin1Letters(value);
+    document.rows.reserve(filled.rows.size());
+    for (const std::vector<std::wstring>& row : filled.rows) {
+      std::vector<std::wstring>& written = document.rows.emplace_back();
+      written.reserve(row.size());
+      for (const std::wstring& value : row)
+        written.push_back(ToLatin1Letters(value));
     }
     // Two rows of one id would be one row in the database: both are named, neither is kept.
-    std::map<std::wstring, std::size_t> ids;
+    std::unordered_map<std::wstring_view, std::size_t> ids;
+    ids.reserve(document.rows.size());
     for (std::size_t i = 0; i < document.rows.size(); ++i) {
       const auto [other, added] = ids.emplace(document.rows[i].front(), i);
       if (added) continue;
