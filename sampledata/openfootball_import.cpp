@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
@@ -535,16 +536,18 @@ class Importer {
     return platform::ToUtf8(text);
   }
 
-  bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
+  // Takes the rows over: the documents are made for this call alone.
+  bool Write(SampleTable table, UpdateDocument filled, const std::string& fileName,
              std::vector<ImportedDocument>& documents, std::string& error) const {
     UpdateDocument document = SampleDocument(table);
+    document.rows = std::move(filled.rows);
     // Names from everywhere in the world, written in the documents' ISO 8859-1.
-    document.rows.reserve(filled.rows.size());
-    for (const std::vector<std::wstring>& row : filled.rows) {
-      std::vector<std::wstring>& written = document.rows.emplace_back();
-      written.reserve(row.size());
-      for (const std::wstring& value : row)
-        written.push_back(ToLatin1Letters(value));
+    for (std::vector<std::wstring>& row : document.rows) {
+      for (std::wstring& value : row) {
+        if (std::any_of(value.begin(), value.end(),
+                        [](wchar_t c) { return static_cast<unsigned long>(c) > 0xFF; }))
+          value = ToLatin1Letters(value);
+      }
     }
     // Two rows of one id would be one row in the database: both are named, neither is kept.
     std::unordered_map<std::wstring_view, std::size_t> ids;
@@ -603,10 +606,10 @@ class Importer {
                                stadium.city, NumberOrNull(stadium.capacity),
                                NumberOrNull(stadium.build), L""});
     }
-    if (!Write(SampleTable::kLeagues, leagues, "leagues.txt", written, error) ||
-        !Write(SampleTable::kCountries, countries, "countries.txt", written, error) ||
-        !Write(SampleTable::kTeams, teams, "teams.txt", written, error) ||
-        !Write(SampleTable::kStadiums, stadiums, "stadiums.txt", written, error))
+    if (!Write(SampleTable::kLeagues, std::move(leagues), "leagues.txt", written, error) ||
+        !Write(SampleTable::kCountries, std::move(countries), "countries.txt", written, error) ||
+        !Write(SampleTable::kTeams, std::move(teams), "teams.txt", written, error) ||
+        !Write(SampleTable::kStadiums, std::move(stadiums), "stadiums.txt", written, error))
       return false;
     return (playerNames_.empty() ||
             Write(SampleTable::kPlayers, People(playerIds_.All(), playerNames_), "players.txt",
@@ -703,11 +706,11 @@ class Importer {
     const std::string suffix = ids.Published()
                                    ? fmt::format("-{}.txt", season.league)
                                    : fmt::format("-{}-{}.txt", season.league, season.season);
-    return Write(SampleTable::kGames, games, "games" + suffix, written, error) &&
-           Write(SampleTable::kDays, dayRows, "days" + suffix, written, error) &&
-           Write(SampleTable::kTables, tables, "tables" + suffix, written, error) &&
+    return Write(SampleTable::kGames, std::move(games), "games" + suffix, written, error) &&
+           Write(SampleTable::kDays, std::move(dayRows), "days" + suffix, written, error) &&
+           Write(SampleTable::kTables, std::move(tables), "tables" + suffix, written, error) &&
            (goals.rows.empty() ||
-            Write(SampleTable::kGoals, goals, "goals" + suffix, written, error));
+            Write(SampleTable::kGoals, std::move(goals), "goals" + suffix, written, error));
   }
 
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
