@@ -32,9 +32,17 @@ namespace {
 
 const std::wstring kNull = L"NULL";
 
-std::wstring FoldLetter(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return std::wstring(1, static_cast<wchar_t>(c - L'A' + L'a'));
-  if (c < 0xC0 || c > 0xFF) return std::wstring(1, c);
+// Appends c to key in lower case and without its accent; every name of every game passes here,
+// so nothing is allocated for a letter.
+void AppendFolded(wchar_t c, std::wstring& key) {
+  if (c >= L'A' && c <= L'Z') {
+    key += static_cast<wchar_t>(c - L'A' + L'a');
+    return;
+  }
+  if (c < 0xC0 || c > 0xFF) {
+    key += c;
+    return;
+  }
   // ISO 8859-1 letters from U+00C0 to U+00FF, without their accents.
   static constexpr const wchar_t* kFolded[64] = {
       L"a", L"a", L"a", L"a",      L"a",  L"a",  L"ae", L"c", L"e", L"e", L"e",      L"e", L"i",
@@ -42,7 +50,7 @@ std::wstring FoldLetter(wchar_t c) {
       L"u", L"u", L"u", L"y",      L"th", L"ss", L"a",  L"a", L"a", L"a", L"a",      L"a", L"ae",
       L"c", L"e", L"e", L"e",      L"e",  L"i",  L"i",  L"i", L"i", L"d", L"n",      L"o", L"o",
       L"o", L"o", L"o", L"\u00F7", L"o",  L"u",  L"u",  L"u", L"u", L"y", L"th",     L"y"};
-  return kFolded[c - 0xC0];
+  key += kFolded[c - 0xC0];
 }
 
 // Stadium names are written with and without blanks, hyphens and dots ("RheinEnergie Stadion",
@@ -777,6 +785,7 @@ class Importer {
 
 std::wstring NameKey(std::wstring_view name) {
   std::wstring key;
+  key.reserve(name.size());
   bool blank = false;
   for (const wchar_t c : name) {
     if (c == L' ' || c == L'\t') {
@@ -785,7 +794,7 @@ std::wstring NameKey(std::wstring_view name) {
     }
     if (blank) key += L' ';
     blank = false;
-    key += FoldLetter(c);
+    AppendFolded(c, key);
   }
   return key;
 }
