@@ -12,7 +12,8 @@
 // - ImportAgainstFloor: what the tool's run does (read the files, make every document, put them
 //   into the output folder durably) and the floor of bench/import_floor.c (read the same files,
 //   split them into lines and fields, write files of the same sizes, one flush) in turn within
-//   each iteration; import_to_floor is the ratio of the two.
+//   each iteration; import_to_floor is the ratio of the two, write_ms the import's time in putting
+//   its documents into the folder.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +24,6 @@
 #include "bench/import_floor.h"
 #include "platform/file.h"
 #include "platform/folder_files.h"
-
 #include "sampledata/openfootball_import.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_results.h"
@@ -130,7 +130,8 @@ std::vector<std::string> SamplePaths(const ImportSources& sources) {
 }
 
 // The tool's run: its reads (the same calls), the import and the folder written at once.
-bool ToolRun(const ImportSources& shape, const std::string& out, std::string& error) {
+bool ToolRun(const ImportSources& shape, const std::string& out, double& writeSeconds,
+             std::string& error) {
   ImportSources sources = shape;
   for (auto* files : {&sources.results, &sources.clubs, &sources.stadiums, &sources.homepages,
                       &sources.homeGrounds}) {
@@ -147,7 +148,9 @@ bool ToolRun(const ImportSources& shape, const std::string& out, std::string& er
   std::vector<platform::FolderFile> files;
   for (const ImportedDocument& document : documents)
     files.push_back({document.fileName, document.bytes});
+  const auto start = std::chrono::steady_clock::now();
   const platform::FolderWriteResult written = platform::ReplaceFolderFiles(out, files);
+  writeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   error = written.what;
   return written.error == 0;
 }
@@ -157,8 +160,8 @@ void ImportAgainstFloor(benchmark::State& state) {
   UsePrivateHome(scratch / "home");
   const ImportSources sample = ReadSample();
   ImportSources shape = sample;
-  for (auto* files : {&shape.results, &shape.clubs, &shape.stadiums, &shape.homepages,
-                      &shape.homeGrounds}) {
+  for (auto* files :
+       {&shape.results, &shape.clubs, &shape.stadiums, &shape.homepages, &shape.homeGrounds}) {
     for (ImportFile& file : *files)
       file.text.clear();
   }
@@ -182,9 +185,10 @@ void ImportAgainstFloor(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double import = 0;
   double floor = 0;
+  double write = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (!ToolRun(shape, out, error)) {
+    if (!ToolRun(shape, out, write, error)) {
       state.SkipWithError(("the import failed: " + error).c_str());
       return;
     }
@@ -201,6 +205,7 @@ void ImportAgainstFloor(benchmark::State& state) {
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["import_ms"] = 1000 * import / iterations;
+  state.counters["write_ms"] = 1000 * write / iterations;
   state.counters["floor_ms"] = 1000 * floor / iterations;
   state.counters["import_to_floor"] = import / floor;
 }
