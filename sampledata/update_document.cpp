@@ -29,8 +29,7 @@ bool NeedsQuotes(const std::wstring& value) {
   return value.front() == L' ' || value.front() == L'"' || value.find(L',') != std::wstring::npos;
 }
 
-// Appends the value, quoted where the parser would otherwise change it.
-// A checked character, one byte of ISO 8859-1.
+// A checked value's characters, one byte of ISO 8859-1 each.
 void AppendLatin1(const std::wstring& value, std::string& out) {
   for (const wchar_t c : value)
     out += static_cast<char>(c);
@@ -42,6 +41,7 @@ void AppendNumber(std::int32_t value, std::string& out) {
   out.append(digits, end);
 }
 
+// Appends the value, quoted where the parser would otherwise change it.
 bool AppendValue(const std::wstring& value, std::string& out, std::string& error) {
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
