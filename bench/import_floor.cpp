@@ -1,11 +1,12 @@
 #include "bench/import_floor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Reads the whole file into a buffer of its own (freed by the caller); nullptr when it cannot.
 namespace {
@@ -15,7 +16,8 @@ char* ReadAll(const char* path, size_t* size) {
   if (file < 0) return nullptr;
   struct stat status;
   char* bytes = nullptr;
-  if (fstat(file, &status) == 0) bytes = static_cast<char*>(std::malloc(static_cast<size_t>(status.st_size) + 1));
+  if (fstat(file, &status) == 0)
+    bytes = static_cast<char*>(std::malloc(static_cast<size_t>(status.st_size) + 1));
   size_t have = 0;
   while (bytes != nullptr && have < static_cast<size_t>(status.st_size)) {
     const ssize_t got = read(file, bytes + have, static_cast<size_t>(status.st_size) - have);
@@ -31,7 +33,8 @@ long CountFields(const char* bytes, size_t size) {
   long fields = 0;
   const char* end = bytes + size;
   for (const char* line = bytes; line < end;) {
-    const char* stop = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+    const char* stop =
+        static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
     if (stop == nullptr) stop = end;
     int inField = 0;
     for (const char* c = line; c < stop; ++c) {
