@@ -366,17 +366,17 @@ void CDatabase::SetBusyWait(std::chrono::milliseconds wait) {
 }
 
 void CDatabase::SetStatementObserver(StatementObserver observer) {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   observer_ = std::move(observer);
 }
 
 void CDatabase::NotifyStatement(std::wstring_view statement, bool ran) {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   if (observer_) observer_(statement, ran);
 }
 
 bool CDatabase::HasStatementObserver() {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   return static_cast<bool>(observer_);
 }
 

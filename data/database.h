@@ -14,13 +14,13 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "data/statement_cache.h"
+#include "platform/mutex.h"
 #include "platform/win_types.h"
 
 struct sqlite3;
@@ -113,8 +113,8 @@ class CDatabase {
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
   // The statements CRowset has compiled on this connection, by shape.
   StatementCache statements_;
-  std::mutex observerMutex_;
-  StatementObserver observer_;
+  platform::Mutex observerMutex_;
+  StatementObserver observer_ SL_GUARDED_BY(observerMutex_);
 };
 
 // The process's one connection, which every CRowset uses unless it is given another.

@@ -13,7 +13,6 @@
 
 #include "data/database.h"
 #include "platform/program_path.h"
-#include "platform/text.h"
 #include "testing/scoped_environment.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
