@@ -9,16 +9,27 @@
 //   long name, a game line of blanks, goals in parentheses that never close, a JSON name of N
 //   characters); bytes per second that stay the same from the smallest N to the largest show
 //   that the readers take time in proportion to their input.
+// - ImportAgainstFloor: what the tool's run does (read the files, make every document, put them
+//   into the output folder durably) and the floor of bench/import_floor.c (read the same files,
+//   split them into lines and fields, write files of the same sizes, one flush) in turn within
+//   each iteration; import_to_floor is the ratio of the two, write_ms the import's time in putting
+//   its documents into the folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/import_floor.h"
+#include "platform/file.h"
+#include "platform/folder_files.h"
 #include "sampledata/openfootball_import.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_results.h"
 #include "testing/file_bytes.h"
+#include "testing/private_home.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -106,6 +117,99 @@ void ImportSample(benchmark::State& state) {
   Report(state, bytes, documents);
 }
 BENCHMARK(ImportSample)->Unit(benchmark::kMillisecond);
+
+// Every input of the sample's import, as the tool reads it.
+std::vector<std::string> SamplePaths(const ImportSources& sources) {
+  std::vector<std::string> paths;
+  for (const auto* files : {&sources.results, &sources.clubs, &sources.stadiums, &sources.homepages,
+                            &sources.homeGrounds}) {
+    for (const ImportFile& file : *files)
+      paths.push_back(file.path);
+  }
+  return paths;
+}
+
+// The tool's run: its reads (the same calls), the import and the folder written at once.
+bool ToolRun(const ImportSources& shape, const std::string& out, double& writeSeconds,
+             std::string& error) {
+  ImportSources sources = shape;
+  for (auto* files : {&sources.results, &sources.clubs, &sources.stadiums, &sources.homepages,
+                      &sources.homeGrounds}) {
+    for (ImportFile& file : *files) {
+      if (!platform::ReadWholeFile(file.path, file.text).Read()) {
+        error = "cannot read " + file.path;
+        return false;
+      }
+    }
+  }
+  std::vector<ImportedDocument> documents;
+  std::vector<std::string> notes;
+  if (!ImportOpenFootball(sources, documents, notes, error)) return false;
+  std::vector<platform::FolderFile> files;
+  for (const ImportedDocument& document : documents)
+    files.push_back({document.fileName, document.bytes});
+  const auto start = std::chrono::steady_clock::now();
+  const platform::FolderWriteResult written = platform::ReplaceFolderFiles(out, files);
+  writeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  error = written.what;
+  return written.error == 0;
+}
+
+void ImportAgainstFloor(benchmark::State& state) {
+  TempFolder scratch;
+  UsePrivateHome(scratch / "home");
+  const ImportSources sample = ReadSample();
+  ImportSources shape = sample;
+  for (auto* files :
+       {&shape.results, &shape.clubs, &shape.stadiums, &shape.homepages, &shape.homeGrounds}) {
+    for (ImportFile& file : *files)
+      file.text.clear();
+  }
+  std::vector<ImportedDocument> documents;
+  std::vector<std::string> notes;
+  std::string error;
+  if (!ImportOpenFootball(sample, documents, notes, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<std::size_t> sizes;
+  for (const ImportedDocument& document : documents)
+    sizes.push_back(document.bytes.size());
+  const std::vector<std::string> paths = SamplePaths(sample);
+  std::vector<const char*> inputs;
+  for (const std::string& path : paths)
+    inputs.push_back(path.c_str());
+  const std::string out = (scratch / "documents").string();
+  const std::string floorOut = (scratch / "floor").string();
+
+  using Clock = std::chrono::steady_clock;
+  double import = 0;
+  double floor = 0;
+  double write = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!ToolRun(shape, out, write, error)) {
+      state.SkipWithError(("the import failed: " + error).c_str());
+      return;
+    }
+    const auto middle = Clock::now();
+    const long fields =
+        ImportFloor(inputs.data(), inputs.size(), floorOut.c_str(), sizes.data(), sizes.size());
+    const auto end = Clock::now();
+    if (fields < 0) {
+      state.SkipWithError("the floor failed");
+      return;
+    }
+    import += std::chrono::duration<double>(middle - start).count();
+    floor += std::chrono::duration<double>(end - middle).count();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["import_ms"] = 1000 * import / iterations;
+  state.counters["write_ms"] = 1000 * write / iterations;
+  state.counters["floor_ms"] = 1000 * floor / iterations;
+  state.counters["import_to_floor"] = import / floor;
+}
+BENCHMARK(ImportAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string HostileText(int kind, std::size_t size) {
   const std::string head = "= Liga 2025/26\n\xE2\x96\xAA Matchday 1\nFri Aug 22 20:30 UTC+2\n";

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -25,6 +26,9 @@ const FileCalls kSystemCalls = {
     ::renameat,
     ::unlinkat,
     ::mkdirat,
+    ::linkat,
+    ::renameat2,
+    ::syncfs,
 };
 
 FileCalls gCalls = kSystemCalls;

@@ -33,6 +33,9 @@ struct FileCalls {
   int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
   int (*unlinkat)(int folder, const char* name, int flags);
   int (*mkdirat)(int folder, const char* name, mode_t mode);
+  int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+  int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
+  int (*syncfs)(int descriptor);
 };
 
 // The real calls.

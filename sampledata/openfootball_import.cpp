@@ -8,7 +8,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
@@ -23,14 +26,23 @@
 #include "sampledata/season_ids.h"
 #include "sampledata/season_rules.h"
 #include "sampledata/season_table.h"
+#include "sampledata/wide_number.h"
 
 namespace {
 
 const std::wstring kNull = L"NULL";
 
-std::wstring FoldLetter(wchar_t c) {
-  if (c >= L'A' && c <= L'Z') return std::wstring(1, static_cast<wchar_t>(c - L'A' + L'a'));
-  if (c < 0xC0 || c > 0xFF) return std::wstring(1, c);
+// Appends c to key in lower case and without its accent; every name of every game passes here,
+// so nothing is allocated for a letter.
+void AppendFolded(wchar_t c, std::wstring& key) {
+  if (c >= L'A' && c <= L'Z') {
+    key += static_cast<wchar_t>(c - L'A' + L'a');
+    return;
+  }
+  if (c < 0xC0 || c > 0xFF) {
+    key += c;
+    return;
+  }
   // ISO 8859-1 letters from U+00C0 to U+00FF, without their accents.
   static constexpr const wchar_t* kFolded[64] = {
       L"a", L"a", L"a", L"a",      L"a",  L"a",  L"ae", L"c", L"e", L"e", L"e",      L"e", L"i",
@@ -38,7 +50,7 @@ std::wstring FoldLetter(wchar_t c) {
       L"u", L"u", L"u", L"y",      L"th", L"ss", L"a",  L"a", L"a", L"a", L"a",      L"a", L"ae",
       L"c", L"e", L"e", L"e",      L"e",  L"i",  L"i",  L"i", L"i", L"d", L"n",      L"o", L"o",
       L"o", L"o", L"o", L"\u00F7", L"o",  L"u",  L"u",  L"u", L"u", L"y", L"th",     L"y"};
-  return kFolded[c - 0xC0];
+  key += kFolded[c - 0xC0];
 }
 
 // Stadium names are written with and without blanks, hyphens and dots ("RheinEnergie Stadion",
@@ -52,7 +64,7 @@ std::wstring StadiumKey(const std::wstring& name) {
 }
 
 std::wstring Number(int value) {
-  return std::to_wstring(value);
+  return WideNumber(value);
 }
 
 std::wstring NumberOrNull(int value) {
@@ -532,17 +544,22 @@ class Importer {
     return platform::ToUtf8(text);
   }
 
-  bool Write(SampleTable table, const UpdateDocument& filled, const std::string& fileName,
+  // Takes the rows over: the documents are made for this call alone.
+  bool Write(SampleTable table, UpdateDocument filled, const std::string& fileName,
              std::vector<ImportedDocument>& documents, std::string& error) const {
     UpdateDocument document = SampleDocument(table);
-    document.rows = filled.rows;
+    document.rows = std::move(filled.rows);
     // Names from everywhere in the world, written in the documents' ISO 8859-1.
     for (std::vector<std::wstring>& row : document.rows) {
-      for (std::wstring& value : row)
-        value = ToLatin1Letters(value);
+      for (std::wstring& value : row) {
+        if (std::any_of(value.begin(), value.end(),
+                        [](wchar_t c) { return static_cast<unsigned long>(c) > 0xFF; }))
+          value = ToLatin1Letters(value);
+      }
     }
     // Two rows of one id would be one row in the database: both are named, neither is kept.
-    std::map<std::wstring, std::size_t> ids;
+    std::unordered_map<std::wstring_view, std::size_t> ids;
+    ids.reserve(document.rows.size());
     for (std::size_t i = 0; i < document.rows.size(); ++i) {
       const auto [other, added] = ids.emplace(document.rows[i].front(), i);
       if (added) continue;
@@ -597,10 +614,10 @@ class Importer {
                                stadium.city, NumberOrNull(stadium.capacity),
                                NumberOrNull(stadium.build), L""});
     }
-    if (!Write(SampleTable::kLeagues, leagues, "leagues.txt", written, error) ||
-        !Write(SampleTable::kCountries, countries, "countries.txt", written, error) ||
-        !Write(SampleTable::kTeams, teams, "teams.txt", written, error) ||
-        !Write(SampleTable::kStadiums, stadiums, "stadiums.txt", written, error))
+    if (!Write(SampleTable::kLeagues, std::move(leagues), "leagues.txt", written, error) ||
+        !Write(SampleTable::kCountries, std::move(countries), "countries.txt", written, error) ||
+        !Write(SampleTable::kTeams, std::move(teams), "teams.txt", written, error) ||
+        !Write(SampleTable::kStadiums, std::move(stadiums), "stadiums.txt", written, error))
       return false;
     return (playerNames_.empty() ||
             Write(SampleTable::kPlayers, People(playerIds_.All(), playerNames_), "players.txt",
@@ -697,11 +714,11 @@ class Importer {
     const std::string suffix = ids.Published()
                                    ? fmt::format("-{}.txt", season.league)
                                    : fmt::format("-{}-{}.txt", season.league, season.season);
-    return Write(SampleTable::kGames, games, "games" + suffix, written, error) &&
-           Write(SampleTable::kDays, dayRows, "days" + suffix, written, error) &&
-           Write(SampleTable::kTables, tables, "tables" + suffix, written, error) &&
+    return Write(SampleTable::kGames, std::move(games), "games" + suffix, written, error) &&
+           Write(SampleTable::kDays, std::move(dayRows), "days" + suffix, written, error) &&
+           Write(SampleTable::kTables, std::move(tables), "tables" + suffix, written, error) &&
            (goals.rows.empty() ||
-            Write(SampleTable::kGoals, goals, "goals" + suffix, written, error));
+            Write(SampleTable::kGoals, std::move(goals), "goals" + suffix, written, error));
   }
 
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
@@ -768,6 +785,7 @@ class Importer {
 
 std::wstring NameKey(std::wstring_view name) {
   std::wstring key;
+  key.reserve(name.size());
   bool blank = false;
   for (const wchar_t c : name) {
     if (c == L' ' || c == L'\t') {
@@ -776,7 +794,7 @@ std::wstring NameKey(std::wstring_view name) {
     }
     if (blank) key += L' ';
     blank = false;
-    key += FoldLetter(c);
+    AppendFolded(c, key);
   }
   return key;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sampledata/wide_number.h"
+
 namespace {
 
 CDataColumn Integer(const wchar_t* name) {
@@ -71,7 +73,7 @@ UpdateDocument SampleDocument(SampleTable table) {
 
 std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
                                           const StandingsRow& row) {
-  const auto number = [](std::int64_t value) { return std::to_wstring(value); };
+  const auto number = [](std::int64_t value) { return WideNumber(value); };
   return {number(id),
           number(league),
           number(season),

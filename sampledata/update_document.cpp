@@ -1,6 +1,10 @@
 #include "sampledata/update_document.h"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -25,43 +29,58 @@ bool NeedsQuotes(const std::wstring& value) {
   return value.front() == L' ' || value.front() == L'"' || value.find(L',') != std::wstring::npos;
 }
 
+// A checked value's characters, one byte of ISO 8859-1 each.
+void AppendLatin1(const std::wstring& value, std::string& out) {
+  for (const wchar_t c : value)
+    out += static_cast<char>(c);
+}
+
+void AppendNumber(std::int32_t value, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, end);
+}
+
 // Appends the value, quoted where the parser would otherwise change it.
-bool AppendValue(const std::wstring& value, std::wstring& out, std::string& error) {
+bool AppendValue(const std::wstring& value, std::string& out, std::string& error) {
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
-    out += value;
+    AppendLatin1(value, out);
     return true;
   }
   if (value.back() == L'\\') {
     error = "the text \"" + platform::ToUtf8(value) + "\" needs quotes and ends in a backslash";
     return false;
   }
-  out += L'"';
+  out += '"';
   for (const wchar_t c : value) {
-    if (c == L'"') out += L'\\';
-    out += c;
+    if (c == L'"') out += '\\';
+    out += static_cast<char>(c);
   }
-  out += L'"';
+  out += '"';
   return true;
 }
 
 }  // namespace
 
 bool WriteUpdateDocument(const UpdateDocument& document, std::string& bytes, std::string& error) {
-  std::wstring text = L"$";
+  // Written as ISO 8859-1 bytes as it goes: each value is checked to fit before it is added.
+  std::string text = "$";
   if (document.name.empty()) {
     error = "the document has no table name";
     return false;
   }
   if (!AppendValue(document.name, text, error)) return false;
-  text += L';';
+  text += ';';
   for (const CDataColumn& column : document.columns) {
     if (!AppendValue(column.name, text, error)) return false;
-    text += L',';
+    text += ',';
     if (!AppendValue(column.type, text, error)) return false;
-    text += L',' + std::to_wstring(column.size) + L';';
+    text += ',';
+    AppendNumber(column.size, text);
+    text += ';';
   }
-  text += L'$';
+  text += '$';
   for (const std::vector<std::wstring>& row : document.rows) {
     if (row.size() != document.columns.size()) {
       error = "a row of " + platform::ToUtf8(document.name) + " has " + std::to_string(row.size()) +
@@ -77,10 +96,10 @@ bool WriteUpdateDocument(const UpdateDocument& document, std::string& bytes, std
         return false;
       }
       if (!AppendValue(row[i], text, error)) return false;
-      text += i + 1 < row.size() ? L',' : L';';
+      text += i + 1 < row.size() ? ',' : ';';
     }
   }
-  text += L'$';
-  bytes = platform::ToLatin1(text);
+  text += '$';
+  bytes = std::move(text);
   return true;
 }

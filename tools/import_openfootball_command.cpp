@@ -1,6 +1,5 @@
 #include "tools/import_openfootball_command.h"
 
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/folder_files.h"
 #include "sampledata/league_codes.h"
 #include "sampledata/openfootball_import.h"
 
@@ -89,13 +89,17 @@ bool ReadInputs(const std::vector<std::string>& paths, std::vector<ImportFile>& 
   return true;
 }
 
-// Replaces the target whole, so that it is either the old document or the whole new one.
-bool WriteDocument(const std::filesystem::path& target, const std::string& bytes,
-                   std::string& error) {
-  const platform::WriteResult written = platform::ReplaceFile(target.string(), bytes);
+// Puts every document into the folder at once: a failed or killed run leaves it as it was.
+bool WriteDocuments(const std::string& folder, const std::vector<ImportedDocument>& documents,
+                    std::string& error) {
+  std::vector<platform::FolderFile> files;
+  files.reserve(documents.size());
+  for (const ImportedDocument& document : documents)
+    files.push_back({document.fileName, document.bytes});
+  const platform::FolderWriteResult written = platform::ReplaceFolderFiles(folder, files);
   if (written.error == 0) return true;
-  error = "cannot write " + target.string() + ": " + ErrorText(written.error);
-  return false;
+  error = "cannot write " + written.what + ": " + ErrorText(written.error);
+  return written.Written();
 }
 
 }  // namespace
@@ -126,19 +130,13 @@ int RunImportOpenFootball(const CommandArgs& args) {
     return kExitFailure;
   }
 
-  const std::filesystem::path folder(options.out);
-  std::error_code folderError;
-  std::filesystem::create_directories(folder, folderError);
-  if (folderError) {
-    PrintError("cannot create " + options.out + ": " + folderError.message());
+  if (!WriteDocuments(options.out, documents, error)) {
+    PrintError(error);
     return kExitFailure;
   }
-  for (const ImportedDocument& document : documents) {
-    if (!WriteDocument(folder / document.fileName, document.bytes, error)) {
-      PrintError(error);
-      return kExitFailure;
-    }
+  // The documents are in place even when only clearing up after them failed.
+  if (!error.empty()) std::cerr << error << '\n';
+  for (const ImportedDocument& document : documents)
     std::cout << document.fileName << '\n';
-  }
   return kExitSuccess;
 }

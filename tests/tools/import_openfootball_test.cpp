@@ -199,6 +199,35 @@ TEST_F(ImportOpenFootballTest, ABadInputNamesItsFileAndLineAndWritesNothing) {
   EXPECT_EQ(Tool({"import-openfootball", "--out", out_}).exitCode, 2) << "no results file";
 }
 
+// A document that cannot take its place (a folder has its name, here the last one written)
+// fails the run before any other document changes: the folder is as the run before left it.
+TEST_F(ImportOpenFootballTest, ARunThatFailsOnItsLastDocumentLeavesTheFolderAsItWas) {
+  const Outcome first = Import();
+  ASSERT_EQ(first.exitCode, 0);
+  const std::size_t lastLine = first.out.rfind('\n', first.out.size() - 2);
+  const std::string last = first.out.substr(lastLine + 1, first.out.size() - lastLine - 2);
+  const std::filesystem::path out(out_);
+  ASSERT_TRUE(std::filesystem::remove(out / last)) << last;
+  std::filesystem::create_directory(out / last);
+  std::ofstream(out / "manifest.txt") << "kept\n";
+  std::map<std::string, std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    before[entry.path().filename().string()] = ReadFile(entry.path());
+
+  const Outcome failed = Import(kGermanResults +
+                                "\nSpieltag 3\n[Sa 3.3.]\n  Hannover 96  2-2  "
+                                "Kickers Nowhere\n");
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("cannot write " + (out / last).string()), std::string::npos)
+      << failed.err;
+  std::map<std::string, std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    after[entry.path().filename().string()] = ReadFile(entry.path());
+  EXPECT_EQ(after, before);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".documents")) << entry.path();
+}
+
 // The final tables of 2006/07 as they were published.
 struct PublishedRow {
   const char* team;
