@@ -1,5 +1,6 @@
 // The About dialog: dialog template 103, modal over the main window, full-screen between the
-// top of the screen and the menu bar, with a Done button in its caption that closes it.
+// top of the screen and the menu bar, with a Done button in its caption that closes it; its
+// procedure is the program's full-screen dialogs' own (app/done_dialog.h).
 #pragma once
 
 #include "platform/dialog.h"
@@ -8,7 +9,3 @@
 // it, 2 (IDCANCEL) when Escape did, 0 when it went another way (its owner destroyed, the quit
 // message), -1 when it could not be shown.
 INT_PTR ShowAboutDialog(HWND owner, HINSTANCE instance);
-
-// The dialog's procedure: full-screen set-up with a Done button at WM_INITDIALOG; IDOK ends the
-// dialog with 1, IDCANCEL with 2.
-INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

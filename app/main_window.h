@@ -10,7 +10,7 @@
 // run; tests make several in turn, and each creation replaces the bar it remembers.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/win_types.h"
 
 inline constexpr wchar_t kMainWindowClassName[] = L"SCORELANE";
 inline constexpr wchar_t kMainWindowTitle[] = L"Scorelane";

@@ -42,7 +42,19 @@
 // sqlite3 case. Without the sqlite3 program (Debian package sqlite3) its cases report why they
 // were skipped, and the run still ends normally. At the end each page's time is set beside the
 // sqlite3 program's for its statements, as their ratio.
+//
+// - Floor/<name>: the same statements in this process, each prepared from its text as our layer
+//   hands it to SQLite, stepped with every value read, and finalized, on a connection of its own;
+//   what any program that prepares the page's texts does at the least.
+// - Page50/<name>, Page300/<name>: the page as Page/<name>, on a copy of the database with 50
+//   and 300 league-seasons (more_seasons.h: leagues and teams of their own, so the rows the pages
+//   show stay the same while the tables grow).
+//
+// The last table sets each page beside its floor, and its time at 50 and 300 league-seasons
+// beside its time on the sample. Only the pages that list every team or league (teams without a
+// league, the general settings, the league selection) are to grow with the database.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +71,7 @@
 #include "app/banner_image.h"
 #include "app/page_manager.h"
 #include "bench/league_season.h"
+#include "bench/more_seasons.h"
 #include "bench/sqlite3_shell.h"
 #include "data/database.h"
 #include "data/sql_dialect.h"
@@ -459,9 +472,155 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The case's time kept; 0 when it did not run.
+  double TimeOf(const std::string& name) const {
+    const auto found = times_.find(name);
+    return found == times_.end() ? 0.0 : found->second;
+  }
+
  private:
   std::map<std::string, double> times_;
 };
+
+// The floor of a page's statements in this process: each statement, as our layer hands it to
+// SQLite, prepared from its text, stepped to its end with every value read, and finalized, on a
+// connection of its own to the same file with our dialect's functions and collation; what a
+// program that prepares the same texts would do at the least.
+class StatementFloor {
+ public:
+  explicit StatementFloor(const std::string& database) {
+    if (sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        !sqldialect::InstallDialect(db_)) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+    }
+  }
+  ~StatementFloor() { sqlite3_close_v2(db_); }
+  StatementFloor(const StatementFloor&) = delete;
+  StatementFloor& operator=(const StatementFloor&) = delete;
+
+  // The page's statements translated; why they cannot be run when they cannot.
+  std::string Take(const std::vector<std::wstring>& statements,
+                   std::vector<std::string>& out) const {
+    if (db_ == nullptr) return "cannot open the floor's connection";
+    for (const std::wstring& statement : statements) {
+      sqldialect::Translation translation;
+      sqldialect::TranslateStatement(statement, translation);
+      out.push_back(translation.sql);
+      if (!Run(out.back())) return "a statement of the page fails: " + platform::ToUtf8(statement);
+    }
+    return {};
+  }
+
+  bool Run(const std::string& sql) const {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+      return false;
+    }
+    const int columns = sqlite3_column_count(stmt);
+    int status = SQLITE_ROW;
+    long long sum = 0;
+    while ((status = sqlite3_step(stmt)) == SQLITE_ROW) {
+      for (int i = 0; i < columns; ++i) {
+        if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER) {
+          sum += sqlite3_column_int64(stmt, i);
+        } else {
+          sum += sqlite3_column_bytes(stmt, i);
+          benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(stmt);
+    return status == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+void BM_Floor(benchmark::State& state, const StatementFloor& floor,
+              const std::vector<std::string>& statements, const std::string& problem) {
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    for (const std::string& sql : statements)
+      floor.Run(sql);
+  }
+  state.counters["statements"] = static_cast<double>(statements.size());
+}
+
+// The database with more league-seasons: a copy of the sample's file, added to.
+std::string LargerDatabase(const TempFolder& folder, const std::string& sample, int leagueSeasons,
+                           std::string& problem) {
+  const std::string path = (folder / ("maindb-" + std::to_string(leagueSeasons) + ".sdf")).string();
+  std::error_code error;
+  if (!std::filesystem::copy_file(sample, path, error)) {
+    problem = "cannot copy the database: " + error.message();
+    return {};
+  }
+  CDatabase larger;
+  if (!larger.Open(platform::FromUtf8(path)) || !AddLeagueSeasons(larger, leagueSeasons, problem)) {
+    if (problem.empty()) problem = "cannot open " + path;
+    return {};
+  }
+  CRowset(larger).Execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
+  return path;
+}
+
+// The process's database, switched to the file when it is open on another.
+bool UseDatabase(const std::string& path) {
+  const std::wstring wide = platform::FromUtf8(path);
+  if (ProcessDatabase().Path() == wide) return true;
+  ProcessDatabase().Close();
+  return ProcessDatabase().Open(wide);
+}
+
+// A page on the process's database switched to path; shown twice first, as the page's first
+// showing on another database fills what it keeps.
+void BM_PageOn(benchmark::State& state, HeadlessProgram& program, const PageCase& page,
+               const std::string& path) {
+  if (!UseDatabase(path)) {
+    state.SkipWithError("cannot open the database");
+    return;
+  }
+  program.Show(page);
+  if (!program.Show(page) || !program.Shows(page)) {
+    state.SkipWithError("the page does not show its document");
+    return;
+  }
+  for (auto _ : state)
+    program.Show(page);
+}
+
+// Each page against its statements' floor, and on more league-seasons against the sample.
+void PrintScaleRatios(const RatioReporter& reporter, const std::vector<PageCase>& pages,
+                      const std::vector<int>& sizes, std::ostream& out) {
+  out << "\nPage against its statements prepared from their texts, and on more league-seasons "
+         "against the sample (microseconds):\n";
+  out << "  " << std::left << std::setw(24) << "page" << std::right << std::setw(9) << "page"
+      << std::setw(9) << "floor" << std::setw(7) << "ratio";
+  for (int size : sizes)
+    out << std::setw(9) << size << std::setw(7) << "ratio";
+  out << "\n";
+  for (const PageCase& page : pages) {
+    const double ours = reporter.TimeOf("Page/" + page.name);
+    const double floor = reporter.TimeOf("Floor/" + page.name);
+    if (ours <= 0) continue;
+    out << "  " << std::left << std::setw(24) << page.name << std::right << std::fixed
+        << std::setprecision(1) << std::setw(9) << ours << std::setw(9) << floor
+        << std::setprecision(2) << std::setw(7) << (floor > 0 ? ours / floor : 0.0);
+    for (int size : sizes) {
+      const double larger = reporter.TimeOf("Page" + std::to_string(size) + "/" + page.name);
+      out << std::setprecision(1) << std::setw(9) << larger << std::setprecision(2) << std::setw(7)
+          << larger / ours;
+    }
+    out << "\n";
+  }
+}
 
 int Fail(const std::string& problem) {
   std::cerr << "page_bench: " << problem << '\n';
@@ -488,6 +647,13 @@ int main(int argc, char** argv) {
     return Fail("cannot make the database " + database);
   }
   if (!FillDatabase(season, problem)) return Fail(problem);
+  CRowset().Execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
+  const std::vector<int> sizes = {50, 300};
+  std::vector<std::string> larger;
+  for (int size : sizes) {
+    larger.push_back(LargerDatabase(folder, database, size, problem));
+    if (larger.back().empty()) return Fail(problem);
+  }
 
   {
     HeadlessProgram program;
@@ -497,8 +663,15 @@ int main(int argc, char** argv) {
     ShellCases shells(folder, database);
     const std::vector<PageCase> pages = PageCases(season);
     std::vector<ShellCase> shellCases;
-    for (const PageCase& page : pages)
-      shellCases.push_back(shells.Prepare(page.name, program.StatementsOf(page)));
+    const StatementFloor floor(database);
+    std::vector<std::vector<std::string>> floorStatements(pages.size());
+    std::vector<std::string> floorProblems;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const std::vector<std::wstring> statements = program.StatementsOf(pages[i]);
+      shellCases.push_back(shells.Prepare(pages[i].name, statements));
+      floorProblems.push_back(statements.empty() ? std::string()
+                                                 : floor.Take(statements, floorStatements[i]));
+    }
 
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const PageCase& page = pages[i];
@@ -512,15 +685,33 @@ int main(int argc, char** argv) {
       // A page that runs no statement has nothing for the sqlite3 program to do.
       if (shell.statements == 0) continue;
       benchmark::RegisterBenchmark(
+          ("Floor/" + page.name).c_str(),
+          [&floor, &floorStatements, &floorProblems, i](benchmark::State& state) {
+            BM_Floor(state, floor, floorStatements[i], floorProblems[i]);
+          })
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(
           ("Sqlite3/" + page.name).c_str(),
           [&shells, &shell](benchmark::State& state) { BM_Sqlite3(state, shells, shell); })
           ->Unit(benchmark::kMicrosecond)
           ->UseManualTime()
           ->Iterations(kShellIterations);
     }
+    for (std::size_t s = 0; s < sizes.size(); ++s) {
+      for (const PageCase& page : pages) {
+        benchmark::RegisterBenchmark(("Page" + std::to_string(sizes[s]) + "/" + page.name).c_str(),
+                                     [&program, &page, path = larger[s]](benchmark::State& state) {
+                                       BM_PageOn(state, program, page, path);
+                                     })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+      }
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(pages, std::cout);
+    PrintScaleRatios(reporter, pages, sizes, std::cout);
     benchmark::Shutdown();
   }
   ProcessDatabase().Close();

@@ -12,7 +12,6 @@
 
 #include "data/database.h"
 #include "data/sql_dialect.h"
-#include "platform/text.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 #include "data/database.h"
 #include "league/table_recompute.h"
-#include "platform/text.h"
 #include "testing/private_home.h"
 #include "testing/temp_folder.h"
 

@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "platform/text.h"
 #include "testing/nginx_process.h"
 #include "testing/raw_http.h"
 #include "testing/served_process.h"

@@ -11,12 +11,14 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
 
 #include "data/connection_lock.h"
 #include "data/sql_dialect.h"
+#include "data/statement_shape.h"
 #include "platform/text.h"
 
 namespace {
@@ -32,6 +34,29 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A statement of the cache, taken out for one run and given back, reset, when the run is over;
+// the shape's text goes back with it (it is not read after the run).
+class KeptStatement {
+ public:
+  KeptStatement(StatementCache& cache, std::string& shape)
+      : cache_(cache), shape_(shape), stmt_(cache.Take(shape)) {}
+  ~KeptStatement() {
+    if (stmt_ == nullptr) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cache_.Give(std::move(shape_), stmt_);
+  }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  sqlite3_stmt* Get() const { return stmt_; }
+  void Set(sqlite3_stmt* stmt) { stmt_ = stmt; }
+
+ private:
+  StatementCache& cache_;
+  std::string& shape_;
+  sqlite3_stmt* stmt_;
 };
 
 bool RunPlain(sqlite3* db, const char* sql) {
@@ -116,7 +141,19 @@ std::wstring WideText(std::string_view bytes) {
   return std::wstring(bytes.begin(), bytes.end());
 }
 
-CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
+// Appends the bytes widened, and the end mark, to the result's texts. Most texts are plain ASCII:
+// widened byte by byte in one go, without decoding.
+void AppendWide(std::wstring& texts, std::string_view bytes) {
+  if (std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    texts += platform::FromUtf8(bytes);
+  } else {
+    texts.append(bytes.begin(), bytes.end());
+  }
+  texts += L'\0';
+}
+
+// The column's value in the current row; a text goes into texts, where the value finds it.
+CRowset::Value ReadValue(sqlite3_stmt* stmt, int column, std::wstring& texts) {
   CRowset::Value value;
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_NULL:
@@ -133,7 +170,9 @@ CRowset::Value ReadValue(sqlite3_stmt* stmt, int column) {
       value.type = CRowset::Value::Type::kText;
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
       const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-      value.text = bytes == nullptr ? std::wstring() : WideText(std::string_view(bytes, length));
+      value.textAt = texts.size();
+      AppendWide(texts, bytes == nullptr ? std::string_view() : std::string_view(bytes, length));
+      value.textLength = texts.size() - 1 - value.textAt;
       break;
     }
   }
@@ -146,7 +185,7 @@ int ClampToInt(long long v) {
   return static_cast<int>(v);
 }
 
-bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
+bool TimestampFromText(std::wstring_view text, DBTIMESTAMP& out) {
   sqldialect::DateTime value;
   if (!sqldialect::ParseDateTime(platform::ToUtf8(text), value)) return false;
   out.year = static_cast<std::int16_t>(value.year);
@@ -157,6 +196,65 @@ bool TimestampFromText(const std::wstring& text, DBTIMESTAMP& out) {
   out.second = static_cast<std::uint16_t>(value.second);
   out.fraction = value.fraction;
   return true;
+}
+
+// Compiles the shape's statement to be kept; null when the engine refuses it or it is not one
+// whole statement with a place for each literal taken out.
+// code is the engine's account of the compiling, SQLITE_OK when it was not asked.
+sqlite3_stmt* CompileShape(sqlite3* db, const sqlshape::Shape& shape, int& code) {
+  code = SQLITE_OK;
+  sqldialect::Translation translation;
+  if (!sqldialect::TranslateUtf8Statement(shape.key, translation) ||
+      !translation.indexSql.empty()) {
+    return nullptr;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  code = sqlite3_prepare_v3(db, translation.sql.c_str(), static_cast<int>(translation.sql.size()),
+                            SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  if (code == SQLITE_OK && stmt != nullptr && TailIsEmpty(tail) &&
+      sqlite3_bind_parameter_count(stmt) == static_cast<int>(shape.literals.size())) {
+    return stmt;
+  }
+  sqlite3_finalize(stmt);
+  return nullptr;
+}
+
+// The literals' values in their places. A text is bound without a copy: it outlives the run.
+void BindLiterals(sqlite3_stmt* stmt, const sqlshape::Shape& shape) {
+  int at = 1;
+  for (const sqlshape::Literal& literal : shape.literals) {
+    if (literal.kind == sqlshape::Literal::Kind::kInteger) {
+      sqlite3_bind_int64(stmt, at, literal.integer);
+    } else {
+      sqlite3_bind_text64(stmt, at, literal.text.data(), literal.text.size(), SQLITE_STATIC,
+                          SQLITE_UTF8);
+    }
+    ++at;
+  }
+}
+
+// Whether the statement makes, drops or alters a table, an index, a view or a trigger.
+bool ChangesSchema(std::string_view sql) {
+  const auto first = sql.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return false;
+  const std::string_view rest = sql.substr(first);
+  const auto startsWith = [&](std::string_view word) {
+    return rest.size() >= word.size() &&
+           std::equal(word.begin(), word.end(), rest.begin(), [](char a, char b) {
+             return a == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  return startsWith("create") || startsWith("drop") || startsWith("alter");
+}
+
+// The engine's process-wide settings, made once before its first use. Its count of the memory
+// it holds takes a process-wide mutex at every allocation and every release, for a figure the
+// program never asks for. When something else in the process has started the engine already,
+// its settings stay as they are.
+void ConfigureEngine() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 // A refusal of the engine as the user meets it. The unix layer reports a full disk as
@@ -212,6 +310,7 @@ bool CDatabase::Open(const std::wstring& path) {
   Close();
   const std::string file = platform::ToUtf8(path);
   if (!IsRegularNonEmptyFile(file)) return false;
+  ConfigureEngine();
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK ||
@@ -220,6 +319,7 @@ bool CDatabase::Open(const std::wstring& path) {
     return false;
   }
   db_ = db;
+  statements_.Attach(db);
   return true;
 }
 
@@ -229,6 +329,7 @@ bool CDatabase::Create(const std::wstring& path) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   ::close(fd);
+  ConfigureEngine();
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   const bool ok = sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK &&
@@ -254,6 +355,7 @@ std::wstring CDatabase::Path() const {
 
 void CDatabase::Close() {
   if (db_ == nullptr) return;
+  statements_.Attach(nullptr);
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -264,17 +366,17 @@ void CDatabase::SetBusyWait(std::chrono::milliseconds wait) {
 }
 
 void CDatabase::SetStatementObserver(StatementObserver observer) {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   observer_ = std::move(observer);
 }
 
 void CDatabase::NotifyStatement(std::wstring_view statement, bool ran) {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   if (observer_) observer_(statement, ran);
 }
 
 bool CDatabase::HasStatementObserver() {
-  const std::lock_guard lock(observerMutex_);
+  const platform::MutexLock lock(observerMutex_);
   return static_cast<bool>(observer_);
 }
 
@@ -329,6 +431,38 @@ bool CRowset::FailFromEngine(sqlite3* db) {
 bool CRowset::Run(const std::wstring& sql) {
   sqlite3* db = database_.Handle();
   if (db == nullptr) return Fail("the database is not open");
+  switch (RunShaped(db, sql)) {
+    case ShapedRun::kRan:
+      return true;
+    case ShapedRun::kFailed:
+      return false;
+    case ShapedRun::kNotRun:
+      break;
+  }
+  return RunText(db, sql);
+}
+
+CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
+  sqlshape::Shape shape;
+  if (!sqlshape::ShapeOf(sql, shape)) return ShapedRun::kNotRun;
+  ConnectionLock lock(db);
+  KeptStatement kept(database_.statements_, shape.key);
+  if (kept.Get() == nullptr) {
+    int code = SQLITE_OK;
+    kept.Set(CompileShape(db, shape, code));
+    if (kept.Get() == nullptr) {
+      // A lock stays a lock; any other refusal is told by the statement's own text, in the
+      // engine's words about its literals.
+      if (!IsLockCode(code)) return ShapedRun::kNotRun;
+      FailFromEngine(db);
+      return ShapedRun::kFailed;
+    }
+  }
+  BindLiterals(kept.Get(), shape);
+  return Collect(kept.Get()) ? ShapedRun::kRan : ShapedRun::kFailed;
+}
+
+bool CRowset::RunText(sqlite3* db, const std::wstring& sql) {
   sqldialect::Translation translation;
   std::string refusal;
   if (!sqldialect::TranslateStatement(sql, translation, &refusal)) return Fail(refusal);
@@ -346,48 +480,72 @@ bool CRowset::Run(const std::wstring& sql) {
   const bool withIndex = !translation.indexSql.empty();
   // A table and the index on its id come into being together or not at all.
   if (withIndex && !RunPlain(db, "SAVEPOINT sl_create")) return FailFromEngine(db);
-
-  std::vector<Column> columns;
-  const int count = sqlite3_column_count(stmt.Get());
-  for (int i = 0; i < count; ++i) {
-    const char* name = sqlite3_column_name(stmt.Get(), i);
-    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
-                       KindOfDeclaredType(sqlite3_column_decltype(stmt.Get(), i))});
+  bool ok = Collect(stmt.Get());
+  if (ok && withIndex && !RunPlain(db, translation.indexSql.c_str())) {
+    const std::string why = sqlite3_errmsg(db);
+    const bool lockFailure = IsLockCode(sqlite3_extended_errcode(db));
+    Close();
+    lockFailure_ = lockFailure;
+    Fail(why);
+    ok = false;
   }
-  std::vector<std::vector<Value>> rows;
-  int status = SQLITE_ROW;
-  while ((status = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
-    std::vector<Value> row;
-    row.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-      row.push_back(ReadValue(stmt.Get(), i));
-    rows.push_back(std::move(row));
-  }
-  bool ok = status == SQLITE_DONE && (!withIndex || RunPlain(db, translation.indexSql.c_str()));
-  const std::string why = ok ? std::string() : sqlite3_errmsg(db);
-  const bool lockFailure = !ok && IsLockCode(sqlite3_extended_errcode(db));
   if (withIndex) {
     if (!ok) RunPlain(db, "ROLLBACK TO sl_create");
     RunPlain(db, "RELEASE sl_create");
   }
-  if (!ok) {
-    lockFailure_ = lockFailure;
-    return Fail(why);
-  }
+  // The kept statements would be compiled anew at their next run anyway; those of a table that
+  // is gone need not wait for it.
+  if (ok && ChangesSchema(translation.sql)) database_.statements_.Clear();
+  return ok;
+}
 
+bool CRowset::Collect(sqlite3_stmt* stmt) {
+  // The first step comes before the columns are read: a kept statement that the engine has to
+  // compile anew for a changed schema only has the columns of now once it has stepped.
+  int status = sqlite3_step(stmt);
+  std::vector<Column> columns;
+  const int count = sqlite3_column_count(stmt);
+  columns.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
+                       KindOfDeclaredType(sqlite3_column_decltype(stmt, i))});
+  }
+  std::vector<Value> values;
+  std::wstring texts;
+  std::size_t rows = 0;
+  for (; status == SQLITE_ROW; status = sqlite3_step(stmt)) {
+    for (int i = 0; i < count; ++i)
+      values.push_back(ReadValue(stmt, i, texts));
+    ++rows;
+  }
+  if (status != SQLITE_DONE) {
+    sqlite3* db = sqlite3_db_handle(stmt);
+    lockFailure_ = IsLockCode(sqlite3_extended_errcode(db));
+    return Fail(sqlite3_errmsg(db));
+  }
+  Hold(std::move(columns), std::move(values), std::move(texts), rows);
+  return true;
+}
+
+void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
+                   std::size_t rows) {
   // Expression results have no declared type; their values tell what they are.
-  for (size_t c = 0; c < columns.size(); ++c) {
+  const std::size_t count = columns.size();
+  for (size_t c = 0; c < count; ++c) {
     if (columns[c].kind != ColumnKind::kOther) continue;
-    for (const auto& row : rows) {
-      if (row[c].type == Value::Type::kNull) continue;
-      columns[c].kind = KindOfValue(row[c].type);
+    for (size_t row = 0; row < rows; ++row) {
+      const Value& value = values[row * count + c];
+      if (value.type == Value::Type::kNull) continue;
+      columns[c].kind = KindOfValue(value.type);
       break;
     }
   }
   holding_ = count > 0;
   columns_ = std::move(columns);
-  rows_ = std::move(rows);
-  return true;
+  values_ = std::move(values);
+  texts_ = std::move(texts);
+  rowCount_ = rows;
 }
 
 HRESULT CRowset::FirstRow() {
@@ -399,8 +557,8 @@ HRESULT CRowset::FirstRow() {
 HRESULT CRowset::NextRow() {
   if (!holding_) return E_FAIL;
   const long next = current_ + 1;
-  if (next < 0 || static_cast<size_t>(next) >= rows_.size()) {
-    current_ = static_cast<long>(rows_.size());
+  if (next < 0 || static_cast<size_t>(next) >= rowCount_) {
+    current_ = static_cast<long>(rowCount_);
     return DB_S_ENDOFROWSET;
   }
   current_ = next;
@@ -408,7 +566,11 @@ HRESULT CRowset::NextRow() {
 }
 
 DWORD CRowset::RowCount() const {
-  return holding_ ? static_cast<DWORD>(rows_.size()) : 0;
+  return holding_ ? static_cast<DWORD>(rowCount_) : 0;
+}
+
+std::wstring_view CRowset::TextOfValue(const Value& value) const {
+  return std::wstring_view(texts_).substr(value.textAt, value.textLength);
 }
 
 int CRowset::FindColumn(std::wstring_view name) const {
@@ -420,8 +582,8 @@ int CRowset::FindColumn(std::wstring_view name) const {
 
 const CRowset::Value* CRowset::CurrentValue(int index) const {
   if (!holding_ || index < 0 || static_cast<size_t>(index) >= columns_.size()) return nullptr;
-  if (current_ < 0 || static_cast<size_t>(current_) >= rows_.size()) return nullptr;
-  return &rows_[static_cast<size_t>(current_)][static_cast<size_t>(index)];
+  if (current_ < 0 || static_cast<size_t>(current_) >= rowCount_) return nullptr;
+  return &values_[static_cast<size_t>(current_) * columns_.size() + static_cast<size_t>(index)];
 }
 
 const wchar_t* CRowset::TextOf(std::wstring_view column) const {
@@ -443,7 +605,7 @@ bool CRowset::IntOf(std::wstring_view column, int& out) const {
                                        : 0;
       break;
     case Value::Type::kText:
-      out = platform::LeadingInteger(value->text);
+      out = platform::LeadingInteger(TextOfValue(*value));
       break;
   }
   return true;
@@ -453,7 +615,7 @@ bool CRowset::TimestampOf(std::wstring_view column, DBTIMESTAMP& out) const {
   const Value* value = CurrentValue(FindColumn(column));
   if (value == nullptr) return false;
   DBTIMESTAMP stamp;
-  if (value->type == Value::Type::kText) TimestampFromText(value->text, stamp);
+  if (value->type == Value::Type::kText) TimestampFromText(TextOfValue(*value), stamp);
   out = stamp;
   return true;
 }
@@ -462,7 +624,9 @@ void CRowset::Close() {
   error_.clear();
   lockFailure_ = false;
   columns_.clear();
-  rows_.clear();
+  values_.clear();
+  texts_.clear();
+  rowCount_ = 0;
   current_ = -1;
   holding_ = false;
 }
@@ -485,11 +649,19 @@ ColumnKind CRowset::KindOf(int index) const {
 const wchar_t* CRowset::TextAt(int index) const {
   const Value* value = CurrentValue(index);
   if (value == nullptr) return nullptr;
-  if (value->text.empty()) {
-    if (value->type == Value::Type::kInteger) value->text = IntegerText(value->integer);
-    if (value->type == Value::Type::kFloat) value->text = RealText(value->real);
+  switch (value->type) {
+    case Value::Type::kNull:
+      return L"";
+    case Value::Type::kText:
+      return texts_.c_str() + value->textAt;
+    case Value::Type::kInteger:
+      if (value->number.empty()) value->number = IntegerText(value->integer);
+      break;
+    case Value::Type::kFloat:
+      if (value->number.empty()) value->number = RealText(value->real);
+      break;
   }
-  return value->text.c_str();
+  return value->number.c_str();
 }
 
 bool CRowset::IsNullAt(int index) const {
@@ -500,7 +672,7 @@ bool CRowset::IsNullAt(int index) const {
 bool CRowset::TimestampAt(int index, DBTIMESTAMP& out) const {
   const Value* value = CurrentValue(index);
   if (value == nullptr || value->type != Value::Type::kText) return false;
-  return TimestampFromText(value->text, out);
+  return TimestampFromText(TextOfValue(*value), out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,15 +14,17 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "data/statement_cache.h"
+#include "platform/mutex.h"
 #include "platform/win_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Row status of FirstRow and NextRow: a row is current, no further row, or failure.
 constexpr HRESULT S_OK = 0;
@@ -109,8 +111,10 @@ class CDatabase {
 
   sqlite3* db_ = nullptr;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
-  std::mutex observerMutex_;
-  StatementObserver observer_;
+  // The statements CRowset has compiled on this connection, by shape.
+  StatementCache statements_;
+  platform::Mutex observerMutex_;
+  StatementObserver observer_ SL_GUARDED_BY(observerMutex_);
 };
 
 // The process's one connection, which every CRowset uses unless it is given another.
@@ -184,9 +188,12 @@ class CRowset {
     enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
     long long integer = 0;
     double real = 0;
-    // The value's text form, empty for NULL. A number's is written out only when it is first
-    // read as text: most numbers are read as numbers only.
-    mutable std::wstring text;
+    // A text: where it starts in the result's texts, and its length.
+    std::size_t textAt = 0;
+    std::size_t textLength = 0;
+    // A number's text form, written out only when it is first read as text: most numbers are
+    // read as numbers only.
+    mutable std::wstring number;
   };
   struct Column {
     std::wstring name;
@@ -213,7 +220,18 @@ class CRowset {
     }
   }
 
+  // How running a statement by its shape ended: not at all when it has none that compiles.
+  enum class ShapedRun { kRan, kFailed, kNotRun };
+
   bool Run(const std::wstring& sql);
+  ShapedRun RunShaped(sqlite3* db, const std::wstring& sql);
+  bool RunText(sqlite3* db, const std::wstring& sql);
+  // Steps the statement to its end, holding its columns and rows; false when a step fails.
+  bool Collect(sqlite3_stmt* stmt);
+  // What the result holds once it is whole.
+  void Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
+            std::size_t rows);
+  std::wstring_view TextOfValue(const Value& value) const;
   bool Fail(std::string_view why);
   // Fails with the engine's account of the connection's last failure.
   bool FailFromEngine(sqlite3* db);
@@ -222,7 +240,12 @@ class CRowset {
 
   CDatabase& database_;
   std::vector<Column> columns_;
-  std::vector<std::vector<Value>> rows_;
+  // The rows one after the other, each with a value per column.
+  std::vector<Value> values_;
+  // Every text of the result, one after the other, each ended by a null character: one
+  // allocation for them all rather than one each.
+  std::wstring texts_;
+  std::size_t rowCount_ = 0;
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;
   bool holding_ = false;

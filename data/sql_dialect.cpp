@@ -725,8 +725,12 @@ bool PartOfDateTime(std::string_view unit, const DateTime& v, long long& out) {
 }
 
 bool TranslateStatement(std::wstring_view statement, Translation& out, std::string* error) {
+  return TranslateUtf8Statement(platform::ToUtf8(statement), out, error);
+}
+
+bool TranslateUtf8Statement(std::string_view statement, Translation& out, std::string* error) {
   out = Translation{};
-  auto tokens = Tokenize(platform::ToUtf8(statement));
+  auto tokens = Tokenize(statement);
   QuoteUnitWords(tokens);
   switch (TranslateCreateTable(tokens, out, error)) {
     case CreateResult::kRefused:

@@ -40,6 +40,9 @@ struct Translation {
 // it (a CREATE TABLE column without a known type, an empty column list); error then says why.
 bool TranslateStatement(std::wstring_view statement, Translation& out,
                         std::string* error = nullptr);
+// The same for a statement already in UTF-8.
+bool TranslateUtf8Statement(std::string_view statement, Translation& out,
+                            std::string* error = nullptr);
 
 // What the engine makes of a column type word ("NVARCHAR", "int", ...), compared ignoring case;
 // no value for a word it does not know. TypeClassOfDeclared reads the type of a declaration

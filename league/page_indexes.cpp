@@ -11,10 +11,15 @@ namespace {
 // Fixed names and columns only: nothing from outside reaches these statements.
 constexpr std::array kIndexes = {
     PageIndex{L"sl_games_league_season_day", L"games", L"league, season, day"},
+    // A team's games, home and away: its league, its current season, My Team's month.
+    PageIndex{L"sl_games_teamh_season", L"games", L"teamh, season"},
+    PageIndex{L"sl_games_teamg_season", L"games", L"teamg, season"},
     PageIndex{L"sl_tables_league_season_day", L"tables", L"league, season, day"},
     PageIndex{L"sl_tables_team_season", L"tables", L"team, season"},
     PageIndex{L"sl_goals_game", L"goals", L"game"},
     PageIndex{L"sl_goals_league", L"goals", L"league"},
+    // A league's seasons and a season's matchdays.
+    PageIndex{L"sl_days_league_year", L"days", L"league, year"},
 };
 
 std::wstring CreateStatement(const PageIndex& index) {

@@ -1,7 +1,7 @@
 // The indexes on the columns the pages select by. An update makes its tables with an index on
 // "id" only, yet the pages pick their rows by league, season and day (games, tables), by team
-// and season (tables) and by game or league (goals); without these every such statement reads
-// the whole table.
+// and season (games, home and away, and tables), by game or league (goals) and by league and
+// year (days); without these every such statement reads the whole table.
 //
 // EnsurePageIndexes makes the missing ones with CREATE INDEX IF NOT EXISTS: the update calls it
 // for a table it has just made, start-up for every table of a database made before the indexes

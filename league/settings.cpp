@@ -3,11 +3,11 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>  // wide-character format strings
 
-#include <mutex>
 #include <utility>
 
 #include "data/database.h"
 #include "data/sql_text.h"
+#include "platform/mutex.h"
 
 namespace {
 
@@ -22,17 +22,18 @@ struct LanguageState {
 class ActiveState {
  public:
   std::shared_ptr<const LanguageState> Get() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     return state_;
   }
   void Replace(std::shared_ptr<const LanguageState> state) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     state_.swap(state);
   }
 
  private:
-  std::mutex mutex_;
-  std::shared_ptr<const LanguageState> state_ = std::make_shared<const LanguageState>();
+  platform::Mutex mutex_;
+  std::shared_ptr<const LanguageState> state_ SL_GUARDED_BY(mutex_) =
+      std::make_shared<const LanguageState>();
 };
 
 ActiveState& Active() {

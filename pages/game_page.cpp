@@ -13,7 +13,6 @@
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -1,23 +1,14 @@
 #include "pages/games_page.h"
 
-#include <fmt/printf.h>
-#include <fmt/xchar.h>
-
 #include "app/favourites.h"
 #include "data/database.h"
+#include "league/column_values.h"
 #include "league/lookups.h"
 #include "pages/html.h"
-#include "pages/rowset_values.h"
+#include "pages/matchday_games.h"
 #include "pages/table_page.h"
-#include "platform/window.h"
 
 namespace {
-
-void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
-  AppendDataCellStart(html);
-  AppendLink(html, text, target);
-  AppendDataCellEnd(html);
-}
 
 void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   const int id = ColumnInt(rowset, L"id");
@@ -48,11 +39,7 @@ int CGamesPage::DefaultDay(int /*league*/, int /*season*/) const {
 std::wstring CGamesPage::Document() const {
   std::wstring html = PageStart(Palette::PageBackground);
   CRowset rowset;
-  if (rowset.Execute(fmt::sprintf(
-          L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
-          L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
-          L"ASC",
-          League(), Season(), Day()))) {
+  if (SelectMatchdayGames(rowset, League(), Season(), Day())) {
     html += TableStart(0, 2, L"100%");
     rowset.ForEachRow([&](int index) { AppendGameRow(html, rowset, index); });
     html += TableEnd();

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "pages/league_day_page.h"
-#include "platform/win_types.h"
 
 class CGamesPage : public CLeagueDayPage {
  public:

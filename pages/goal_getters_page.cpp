@@ -11,11 +11,11 @@
 #include "data/database.h"
 #include "league/league_seasons.h"
 #include "league/settings.h"
+#include "pages/choice_list.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
 #include "pages/season_line.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -56,16 +56,9 @@ std::wstring LeagueSelect(int league) {
     return {};
   }
   std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
-  html += L"<td><select name=\"league\" size=\"1\">";
-  rowset.ForEachRow([&] {
-    const int id = ColumnInt(rowset, L"id");
-    html += id == league ? L"<option selected value=\"" : L"<option value=\"";
-    AppendNumber(html, id);
-    html += L"\">";
-    if (const wchar_t* name = rowset.TextOf(L"name")) AppendHtmlText(html, name);
-    html += L"</option>";
-  });
-  return html + L"</select></td>";
+  html += L"<td>";
+  AppendChoiceList(html, L"league", rowset, league);
+  return html + L"</td>";
 }
 
 std::wstring LeagueForm(int league) {

@@ -172,6 +172,12 @@ void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view ta
   html += L"</a>";
 }
 
+void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
+  AppendDataCellStart(html);
+  AppendLink(html, text, target);
+  AppendDataCellEnd(html);
+}
+
 void AppendFontCellStart(std::wstring& html, int fontSize) {
   html += L"<td><font size=\"";
   AppendNumber(html, fontSize);

@@ -83,6 +83,8 @@ void AppendDataCellEnd(std::wstring& html);
 // A data cell of two numbers, each followed by a dot: a game's date in the lists, "31.12.".
 void AppendDottedCell(std::wstring& html, long long first, long long second);
 void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target);
+// A data cell holding a link.
+void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target);
 // A plain cell of one font size, "<td><font size=\"1\">" and "</font></td>", around content the
 // caller appends between the two.
 void AppendFontCellStart(std::wstring& html, int fontSize);

@@ -10,10 +10,10 @@
 #include "league/settings.h"
 #include "league/shown_season.h"
 #include "pages/html.h"
+#include "pages/matchday_games.h"
 #include "pages/rowset_values.h"
 #include "pages/season_line.h"
 #include "pages/table_page.h"
-#include "platform/window.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ std::wstring LinkRow(const wchar_t* label, const std::wstring& target) {
          TextCell(Link(HtmlText(Translate(label)), target), AlignRight, FontSizeHeading,
                   Palette::PageBackground, 4) +
          RowEnd();
-}
-
-// A data cell holding a link.
-void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
-  AppendDataCellStart(html);
-  AppendLink(html, text, target);
-  AppendDataCellEnd(html);
 }
 
 void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
@@ -71,13 +64,7 @@ void AppendTopFiveRow(std::wstring& html, const CRowset& rowset, int index) {
 
 std::wstring GamesRows(int league, int season, int day) {
   CRowset rowset;
-  if (!rowset.Execute(fmt::sprintf(
-          L"SELECT id, DATEPART(month,date) AS month, DATEPART(day,date) AS day, teamh, teamg, "
-          L"result, resultp FROM games WHERE league=%d AND season=%d AND day=%d ORDER BY date "
-          L"ASC",
-          league, season, day))) {
-    return {};
-  }
+  if (!SelectMatchdayGames(rowset, league, season, day)) return {};
   std::wstring rows;
   rowset.ForEachRow([&](int index) { AppendGameRow(rows, rowset, index); });
   return rows;

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "pages/league_day_page.h"
-#include "platform/win_types.h"
 
 class CLeaguePage : public CLeagueDayPage {
  public:

@@ -15,7 +15,6 @@
 #include "pages/rowset_values.h"
 #include "pages/season_line.h"
 #include "platform/clock.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -13,3 +13,8 @@ inline std::wstring ColumnHtml(const CRowset& rowset, const wchar_t* column) {
   const wchar_t* text = rowset.TextOf(column);
   return text == nullptr ? std::wstring() : HtmlText(text);
 }
+
+// The same, appended in place onto the end of a document.
+inline void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
+  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+}

@@ -13,6 +13,7 @@
 #include "app/update_server_setting.h"
 #include "data/database.h"
 #include "league/settings.h"
+#include "pages/choice_list.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
@@ -50,30 +51,11 @@ std::wstring ListFormHeading(const wchar_t* title, const wchar_t* explanation) {
   return html;
 }
 
-void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
-}
-
 // A select element over the id and name of every row of the query, with the option of chosen
 // preselected; nothing when the query does not run.
 void AppendChoice(std::wstring& html, const wchar_t* name, const wchar_t* sql, int chosen) {
   CRowset rowset;
-  if (!rowset.Execute(sql)) return;
-  // Each option's markup is some 50 characters.
-  html.reserve(html.size() + 64 * (rowset.RowCount() + 1));
-  html += L"<select name=\"";
-  html += name;
-  html += L"\" size=\"1\">";
-  rowset.ForEachRow([&] {
-    int id = 0;
-    rowset.IntOf(L"id", id);
-    html += id == chosen ? L"<option selected value=\"" : L"<option value=\"";
-    AppendNumber(html, id);
-    html += L"\">";
-    AppendColumnHtml(html, rowset, L"name");
-    html += L"</option>";
-  });
-  html += L"</select>";
+  if (rowset.Execute(sql)) AppendChoiceList(html, name, rowset, chosen);
 }
 
 // One row of the general form: the label in the first cell, the choice in the second.

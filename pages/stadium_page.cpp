@@ -9,33 +9,17 @@
 #include "data/database.h"
 #include "league/settings.h"
 #include "pages/html.h"
+#include "pages/label_rows.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 
-// A label row's start and its translated label, appended in place.
-void AppendRowLabel(std::wstring& html, int index, const wchar_t* label) {
-  html += L"<tr bgcolor=\"";
-  html += StripeColour(index);
-  html += L"\"> <td>";
-  AppendHtmlText(html, Translate(label));
-  html += L"</td> <td>";
-}
-
-void AppendTextRow(std::wstring& html, int index, const wchar_t* label, const CRowset& rowset,
-                   const wchar_t* column) {
-  AppendRowLabel(html, index, label);
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
-  html += L"</td> </tr>";
-}
-
 // Numbers as plain decimal digits, without separators.
-void AppendNumberRow(std::wstring& html, int index, const wchar_t* label, int value) {
-  AppendRowLabel(html, index, label);
+void AppendNumberRow(std::wstring& html, int index, std::wstring_view label, int value) {
+  AppendLabelRowStart(html, StripeColour(index), label);
   AppendNumber(html, value);
-  html += L"</td> </tr>";
+  AppendLabelRowEnd(html);
 }
 
 }  // namespace
@@ -73,11 +57,11 @@ void CStadiumPage::ShowStadium(int stadium) {
         L"<tr bgcolor=\"%s\"> <td colspan=\"2\"> <font color=\"%s\"><h2>%s</h2></font></td> "
         L"</tr>",
         Palette::HeaderRow, Palette::HeaderText, ColumnHtml(rowset, L"name"));
-    AppendTextRow(html, 0, L"Country", rowset, L"countryname");
-    AppendTextRow(html, 1, L"City", rowset, L"city");
-    AppendNumberRow(html, 2, L"Capacity", capacity);
-    AppendNumberRow(html, 3, L"Built in", build);
-    AppendTextRow(html, 4, L"Homepage", rowset, L"website");
+    AppendLabelRow(html, StripeColour(0), Translate(L"Country"), rowset, L"countryname");
+    AppendLabelRow(html, StripeColour(1), Translate(L"City"), rowset, L"city");
+    AppendNumberRow(html, 2, Translate(L"Capacity"), capacity);
+    AppendNumberRow(html, 3, Translate(L"Built in"), build);
+    AppendLabelRow(html, StripeColour(4), Translate(L"Homepage"), rowset, L"website");
     html += L"</table>";
   }
   html += PageEnd();

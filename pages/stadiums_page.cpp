@@ -8,34 +8,21 @@
 #include "app/page_manager.h"
 #include "data/database.h"
 #include "league/settings.h"
+#include "pages/choice_list.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
-
-// A column's text as markup, appended in place.
-void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
-}
 
 // The label and select element of the country form; empty when the countries cannot be read.
 std::wstring CountryChoice(int country) {
   CRowset rowset;
   if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
   std::wstring html = L"<td>" + HtmlText(Translate(L"Country")) + L"</td>";
-  html += L"<td><select name=\"country\" size=\"1\">";
-  rowset.ForEachRow([&] {
-    int id = 0;
-    rowset.IntOf(L"id", id);
-    html += id == country ? L"<option selected value=\"" : L"<option value=\"";
-    AppendNumber(html, id);
-    html += L"\">";
-    AppendColumnHtml(html, rowset, L"name");
-    html += L"</option>";
-  });
-  html += L"</select></td>";
+  html += L"<td>";
+  AppendChoiceList(html, L"country", rowset, country);
+  html += L"</td>";
   return html;
 }
 

@@ -7,12 +7,10 @@
 
 #include "app/favourites.h"
 #include "data/database.h"
-#include "league/lookups.h"
 #include "league/settings.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "pages/league_day_page.h"
-#include "platform/win_types.h"
 
 // The standings of the league after the matchday: a table with a heading row and one row per
 // team in position order, the favourite team's row highlighted. Empty when the statement does

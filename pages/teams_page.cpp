@@ -8,22 +8,18 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "league/column_values.h"
 #include "league/lookups.h"
 #include "league/settings.h"
+#include "pages/choice_list.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
-#include "platform/window.h"
 
 namespace {
 
 // A team belongs to a league here when it has a standings row on this matchday.
 constexpr int kMembershipDay = 1;
-
-// A column's text as markup, appended in place.
-void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
-}
 
 // The league label and select, or nothing when the leagues cannot be read.
 std::wstring LeagueSelect() {
@@ -32,15 +28,9 @@ std::wstring LeagueSelect() {
     return {};
   }
   std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
-  html += L"<td><select name=\"league\" size=\"1\">";
-  rowset.ForEachRow([&] {
-    html += L"<option value=\"";
-    AppendNumber(html, ColumnInt(rowset, L"id"));
-    html += L"\">";
-    AppendColumnHtml(html, rowset, L"name");
-    html += L"</option>";
-  });
-  return html + L"</select></td>";
+  html += L"<td>";
+  AppendChoiceList(html, L"league", rowset, std::nullopt);
+  return html + L"</td>";
 }
 
 std::wstring LeagueForm() {

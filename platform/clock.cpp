@@ -3,19 +3,20 @@
 #include <sys/time.h>
 
 #include <ctime>
-#include <mutex>
+
+#include "platform/mutex.h"
 
 namespace {
 
-std::mutex gClockMutex;
-std::optional<SYSTEMTIME> gFixedTime;
+platform::Mutex gClockMutex;
+std::optional<SYSTEMTIME> gFixedTime SL_GUARDED_BY(gClockMutex);
 
 }  // namespace
 
 void GetLocalTime(SYSTEMTIME* time) {
   if (time == nullptr) return;
   {
-    std::lock_guard lock(gClockMutex);
+    platform::MutexLock lock(gClockMutex);
     if (gFixedTime) {
       *time = *gFixedTime;
       return;
@@ -38,7 +39,7 @@ void GetLocalTime(SYSTEMTIME* time) {
 namespace platform {
 
 void SetFixedLocalTime(std::optional<SYSTEMTIME> time) {
-  std::lock_guard lock(gClockMutex);
+  platform::MutexLock lock(gClockMutex);
   gFixedTime = time;
 }
 

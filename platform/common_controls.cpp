@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "platform/display.h"
+#include "platform/mutex.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ struct ProgressState {
 };
 
 struct ProgressBars {
-  std::mutex mutex;
-  std::map<HWND, ProgressState> byWindow;
+  platform::Mutex mutex;
+  std::map<HWND, ProgressState> byWindow SL_GUARDED_BY(mutex);
 };
 
 ProgressBars& Bars() {
@@ -28,7 +29,7 @@ ProgressBars& Bars() {
 template <typename Change>
 ProgressState Modify(HWND hwnd, Change change) {
   ProgressBars& bars = Bars();
-  std::lock_guard<std::mutex> lock(bars.mutex);
+  platform::MutexLock lock(bars.mutex);
   ProgressState& state = bars.byWindow[hwnd];
   change(state);
   return state;
@@ -77,7 +78,7 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DESTROY: {
       ProgressBars& bars = Bars();
-      std::lock_guard<std::mutex> lock(bars.mutex);
+      platform::MutexLock lock(bars.mutex);
       bars.byWindow.erase(hwnd);
       return 0;
     }

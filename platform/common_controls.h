@@ -4,7 +4,7 @@
 // constructed, by calling RegisterCommonControls.
 #pragma once
 
-#include "platform/window.h"
+#include "platform/win_types.h"
 
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;

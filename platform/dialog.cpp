@@ -1,10 +1,10 @@
 #include "platform/dialog.h"
 
 #include <map>
-#include <mutex>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/mutex.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ struct DialogRecord {
 };
 
 struct Dialogs {
-  std::mutex mutex;
-  std::map<HWND, DialogRecord*> byWindow;
+  platform::Mutex mutex;
+  std::map<HWND, DialogRecord*> byWindow SL_GUARDED_BY(mutex);
 };
 
 Dialogs& TheDialogs() {
@@ -29,20 +29,20 @@ Dialogs& TheDialogs() {
 
 DialogRecord* RecordOf(HWND dialog) {
   Dialogs& d = TheDialogs();
-  std::lock_guard<std::mutex> lock(d.mutex);
+  platform::MutexLock lock(d.mutex);
   const auto it = d.byWindow.find(dialog);
   return it == d.byWindow.end() ? nullptr : it->second;
 }
 
 void Bind(HWND dialog, DialogRecord* record) {
   Dialogs& d = TheDialogs();
-  std::lock_guard<std::mutex> lock(d.mutex);
+  platform::MutexLock lock(d.mutex);
   d.byWindow[dialog] = record;
 }
 
 void Unbind(HWND dialog) {
   Dialogs& d = TheDialogs();
-  std::lock_guard<std::mutex> lock(d.mutex);
+  platform::MutexLock lock(d.mutex);
   d.byWindow.erase(dialog);
 }
 

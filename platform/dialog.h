@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/win_types.h"
 
 using INT_PTR = std::intptr_t;
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/device_context.h"
+#include "platform/mutex.h"
 #include "platform/text.h"
 #include "platform/window_surface.h"
 
@@ -31,27 +31,28 @@ BitmapObject::~BitmapObject() {
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = platform::MutexLock;
 
 // The live objects and device contexts. Keys are the handles: an object's address as its own
 // type, converted to void*, exactly as the caller holds it.
 struct Registry {
-  std::mutex mutex;
-  std::unordered_map<const void*, std::unique_ptr<GdiObject>> objects;
-  std::unordered_map<HDC, std::unique_ptr<DeviceContext>> contexts;
-  std::unordered_map<int, GdiObject*> stock;
-  BitmapObject* defaultBitmap = nullptr;  // what a new memory context holds
+  platform::Mutex mutex;
+  std::unordered_map<const void*, std::unique_ptr<GdiObject>> objects SL_GUARDED_BY(mutex);
+  std::unordered_map<HDC, std::unique_ptr<DeviceContext>> contexts SL_GUARDED_BY(mutex);
+  std::unordered_map<int, GdiObject*> stock SL_GUARDED_BY(mutex);
+  // What a new memory context holds.
+  BitmapObject* defaultBitmap SL_GUARDED_BY(mutex) = nullptr;
 };
 
 template <typename T>
-T* AddLocked(Registry& r, std::unique_ptr<T> object) {
+T* AddLocked(Registry& r, std::unique_ptr<T> object) SL_REQUIRES(r.mutex) {
   T* added = object.get();
   r.objects.emplace(static_cast<const void*>(added), std::move(object));
   return added;
 }
 
 template <typename T>
-void AddStock(Registry& r, int index, std::unique_ptr<T> object) {
+void AddStock(Registry& r, int index, std::unique_ptr<T> object) SL_REQUIRES(r.mutex) {
   object->stock = true;
   r.stock[index] = AddLocked(r, std::move(object));
 }
@@ -65,6 +66,8 @@ cairo_surface_t* NewBitmapSurface(int width, int height) {
 
 Registry* NewRegistry() {
   auto* r = new Registry;
+  // No other thread sees the registry yet; the lock costs nothing and says what is guarded.
+  Lock lock(r->mutex);
   AddStock(*r, WHITE_BRUSH, std::make_unique<BrushObject>(RGB(255, 255, 255), false));
   AddStock(*r, BLACK_BRUSH, std::make_unique<BrushObject>(RGB(0, 0, 0), false));
   AddStock(*r, NULL_BRUSH, std::make_unique<BrushObject>(RGB(0, 0, 0), true));
@@ -84,7 +87,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-GdiObject* FindObjectLocked(Registry& r, const void* handle) {
+GdiObject* FindObjectLocked(Registry& r, const void* handle) SL_REQUIRES(r.mutex) {
   const auto it = r.objects.find(handle);
   return it == r.objects.end() ? nullptr : it->second.get();
 }
@@ -542,10 +545,10 @@ class KeptLayouts {
     return *kept;
   }
 
-  std::mutex& Mutex() { return mutex_; }
+  platform::Mutex& Mutex() SL_RETURN_CAPABILITY(mutex_) { return mutex_; }
 
   // Within Mutex(): the line for text. Valid until the next Forget().
-  TextLine LineFor(const std::wstring& text) {
+  TextLine LineFor(const std::wstring& text) SL_REQUIRES(mutex_) {
     auto it = layouts_.find(text);
     if (it == layouts_.end()) {
       Layout layout(pango_layout_new(context_));
@@ -564,7 +567,7 @@ class KeptLayouts {
   }
 
   // Within Mutex(), before a drawing takes its lines: keeps the number of kept lines bounded.
-  void Forget() {
+  void Forget() SL_REQUIRES(mutex_) {
     if (layouts_.size() > kMostKept) layouts_.clear();
   }
 
@@ -577,9 +580,9 @@ class KeptLayouts {
     pango_cairo_update_context(cr.get(), context_);
   }
 
-  std::mutex mutex_;
+  platform::Mutex mutex_;
   PangoContext* context_;
-  std::unordered_map<std::wstring, Layout> layouts_;
+  std::unordered_map<std::wstring, Layout> layouts_ SL_GUARDED_BY(mutex_);
 };
 
 int AlignedX(const RECT& rect, int width, UINT format) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <mutex>
 
 #include "platform/display.h"
+#include "platform/mutex.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::atomic<int>& Zoom() {
 
 // The text collected since the last WM_SETTEXT, per viewer.
 struct PendingTexts {
-  std::mutex mutex;
-  std::map<HWND, std::wstring> byViewer;
+  platform::Mutex mutex;
+  std::map<HWND, std::wstring> byViewer SL_GUARDED_BY(mutex);
 };
 
 PendingTexts& Pending() {
@@ -30,20 +30,20 @@ PendingTexts& Pending() {
 
 void SetPending(HWND hwnd, std::wstring text) {
   PendingTexts& p = Pending();
-  std::lock_guard<std::mutex> lock(p.mutex);
+  platform::MutexLock lock(p.mutex);
   p.byViewer[hwnd] = std::move(text);
 }
 
 void AppendPending(HWND hwnd, const wchar_t* text) {
   if (text == nullptr) return;
   PendingTexts& p = Pending();
-  std::lock_guard<std::mutex> lock(p.mutex);
+  platform::MutexLock lock(p.mutex);
   p.byViewer[hwnd] += text;
 }
 
 std::wstring TakePending(HWND hwnd) {
   PendingTexts& p = Pending();
-  std::lock_guard<std::mutex> lock(p.mutex);
+  platform::MutexLock lock(p.mutex);
   const auto it = p.byViewer.find(hwnd);
   if (it == p.byViewer.end()) return {};
   std::wstring text = std::move(it->second);
@@ -53,7 +53,7 @@ std::wstring TakePending(HWND hwnd) {
 
 void ForgetPending(HWND hwnd) {
   PendingTexts& p = Pending();
-  std::lock_guard<std::mutex> lock(p.mutex);
+  platform::MutexLock lock(p.mutex);
   p.byViewer.erase(hwnd);
 }
 

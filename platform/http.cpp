@@ -7,10 +7,10 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
+#include "platform/mutex.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -41,9 +41,9 @@ bool CurlReady() {
 }
 
 struct HttpSettings {
-  std::mutex mutex;
-  std::vector<std::string> mappings;
-  HttpLimits limits;
+  platform::Mutex mutex;
+  std::vector<std::string> mappings SL_GUARDED_BY(mutex);
+  HttpLimits limits SL_GUARDED_BY(mutex);
 };
 
 HttpSettings& TheSettings() {
@@ -54,7 +54,7 @@ HttpSettings& TheSettings() {
 // The mappings as of now, as a list of the library's own. False when it cannot be had.
 bool ConnectToList(StringList& list) {
   HttpSettings& setting = TheSettings();
-  std::lock_guard<std::mutex> lock(setting.mutex);
+  platform::MutexLock lock(setting.mutex);
   curl_slist* head = nullptr;
   for (const std::string& mapping : setting.mappings) {
     curl_slist* longer = curl_slist_append(head, mapping.c_str());
@@ -368,19 +368,19 @@ HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
 
 void SetHttpLimits(const HttpLimits& limits) {
   HttpSettings& setting = TheSettings();
-  std::lock_guard<std::mutex> lock(setting.mutex);
+  platform::MutexLock lock(setting.mutex);
   setting.limits = limits;
 }
 
 HttpLimits CurrentHttpLimits() {
   HttpSettings& setting = TheSettings();
-  std::lock_guard<std::mutex> lock(setting.mutex);
+  platform::MutexLock lock(setting.mutex);
   return setting.limits;
 }
 
 void SetHttpConnectTo(std::vector<std::string> mappings) {
   HttpSettings& setting = TheSettings();
-  std::lock_guard<std::mutex> lock(setting.mutex);
+  platform::MutexLock lock(setting.mutex);
   setting.mappings = std::move(mappings);
 }
 

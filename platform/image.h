@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/win_types.h"
 
 namespace platform {
 

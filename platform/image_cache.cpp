@@ -59,7 +59,7 @@ HBITMAP ImageCache::Load(const std::wstring& path) {
   const std::optional<FileIdentity> looked = LookUp(path);
   // Decoding too is done under the lock: the image loaders' own state is not for two threads
   // at once, and loads off the window thread are rare.
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   const auto found = byPath_.find(path);
   if (found != byPath_.end()) {
     if (looked && found->second->identity == *looked) {
@@ -99,12 +99,12 @@ void ImageCache::DropLocked(Entries::iterator entry) {
 }
 
 std::size_t ImageCache::Decodes() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return decodes_;
 }
 
 std::size_t ImageCache::Size() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const MutexLock lock(mutex_);
   return entries_.size();
 }
 

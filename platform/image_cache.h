@@ -15,12 +15,12 @@
 
 #include <cstddef>
 #include <list>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
-#include "platform/gdi.h"
+#include "platform/mutex.h"
+#include "platform/win_types.h"
 
 namespace platform {
 
@@ -64,15 +64,16 @@ class ImageCache {
   static std::optional<FileIdentity> LookUp(const std::wstring& path);
 
   // Keeps the bitmap (taking it over) for path, replacing what was kept for it; drops the least
-  // recently used picture beyond the capacity. Called with mutex_ held.
-  void KeepLocked(const std::wstring& path, const FileIdentity& identity, HBITMAP bitmap);
-  void DropLocked(Entries::iterator entry);
+  // recently used picture beyond the capacity.
+  void KeepLocked(const std::wstring& path, const FileIdentity& identity, HBITMAP bitmap)
+      SL_REQUIRES(mutex_);
+  void DropLocked(Entries::iterator entry) SL_REQUIRES(mutex_);
 
   const std::size_t capacity_;
-  mutable std::mutex mutex_;
-  Entries entries_;  // most recently used first
-  std::unordered_map<std::wstring, Entries::iterator> byPath_;
-  std::size_t decodes_ = 0;
+  mutable Mutex mutex_;
+  Entries entries_ SL_GUARDED_BY(mutex_);  // most recently used first
+  std::unordered_map<std::wstring, Entries::iterator> byPath_ SL_GUARDED_BY(mutex_);
+  std::size_t decodes_ SL_GUARDED_BY(mutex_) = 0;
 };
 
 // The process's cache, which the banners use; never destroyed.

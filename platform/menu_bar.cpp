@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <map>
-#include <mutex>
 
+#include "platform/mutex.h"
 #include "platform/resources.h"
 
 namespace {
@@ -18,10 +18,10 @@ struct Bar {
 // Popups and bars are reached from the window thread and from the display's thread (a choice
 // the user makes), so both tables are kept under one lock.
 struct MenuState {
-  std::mutex mutex;
-  std::map<HMENU, std::vector<platform::MenuItem>> menus;
-  std::map<HWND, Bar> bars;
-  std::uintptr_t nextMenu = 0x4D000010;
+  platform::Mutex mutex;
+  std::map<HMENU, std::vector<platform::MenuItem>> menus SL_GUARDED_BY(mutex);
+  std::map<HWND, Bar> bars SL_GUARDED_BY(mutex);
+  std::uintptr_t nextMenu SL_GUARDED_BY(mutex) = 0x4D000010;
 };
 
 MenuState& TheMenuState() {
@@ -32,7 +32,7 @@ MenuState& TheMenuState() {
 // The row as it is now, or nothing for a window that is not a bar.
 std::vector<platform::MenuBarButton> RowOf(HWND bar) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto it = s.bars.find(bar);
   return it == s.bars.end() ? std::vector<platform::MenuBarButton>() : it->second.buttons;
 }
@@ -57,7 +57,7 @@ LRESULT InsertButton(HWND bar, WPARAM index, const TBBUTTON* record) {
   if (record == nullptr) return FALSE;
   {
     MenuState& s = TheMenuState();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     const auto it = s.bars.find(bar);
     if (it == s.bars.end()) return FALSE;
     std::vector<platform::MenuBarButton>& buttons = it->second.buttons;
@@ -72,7 +72,7 @@ LRESULT InsertButton(HWND bar, WPARAM index, const TBBUTTON* record) {
 // The bar owns the popups attached to its buttons: nothing else would destroy them.
 void ForgetBar(HWND bar) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto it = s.bars.find(bar);
   if (it == s.bars.end()) return;
   for (const platform::MenuBarButton& button : it->second.buttons) {
@@ -86,7 +86,7 @@ LRESULT MenuBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       MenuState& s = TheMenuState();
-      std::lock_guard<std::mutex> lock(s.mutex);
+      platform::MutexLock lock(s.mutex);
       s.bars[hwnd].owner = create != nullptr ? create->hwndParent : nullptr;
       return 0;
     }
@@ -132,7 +132,7 @@ void InsertTemplateButtons(HWND bar, HINSTANCE instance,
 
 HMENU CreatePopupMenu() {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto menu = reinterpret_cast<HMENU>(s.nextMenu);
   s.nextMenu += 0x10;
   s.menus[menu];
@@ -141,7 +141,7 @@ HMENU CreatePopupMenu() {
 
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, const wchar_t* text) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto it = s.menus.find(menu);
   if (it == s.menus.end()) return FALSE;
   platform::MenuItem item;
@@ -157,7 +157,7 @@ BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, const wchar_t* text) {
 
 BOOL DestroyMenu(HMENU menu) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   return s.menus.erase(menu) != 0 ? TRUE : FALSE;
 }
 
@@ -187,7 +187,7 @@ namespace platform {
 
 std::vector<MenuItem> MenuItems(HMENU menu) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto it = s.menus.find(menu);
   return it == s.menus.end() ? std::vector<MenuItem>() : it->second;
 }
@@ -234,7 +234,7 @@ std::wstring MarkMnemonic(const std::wstring& text, std::wstring& taken) {
 BOOL OpenMenuBarPopup(HWND bar, int command) {
   {
     MenuState& s = TheMenuState();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     const auto it = s.bars.find(bar);
     if (it == s.bars.end()) return FALSE;
     const auto& buttons = it->second.buttons;
@@ -250,7 +250,7 @@ BOOL OpenMenuBarPopup(HWND bar, int command) {
 
 int LastOpenedPopup(HWND bar) {
   MenuState& s = TheMenuState();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  platform::MutexLock lock(s.mutex);
   const auto it = s.bars.find(bar);
   return it == s.bars.end() ? 0 : it->second.openedPopup;
 }
@@ -259,7 +259,7 @@ BOOL ChooseMenuCommand(HWND bar, int command) {
   HWND owner = nullptr;
   {
     MenuState& s = TheMenuState();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    platform::MutexLock lock(s.mutex);
     const auto it = s.bars.find(bar);
     if (it == s.bars.end()) return FALSE;
     owner = it->second.owner;

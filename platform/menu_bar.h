@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/window.h"
+#include "platform/win_types.h"
 
 using UINT_PTR = std::uintptr_t;
 using INT_PTR = std::intptr_t;

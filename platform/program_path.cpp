@@ -1,22 +1,22 @@
 #include "platform/program_path.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
+#include "platform/mutex.h"
 #include "platform/text.h"
 
 namespace platform {
 namespace {
 
-std::mutex gPathMutex;
-std::optional<std::wstring> gOverride;
+Mutex gPathMutex;
+std::optional<std::wstring> gOverride SL_GUARDED_BY(gPathMutex);
 
 }  // namespace
 
 std::wstring ExecutablePath() {
   {
-    std::lock_guard lock(gPathMutex);
+    MutexLock lock(gPathMutex);
     if (gOverride) return *gOverride;
   }
   std::error_code error;
@@ -26,7 +26,7 @@ std::wstring ExecutablePath() {
 }
 
 void SetExecutablePathForTesting(std::optional<std::wstring> path) {
-  std::lock_guard lock(gPathMutex);
+  MutexLock lock(gPathMutex);
   gOverride = std::move(path);
 }
 

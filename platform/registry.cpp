@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/mutex.h"
 #include "platform/registry_store_format.h"
 #include "platform/registry_tree.h"
 
@@ -91,13 +92,17 @@ struct StorePaths {
   bool memory = false;  // the tree in memory, no file at all
 };
 
-// The store the process chose, and the memory store's tree. Used under gMutex.
+// Guards the store chosen, the handle table and the memory store's tree, and orders this
+// process's reads and changes of the file.
+platform::Mutex gMutex;
+
+// The store the process chose, and the memory store's tree.
 struct StoreChoice {
   platform::RegistryStore store;
   Key memoryRoot;
 };
 
-StoreChoice& Choice() {
+StoreChoice& Choice() SL_REQUIRES(gMutex) {
   static StoreChoice choice;
   return choice;
 }
@@ -119,7 +124,7 @@ StorePaths UserPaths() {
   return paths;
 }
 
-StorePaths CurrentPaths() {
+StorePaths CurrentPaths() SL_REQUIRES(gMutex) {
   const platform::RegistryStore& store = Choice().store;
   switch (store.kind) {
     case platform::RegistryStore::Kind::kUser:
@@ -219,7 +224,7 @@ std::string ChangeTarget(const std::string& file, const char*& why) {
   return file;
 }
 
-LoadedStore LoadStore(const StorePaths& paths) {
+LoadedStore LoadStore(const StorePaths& paths) SL_REQUIRES(gMutex) {
   LoadedStore store;
   if (paths.memory) {
     store.root = Choice().memoryRoot;
@@ -289,7 +294,8 @@ class FolderLock {
 // place, the old file stays as it was. Once the new file is in place the change has been made,
 // even when the folder's fsync then fails. The temporary files of writes that were killed are
 // removed first: with the folder locked, no other writer's can be among them.
-LSTATUS SaveStore(const StorePaths& paths, const std::string& file, const Key& root) {
+LSTATUS SaveStore(const StorePaths& paths, const std::string& file, const Key& root)
+    SL_REQUIRES(gMutex) {
   if (paths.memory) {
     Choice().memoryRoot = root;
     return ERROR_SUCCESS;
@@ -302,17 +308,16 @@ LSTATUS SaveStore(const StorePaths& paths, const std::string& file, const Key& r
 
 // ---- Handles ----
 
-// Guards the handle table and orders this process's reads and changes of the file.
-std::mutex gMutex;
-std::unordered_map<const RegistryKeyObject*, std::unique_ptr<RegistryKeyObject>> gHandles;
+std::unordered_map<const RegistryKeyObject*, std::unique_ptr<RegistryKeyObject>> gHandles
+    SL_GUARDED_BY(gMutex);
 
-const std::vector<std::wstring>* HandlePath(HKEY key) {
+const std::vector<std::wstring>* HandlePath(HKEY key) SL_REQUIRES(gMutex) {
   if (key == HKEY_CURRENT_USER) return &key->path;
   const auto found = gHandles.find(key);
   return found == gHandles.end() ? nullptr : &found->second->path;
 }
 
-HKEY NewHandle(std::vector<std::wstring> path) {
+HKEY NewHandle(std::vector<std::wstring> path) SL_REQUIRES(gMutex) {
   auto handle = std::make_unique<RegistryKeyObject>();
   handle->path = std::move(path);
   HKEY key = handle.get();
@@ -321,7 +326,7 @@ HKEY NewHandle(std::vector<std::wstring> path) {
 }
 
 // The key a handle stands for in the loaded tree, or the status that says why there is none.
-Key* Resolve(Key& root, HKEY key, LSTATUS& status) {
+Key* Resolve(Key& root, HKEY key, LSTATUS& status) SL_REQUIRES(gMutex) {
   const std::vector<std::wstring>* path = HandlePath(key);
   if (path == nullptr) {
     status = ERROR_INVALID_HANDLE;
@@ -333,7 +338,8 @@ Key* Resolve(Key& root, HKEY key, LSTATUS& status) {
 }
 
 // The path of a key below an open one.
-std::vector<std::wstring> PathBelow(HKEY key, const std::vector<std::wstring>& names) {
+std::vector<std::wstring> PathBelow(HKEY key, const std::vector<std::wstring>& names)
+    SL_REQUIRES(gMutex) {
   std::vector<std::wstring> path;
   if (const auto* base = HandlePath(key)) path = *base;
   path.insert(path.end(), names.begin(), names.end());
@@ -366,7 +372,7 @@ LSTATUS CopyData(const Value& value, DWORD* type, BYTE* data, DWORD* size) {
 // Loads the store for a change under the folder lock, lets change edit the tree, and writes
 // the tree back when change reports success and that something changed.
 template <typename Change>
-LSTATUS ChangeStore(HKEY key, Change change) {
+LSTATUS ChangeStore(HKEY key, Change change) SL_REQUIRES(gMutex) {
   const StorePaths paths = CurrentPaths();
   const FolderLock lock(paths);
   if (lock.status() != ERROR_SUCCESS) return lock.status();
@@ -390,7 +396,7 @@ LSTATUS RegCreateKeyExW(HKEY key, const wchar_t* subKey, DWORD /*reserved*/, wch
   *result = nullptr;
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   std::vector<std::wstring> spelled;
   bool created = false;
   const LSTATUS status = ChangeStore(key, [&](Key& base, bool& changed) {
@@ -417,7 +423,7 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD /*options*/, REGSAM
   *result = nullptr;
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -433,14 +439,14 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD /*options*/, REGSAM
 }
 
 LSTATUS RegCloseKey(HKEY key) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
   return gHandles.erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* /*reserved*/, DWORD* type,
                          BYTE* data, DWORD* size) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -457,7 +463,7 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, DWORD /*reserved*/, D
   value.name = NameOrDefault(valueName);
   value.type = type;
   if (size != 0) value.data.assign(data, data + size);
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& node, bool& changed) {
     changed = PutValue(node, std::move(value));
     return ERROR_SUCCESS;
@@ -465,7 +471,7 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, DWORD /*reserved*/, D
 }
 
 LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& node, bool& changed) {
     const Value* value = FindValue(node, NameOrDefault(valueName));
     if (value == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -479,7 +485,7 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
   const auto names = SplitPath(subKey);
   if (!names) return ERROR_BAD_PATHNAME;
   if (names->empty()) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return ChangeStore(key, [&](Key& base, bool& changed) {
     Key* parent = &base;
     for (size_t i = 0; i + 1 < names->size(); ++i) {
@@ -497,7 +503,7 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
 
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       wchar_t* keyClass, DWORD* classSize, FILETIME* lastWriteTime) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -513,7 +519,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 
 LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWORD* /*reserved*/,
                       DWORD* type, BYTE* data, DWORD* size) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Key root = LoadStore(CurrentPaths()).root;
   LSTATUS status = ERROR_SUCCESS;
   Key* node = Resolve(root, key, status);
@@ -528,13 +534,13 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* name, DWORD* nameSize, DWO
 namespace platform {
 
 void UseRegistryStore(RegistryStore store) {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   Choice().store = std::move(store);
   Choice().memoryRoot = Key{};
 }
 
 std::string RegistryFilePath() {
-  std::lock_guard lock(gMutex);
+  platform::MutexLock lock(gMutex);
   return CurrentPaths().file;
 }
 

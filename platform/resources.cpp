@@ -4,9 +4,9 @@
 #include <atomic>
 #include <filesystem>
 #include <list>
-#include <mutex>
 
 #include "platform/keyboard.h"
+#include "platform/mutex.h"
 #include "platform/program_path.h"
 #include "platform/text.h"
 
@@ -28,10 +28,10 @@ constexpr std::uintptr_t kIconNumberMask = 0xFFFF;
 // pointer taken from it stays valid on any thread; tables are replaced only at start-up (and by
 // tests), so the ones kept are few.
 struct Resources {
-  std::mutex mutex;
-  std::list<platform::ResourceTable> tables{platform::ResourceTable{}};
+  platform::Mutex mutex;
+  std::list<platform::ResourceTable> tables SL_GUARDED_BY(mutex){platform::ResourceTable{}};
   std::atomic<const platform::ResourceTable*> table{&tables.back()};
-  std::list<AcceleratorObject> accelerators;
+  std::list<AcceleratorObject> accelerators SL_GUARDED_BY(mutex);
 };
 
 Resources& TheResources() {
@@ -61,7 +61,7 @@ namespace platform {
 
 void SetProgramResources(ResourceTable table) {
   Resources& r = TheResources();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  platform::MutexLock lock(r.mutex);
   r.tables.push_back(std::move(table));
   r.table.store(&r.tables.back());
 }
@@ -123,7 +123,7 @@ HACCEL LoadAcceleratorsW(HINSTANCE /*instance*/, const wchar_t* tableName) {
   UINT id = 0;
   if (!NumberOf(tableName, id)) return nullptr;
   Resources& r = TheResources();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  platform::MutexLock lock(r.mutex);
   const auto& tables = r.table.load()->accelerators;
   const auto table = tables.find(id);
   if (table == tables.end()) return nullptr;

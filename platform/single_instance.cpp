@@ -13,12 +13,12 @@
 #include <cstring>
 #include <cwctype>
 #include <map>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 
 #include "platform/file.h"
+#include "platform/mutex.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -38,8 +38,8 @@ constexpr int kBindAttempts = 3;
 // The names this process holds. A process forked from the holder inherits the record (and the
 // socket) but is not the holder, so each name carries its holder's process id.
 struct HeldNames {
-  std::mutex mutex;
-  std::map<std::string, pid_t> names;
+  platform::Mutex mutex;
+  std::map<std::string, pid_t> names SL_GUARDED_BY(mutex);
 };
 
 HeldNames& TheHeldNames() {
@@ -49,14 +49,14 @@ HeldNames& TheHeldNames() {
 
 bool Holding(const std::string& name) {
   HeldNames& held = TheHeldNames();
-  std::lock_guard<std::mutex> lock(held.mutex);
+  platform::MutexLock lock(held.mutex);
   const auto it = held.names.find(name);
   return it != held.names.end() && it->second == ::getpid();
 }
 
 void MarkHeld(const std::string& name) {
   HeldNames& held = TheHeldNames();
-  std::lock_guard<std::mutex> lock(held.mutex);
+  platform::MutexLock lock(held.mutex);
   held.names[name] = ::getpid();
 }
 

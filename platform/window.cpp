@@ -6,19 +6,26 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/device_context.h"
 #include "platform/display.h"
+#include "platform/mutex.h"
 #include "platform/window_surface.h"
 
 namespace {
 
 using platform::Display;
+
+// The one lock of the window core: it guards the table of windows and classes, the focus and
+// the foreground, every thread's queue and the answer of every sent message. Its destructor does
+// nothing, so threads that outlive main() may still take it.
+platform::Mutex gCoreMutex;
+static_assert(std::is_trivially_destructible_v<platform::Mutex>);
 
 struct ThreadQueue;
 
@@ -28,19 +35,19 @@ struct SentMessage {
   UINT message = 0;
   WPARAM wParam = 0;
   LPARAM lParam = 0;
-  LRESULT result = 0;
-  bool done = false;
+  LRESULT result SL_GUARDED_BY(gCoreMutex) = 0;
+  bool done SL_GUARDED_BY(gCoreMutex) = false;
   std::shared_ptr<ThreadQueue> sender;
 };
 
 struct ThreadQueue {
   std::thread::id thread;
   std::unique_ptr<platform::Waiter> waiter;  // set before the queue is shared, never replaced
-  std::deque<MSG> posted;
-  std::deque<std::shared_ptr<SentMessage>> incoming;
-  bool quitPosted = false;
-  int quitCode = 0;
-  bool alive = true;  // false once the thread has ended
+  std::deque<MSG> posted SL_GUARDED_BY(gCoreMutex);
+  std::deque<std::shared_ptr<SentMessage>> incoming SL_GUARDED_BY(gCoreMutex);
+  bool quitPosted SL_GUARDED_BY(gCoreMutex) = false;
+  int quitCode SL_GUARDED_BY(gCoreMutex) = 0;
+  bool alive SL_GUARDED_BY(gCoreMutex) = true;  // false once the thread has ended
 };
 
 struct WindowClass {
@@ -80,13 +87,12 @@ std::uintptr_t ToKey(HWND hwnd) {
 }
 
 struct State {
-  std::mutex mutex;
-  std::map<std::uintptr_t, Window> windows;  // in creation order
-  std::vector<WindowClass> classes;
-  std::uintptr_t nextHandle = kFirstHandle;
-  ATOM nextAtom = 0xC000;
-  HWND focus = nullptr;
-  HWND foreground = nullptr;
+  std::map<std::uintptr_t, Window> windows SL_GUARDED_BY(gCoreMutex);  // in creation order
+  std::vector<WindowClass> classes SL_GUARDED_BY(gCoreMutex);
+  std::uintptr_t nextHandle SL_GUARDED_BY(gCoreMutex) = kFirstHandle;
+  ATOM nextAtom SL_GUARDED_BY(gCoreMutex) = 0xC000;
+  HWND focus SL_GUARDED_BY(gCoreMutex) = nullptr;
+  HWND foreground SL_GUARDED_BY(gCoreMutex) = nullptr;
 };
 
 // Never destroyed: a thread that outlives main() may still post or send.
@@ -101,7 +107,7 @@ Display& TheDisplay() {
   return display;
 }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = platform::MutexLock;
 
 DWORD NowMilliseconds() {
   static const auto start = std::chrono::steady_clock::now();
@@ -145,19 +151,19 @@ bool OnOwnThread(const Window& w) {
 
 // ---- Helpers that expect the state's lock to be held.
 
-Window* FindLocked(State& s, HWND hwnd) {
+Window* FindLocked(State& s, HWND hwnd) SL_REQUIRES(gCoreMutex) {
   const auto it = s.windows.find(ToKey(hwnd));
   return it == s.windows.end() ? nullptr : &it->second;
 }
 
-const WindowClass* FindClassLocked(const State& s, std::wstring_view name) {
+const WindowClass* FindClassLocked(const State& s, std::wstring_view name) SL_REQUIRES(gCoreMutex) {
   for (const WindowClass& c : s.classes) {
     if (EqualNoCase(c.name, name)) return &c;
   }
   return nullptr;
 }
 
-bool VisibleLocked(State& s, const Window& w) {
+bool VisibleLocked(State& s, const Window& w) SL_REQUIRES(gCoreMutex) {
   for (const Window* cur = &w; cur != nullptr; cur = FindLocked(s, cur->parent)) {
     if ((cur->style & WS_VISIBLE) == 0) return false;
     if (!cur->child) return true;
@@ -167,7 +173,7 @@ bool VisibleLocked(State& s, const Window& w) {
 
 // Adds part of the client area (all of it for nullptr) to what needs painting and wakes the
 // window's thread. Returns the part added, empty when nothing was.
-RECT InvalidateLocked(Window& w, const RECT* rect, bool erase) {
+RECT InvalidateLocked(Window& w, const RECT* rect, bool erase) SL_REQUIRES(gCoreMutex) {
   const RECT client = ClientRectOf(w);
   const RECT part = rect != nullptr ? Intersect(*rect, client) : client;
   if (IsEmpty(part)) return RECT{};
@@ -178,13 +184,13 @@ RECT InvalidateLocked(Window& w, const RECT* rect, bool erase) {
   return part;
 }
 
-void CompleteLocked(SentMessage& sent, LRESULT result) {
+void CompleteLocked(SentMessage& sent, LRESULT result) SL_REQUIRES(gCoreMutex) {
   sent.result = result;
   sent.done = true;
   sent.sender->waiter->Wake();
 }
 
-HWND PaintPendingLocked(State& s, const ThreadQueue& queue, HWND filter) {
+HWND PaintPendingLocked(State& s, const ThreadQueue& queue, HWND filter) SL_REQUIRES(gCoreMutex) {
   for (auto& [key, w] : s.windows) {
     if (w.queue.get() != &queue || !w.invalid || w.destroying) continue;
     if (filter != nullptr && ToHandle(key) != filter) continue;
@@ -199,7 +205,7 @@ bool InRange(UINT message, UINT min, UINT max) {
 
 // The next message other than a sent one: posted messages, then quit, then paint.
 bool NextMessageLocked(State& s, ThreadQueue& queue, HWND filter, UINT min, UINT max, bool remove,
-                       MSG* msg) {
+                       MSG* msg) SL_REQUIRES(gCoreMutex) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     if ((filter != nullptr && it->hwnd != filter) || !InRange(it->message, min, max)) continue;
     *msg = *it;
@@ -218,7 +224,7 @@ bool NextMessageLocked(State& s, ThreadQueue& queue, HWND filter, UINT min, UINT
   return true;
 }
 
-POINT ScreenOriginLocked(State& s, const Window& w) {
+POINT ScreenOriginLocked(State& s, const Window& w) SL_REQUIRES(gCoreMutex) {
   POINT origin{w.rect.left, w.rect.top};
   if (!w.child) return origin;
   const Window* parent = FindLocked(s, w.parent);
@@ -255,7 +261,8 @@ const std::shared_ptr<ThreadQueue>& CurrentQueue() {
 
 // A window that goes away takes the focus and the foreground with it, if it has them; the
 // flags tell the caller what to report to the display once the lock is released.
-void ForgetLocked(State& s, HWND hwnd, bool& focusLost, bool& foregroundLost) {
+void ForgetLocked(State& s, HWND hwnd, bool& focusLost, bool& foregroundLost)
+    SL_REQUIRES(gCoreMutex) {
   if (s.focus == hwnd) {
     s.focus = nullptr;
     focusLost = true;
@@ -274,7 +281,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
   bool focusLost = false;
   bool foregroundLost = false;
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     queue->alive = false;
     for (const auto& sent : queue->incoming)
       CompleteLocked(*sent, 0);
@@ -306,7 +313,7 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC proc = nullptr;
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr || !OnOwnThread(*w)) return 0;
     proc = w->proc;
@@ -316,16 +323,15 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Runs the oldest message sent to this thread by another one; false when there is none.
 bool RunOneIncoming(ThreadQueue& queue) {
-  State& s = TheState();
   std::shared_ptr<SentMessage> sent;
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     if (queue.incoming.empty()) return false;
     sent = std::move(queue.incoming.front());
     queue.incoming.pop_front();
   }
   const LRESULT result = CallProcedure(sent->hwnd, sent->message, sent->wParam, sent->lParam);
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   CompleteLocked(*sent, result);
   return true;
 }
@@ -345,7 +351,7 @@ LRESULT SendToOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   sent->sender = self;
   State& s = TheState();
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr || !w->queue->alive) return 0;
     w->queue->incoming.push_back(sent);
@@ -353,7 +359,7 @@ LRESULT SendToOtherThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   }
   for (;;) {
     {
-      Lock lock(s.mutex);
+      Lock lock(gCoreMutex);
       if (sent->done) return sent->result;
     }
     if (RunOneIncoming(*self)) continue;
@@ -369,7 +375,7 @@ void RemoveWindow(HWND hwnd) {
   bool focusLost = false;
   bool foregroundLost = false;
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const auto it = s.windows.find(ToKey(hwnd));
     if (it == s.windows.end()) return;
     ThreadQueue& queue = *it->second.queue;
@@ -395,7 +401,7 @@ void RemoveWindow(HWND hwnd) {
 // The oldest child or owned window of parent not yet being destroyed, now marked as being so.
 HWND ClaimNextDependent(HWND parent) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   for (auto& [key, w] : s.windows) {
     if (w.parent != parent || w.destroying) continue;
     w.destroying = true;
@@ -421,7 +427,7 @@ struct DrawingArea {
   std::vector<RECT> children;  // visible child windows, cut out of the parent's drawing
 };
 
-DrawingArea DrawingAreaLocked(const State& s, HWND hwnd, const Window& w) {
+DrawingArea DrawingAreaLocked(const State& s, HWND hwnd, const Window& w) SL_REQUIRES(gCoreMutex) {
   DrawingArea area;
   area.hasSurface = !w.child;
   area.client = ClientRectOf(w);
@@ -488,7 +494,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
   if (windowClass == nullptr || windowClass->lpfnWndProc == nullptr) return 0;
   if (windowClass->lpszClassName == nullptr || windowClass->lpszClassName[0] == L'\0') return 0;
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   if (FindClassLocked(s, windowClass->lpszClassName) != nullptr) return 0;
   s.classes.push_back(
       WindowClass{windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc});
@@ -498,7 +504,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
 BOOL UnregisterClassW(const wchar_t* className, HINSTANCE /*instance*/) {
   if (className == nullptr) return FALSE;
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const auto it = std::ranges::find_if(
       s.classes, [className](const WindowClass& c) { return EqualNoCase(c.name, className); });
   if (it == s.classes.end()) return FALSE;
@@ -524,7 +530,7 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* win
   RECT invalidated{};
   State& s = TheState();
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const WindowClass* windowClass = FindClassLocked(s, className);
     if (windowClass == nullptr) return nullptr;
     if (parent != nullptr) {
@@ -576,7 +582,7 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* win
 BOOL DestroyWindow(HWND hwnd) {
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     Window* w = FindLocked(s, hwnd);
     if (w == nullptr || w->destroying || !OnOwnThread(*w)) return FALSE;
     w->destroying = true;
@@ -587,13 +593,13 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   return FindLocked(s, hwnd) != nullptr ? TRUE : FALSE;
 }
 
 HWND GetParent(HWND hwnd) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const Window* w = FindLocked(s, hwnd);
   if (w == nullptr || FindLocked(s, w->parent) == nullptr) return nullptr;
   return w->parent;
@@ -601,7 +607,7 @@ HWND GetParent(HWND hwnd) {
 
 int GetDlgCtrlID(HWND hwnd) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const Window* w = FindLocked(s, hwnd);
   return w != nullptr ? w->controlId : 0;
 }
@@ -609,7 +615,7 @@ int GetDlgCtrlID(HWND hwnd) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (rect == nullptr) return FALSE;
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const Window* w = FindLocked(s, hwnd);
   if (w == nullptr) return FALSE;
   *rect = ClientRectOf(*w);
@@ -619,7 +625,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   if (rect == nullptr) return FALSE;
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const Window* w = FindLocked(s, hwnd);
   if (w == nullptr) return FALSE;
   const POINT origin = ScreenOriginLocked(s, *w);
@@ -635,7 +641,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   RECT invalidated{};
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return FALSE;
     moved = w->rect.left != rect.left || w->rect.top != rect.top;
@@ -665,7 +671,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   RECT invalidated{};
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return FALSE;
     wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -681,7 +687,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
 
 BOOL IsWindowVisible(HWND hwnd) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const Window* w = FindLocked(s, hwnd);
   return w != nullptr && VisibleLocked(s, *w) ? TRUE : FALSE;
 }
@@ -705,7 +711,7 @@ HWND SetFocus(HWND hwnd) {
   State& s = TheState();
   HWND previous = nullptr;
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     if (hwnd != nullptr && FindLocked(s, hwnd) == nullptr) return nullptr;
     previous = s.focus;
     if (previous == hwnd) return previous;
@@ -714,7 +720,7 @@ HWND SetFocus(HWND hwnd) {
     SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   }
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     // The window losing the focus may have destroyed the one gaining it.
     if (hwnd != nullptr && FindLocked(s, hwnd) == nullptr) return nullptr;
     s.focus = hwnd;
@@ -726,7 +732,7 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   return s.focus;
 }
 
@@ -735,7 +741,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   State& s = TheState();
   HWND top = nullptr;
   {
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, target);
     if (w == nullptr) return FALSE;
     top = target;
@@ -754,13 +760,13 @@ BOOL SetForegroundWindow(HWND hwnd) {
 
 HWND GetForegroundWindow() {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   return s.foreground;
 }
 
 HWND FindWindowW(const wchar_t* className, const wchar_t* windowName) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   for (const auto& [key, w] : s.windows) {
     if (w.child || w.destroying) continue;
     if (className != nullptr && !EqualNoCase(w.className, className)) continue;
@@ -774,7 +780,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   RECT invalidated{};
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return FALSE;
     invalidated = InvalidateLocked(*w, rect, erase != FALSE);
@@ -785,7 +791,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   Window* w = FindLocked(s, hwnd);
   if (w == nullptr) return FALSE;
   // The invalid area is kept as its bounds, so only a rectangle covering them validates.
@@ -800,7 +806,7 @@ BOOL UpdateWindow(HWND hwnd) {
   bool pending = false;
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return FALSE;
     pending = w->invalid && VisibleLocked(s, *w);
@@ -815,7 +821,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   DrawingArea area;
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return nullptr;
     paint->fErase = w->erase ? TRUE : FALSE;
@@ -837,7 +843,7 @@ HDC GetDC(HWND hwnd) {
   DrawingArea area;
   if (hwnd != nullptr) {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return nullptr;
     area = DrawingAreaLocked(s, hwnd, *w);
@@ -858,7 +864,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> queue;
   if (hwnd == nullptr) queue = CurrentQueue();  // a message for the posting thread itself
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   if (hwnd != nullptr) {
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return FALSE;
@@ -874,7 +880,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC proc = nullptr;
   {
     State& s = TheState();
-    Lock lock(s.mutex);
+    Lock lock(gCoreMutex);
     const Window* w = FindLocked(s, hwnd);
     if (w == nullptr) return 0;
     if (OnOwnThread(*w)) proc = w->proc;
@@ -885,8 +891,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
-  State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   queue->quitPosted = true;
   queue->quitCode = exitCode;
   queue->waiter->Wake();
@@ -899,7 +904,7 @@ BOOL GetMessageW(MSG* msg, HWND filterWindow, UINT filterMin, UINT filterMax) {
   for (;;) {
     RunIncoming(*queue);
     {
-      Lock lock(s.mutex);
+      Lock lock(gCoreMutex);
       if (NextMessageLocked(s, *queue, filterWindow, filterMin, filterMax, true, msg)) {
         return msg->message == WM_QUIT ? 0 : 1;
       }
@@ -914,7 +919,7 @@ BOOL PeekMessageW(MSG* msg, HWND filterWindow, UINT filterMin, UINT filterMax, U
   const std::shared_ptr<ThreadQueue>& queue = CurrentQueue();
   RunIncoming(*queue);
   State& s = TheState();
-  Lock lock(s.mutex);
+  Lock lock(gCoreMutex);
   const bool take = (remove & PM_REMOVE) != 0;
   return NextMessageLocked(s, *queue, filterWindow, filterMin, filterMax, take, msg) ? TRUE : FALSE;
 }
@@ -938,7 +943,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
       std::wstring newText = text != nullptr ? text : L"";
       {
-        Lock lock(s.mutex);
+        Lock lock(gCoreMutex);
         Window* w = FindLocked(s, hwnd);
         if (w == nullptr) return FALSE;
         w->text = newText;
@@ -949,7 +954,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
       auto* buffer = reinterpret_cast<wchar_t*>(lParam);
       if (buffer == nullptr || wParam == 0) return 0;
-      Lock lock(s.mutex);
+      Lock lock(gCoreMutex);
       const Window* w = FindLocked(s, hwnd);
       if (w == nullptr) return 0;
       const size_t count = std::min<size_t>(wParam - 1, w->text.size());
@@ -958,7 +963,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(count);
     }
     case WM_GETTEXTLENGTH: {
-      Lock lock(s.mutex);
+      Lock lock(gCoreMutex);
       const Window* w = FindLocked(s, hwnd);
       return w != nullptr ? static_cast<LRESULT>(w->text.size()) : 0;
     }
@@ -979,7 +984,7 @@ void WaitForQueuedMessage() {
   State& s = TheState();
   for (;;) {
     {
-      Lock lock(s.mutex);
+      Lock lock(gCoreMutex);
       MSG msg;
       if (!queue->incoming.empty()) return;
       if (NextMessageLocked(s, *queue, nullptr, 0, 0, false, &msg)) return;

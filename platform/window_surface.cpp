@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <utility>
+
+#include "platform/mutex.h"
 
 namespace platform {
 namespace {
@@ -18,9 +19,9 @@ struct SurfaceEntry {
 };
 
 struct SurfaceTable {
-  std::mutex mutex;
-  std::map<HWND, SurfaceEntry> entries;
-  unsigned long nextRecord = 1;
+  platform::Mutex mutex;
+  std::map<HWND, SurfaceEntry> entries SL_GUARDED_BY(mutex);
+  unsigned long nextRecord SL_GUARDED_BY(mutex) = 1;
 };
 
 // Never destroyed: windows of threads that outlive main() may still be drawn on.
@@ -29,7 +30,7 @@ SurfaceTable& TheTable() {
   return *table;
 }
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = platform::MutexLock;
 
 cairo_surface_t* NewWhiteSurface(int width, int height) {
   cairo_surface_t* surface =

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/done_dialog.h"
 #include "data/bootstrap.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -75,27 +76,6 @@ std::string Today() {
   return text;
 }
 
-INT_PTR MessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      SHINITDLGINFO info;
-      info.dwMask = SHIDIM_FLAGS;
-      info.hDlg = dialog;
-      info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-      SHInitDialog(&info);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
-
 // The message dialog of the program's resources, its text item set to text.
 void ShowMessage(HINSTANCE instance, const std::wstring& text) {
   const platform::DialogTemplate* found = platform::FindDialogTemplate(IDD_DATABASE_MESSAGE);
@@ -104,7 +84,7 @@ void ShowMessage(HINSTANCE instance, const std::wstring& text) {
   for (platform::DialogItemTemplate& item : dialog.items) {
     if (item.id == IDC_DATABASE_MESSAGE) item.text = text;
   }
-  DialogBoxIndirectParamW(instance, &dialog, nullptr, MessageDialogProc, 0);
+  DialogBoxIndirectParamW(instance, &dialog, nullptr, DoneDialogProc, 0);
 }
 
 }  // namespace

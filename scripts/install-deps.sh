@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Scorelane need, when they are missing.
 # Runs apt-get directly as root, through sudo otherwise, and says so when it can do neither.
-# With --fuzz it also installs clang and its runtime for the fuzz targets.
+# With --clang it also installs clang and include-what-you-use, for CI's clang build and include
+# check; with --fuzz, clang and its runtime for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -21,9 +22,10 @@ packages=(
   apache2-utils  # ab, the load of bench/serve_bench
   dpkg-dev lintian appstream file x11-utils  # scripts/package_test.sh: cpack -G DEB and its checks
 )
-if [ "${1:-}" = --fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  --clang) packages+=(clang iwyu) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,29 +8,29 @@
 // ending while the process exits.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "platform/win_types.h"
 
 struct UpdateRunState {
-  std::mutex mutex;
-  bool running = false;
+  platform::Mutex mutex;
+  bool running SL_GUARDED_BY(mutex) = false;
   // The latest worker, joined by whoever next starts or waits for a run.
-  std::thread worker;
-  HWND status = nullptr;
-  HWND progress = nullptr;
+  std::thread worker SL_GUARDED_BY(mutex);
+  HWND status SL_GUARDED_BY(mutex) = nullptr;
+  HWND progress SL_GUARDED_BY(mutex) = nullptr;
   // What the current run has shown, for controls attached while it is in progress.
-  std::optional<std::wstring> statusText;
-  std::optional<int> maximum;
-  std::optional<int> position;
+  std::optional<std::wstring> statusText SL_GUARDED_BY(mutex);
+  std::optional<int> maximum SL_GUARDED_BY(mutex);
+  std::optional<int> position SL_GUARDED_BY(mutex);
   // A stop of the run was asked (RequestUpdateStop).
-  bool stopRequested = false;
+  bool stopRequested SL_GUARDED_BY(mutex) = false;
   // Windows of threads in WaitForUpdateRun, posted to when the run ends.
-  std::vector<HWND> waiters;
+  std::vector<HWND> waiters SL_GUARDED_BY(mutex);
 };
 
 UpdateRunState& TheUpdateRunState();

@@ -1,14 +1,13 @@
 #include "update/update_stop.h"
 
-#include <mutex>
-
+#include "platform/mutex.h"
 #include "update/update_run_state.h"
 
 namespace {
 
 void SetStop(bool requested) {
   UpdateRunState& run = TheUpdateRunState();
-  const std::lock_guard<std::mutex> lock(run.mutex);
+  const platform::MutexLock lock(run.mutex);
   run.stopRequested = requested;
 }
 
@@ -20,7 +19,7 @@ void RequestUpdateStop() {
 
 bool UpdateStopRequested() {
   UpdateRunState& run = TheUpdateRunState();
-  const std::lock_guard<std::mutex> lock(run.mutex);
+  const platform::MutexLock lock(run.mutex);
   return run.stopRequested;
 }
 

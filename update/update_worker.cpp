@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -15,13 +14,14 @@
 #include "data/database.h"
 #include "league/settings.h"
 #include "platform/common_controls.h"
+#include "platform/mutex.h"
 #include "platform/window.h"
 #include "update/update_run.h"
 #include "update/update_run_state.h"
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
+using Lock = platform::MutexLock;
 
 // A data file on its way counts this many steps of the bar.
 constexpr std::int64_t kStepsPerDocument = 1000;

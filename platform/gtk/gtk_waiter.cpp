@@ -16,13 +16,14 @@ void MainLoopWaiter::Wake() {
 }
 
 void ThreadWaiter::Wait() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  woken_.wait(lock, [this] { return wakePending_; });
+  MutexLock lock(mutex_);
+  while (!wakePending_)
+    lock.Wait(woken_);
   wakePending_ = false;
 }
 
 void ThreadWaiter::Wake() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   wakePending_ = true;
   woken_.notify_one();
 }

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 
 #include "platform/display.h"
+#include "platform/mutex.h"
 
 namespace platform::gtk {
 
@@ -27,9 +27,9 @@ class ThreadWaiter : public Waiter {
   void Wake() override;
 
  private:
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable woken_;
-  bool wakePending_ = false;
+  bool wakePending_ SL_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform::gtk

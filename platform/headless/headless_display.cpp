@@ -6,10 +6,10 @@
 #include <cwctype>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "platform/common_controls.h"
 #include "platform/display.h"
+#include "platform/mutex.h"
 
 namespace platform::headless {
 namespace {
@@ -28,21 +28,22 @@ bool SameClassName(const std::wstring& a, const std::wstring& b) {
 class HeadlessWaiter : public Waiter {
  public:
   void Wait() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    woken_.wait(lock, [this] { return wakePending_; });
+    MutexLock lock(mutex_);
+    while (!wakePending_)
+      lock.Wait(woken_);
     wakePending_ = false;
   }
 
   void Wake() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     wakePending_ = true;
     woken_.notify_one();
   }
 
  private:
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable woken_;
-  bool wakePending_ = false;
+  bool wakePending_ SL_GUARDED_BY(mutex_) = false;
 };
 
 class HeadlessDisplay : public Display {
@@ -55,7 +56,7 @@ class HeadlessDisplay : public Display {
   int MenuBarHeight() override { return kMenuBarHeight; }
 
   void WindowCreated(const WindowDescription& window) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     WindowState& state = windows_[window.hwnd];
     state.order = nextOrder_++;
     state.className = window.className;
@@ -68,7 +69,7 @@ class HeadlessDisplay : public Display {
   }
 
   void WindowDestroyed(HWND hwnd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     windows_.erase(hwnd);
   }
 
@@ -94,12 +95,12 @@ class HeadlessDisplay : public Display {
   }
 
   void FocusChanged(HWND hwnd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     focus_ = hwnd;
   }
 
   void ForegroundChanged(HWND hwnd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     foreground_ = hwnd;
   }
 
@@ -127,14 +128,14 @@ class HeadlessDisplay : public Display {
   }
 
   std::optional<WindowState> StateOf(HWND hwnd) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     const auto it = windows_.find(hwnd);
     if (it == windows_.end()) return std::nullopt;
     return it->second;
   }
 
   std::vector<HWND> ChildrenOf(HWND parent) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     std::vector<std::pair<std::uint64_t, HWND>> found;
     for (const auto& [hwnd, state] : windows_) {
       if (state.parent == parent) found.emplace_back(state.order, hwnd);
@@ -148,7 +149,7 @@ class HeadlessDisplay : public Display {
 
   // Looked up in place: a copy of each child's state would copy its document too.
   HWND FindChild(HWND parent, const std::wstring& className) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     HWND found = nullptr;
     std::uint64_t foundOrder = 0;
     for (const auto& [hwnd, state] : windows_) {
@@ -162,12 +163,12 @@ class HeadlessDisplay : public Display {
   }
 
   HWND Focus() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return focus_;
   }
 
   HWND Foreground() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     return foreground_;
   }
 
@@ -175,16 +176,16 @@ class HeadlessDisplay : public Display {
   // Windows it does not know (a change racing with a destruction) are left alone.
   template <typename Change>
   void Update(HWND hwnd, Change change) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     const auto it = windows_.find(hwnd);
     if (it != windows_.end()) change(it->second);
   }
 
-  std::mutex mutex_;
-  std::map<HWND, WindowState> windows_;
-  HWND focus_ = nullptr;
-  HWND foreground_ = nullptr;
-  std::uint64_t nextOrder_ = 0;
+  Mutex mutex_;
+  std::map<HWND, WindowState> windows_ SL_GUARDED_BY(mutex_);
+  HWND focus_ SL_GUARDED_BY(mutex_) = nullptr;
+  HWND foreground_ SL_GUARDED_BY(mutex_) = nullptr;
+  std::uint64_t nextOrder_ SL_GUARDED_BY(mutex_) = 0;
 };
 
 // Never destroyed: threads still running at exit may report to it.

@@ -12,7 +12,6 @@
 #include "app/menu_bar.h"
 #include "app/view_zoom.h"
 #include "app/vo_registry.h"
-#include "platform/common_controls.h"
 #include "platform/dialog.h"
 #include "platform/html_view.h"
 #include "platform/keyboard.h"

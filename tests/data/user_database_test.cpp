@@ -17,7 +17,6 @@
 #include "data/database.h"
 #include "platform/file.h"
 #include "platform/program_path.h"
-#include "platform/text.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_folder.h"
 #include "tests/platform/owner_permissions.h"

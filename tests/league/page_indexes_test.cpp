@@ -13,7 +13,6 @@
 
 #include "data/database.h"
 #include "platform/program_path.h"
-#include "platform/text.h"
 #include "testing/scoped_environment.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
@@ -33,17 +32,24 @@ Names PageIndexNames(CDatabase& database = ProcessDatabase()) {
   return names;
 }
 
-const Names kEveryIndex = {L"sl_games_league_season_day", L"sl_goals_game", L"sl_goals_league",
-                           L"sl_tables_league_season_day", L"sl_tables_team_season"};
+const Names kEveryIndex = {L"sl_days_league_year",
+                           L"sl_games_league_season_day",
+                           L"sl_games_teamg_season",
+                           L"sl_games_teamh_season",
+                           L"sl_goals_game",
+                           L"sl_goals_league",
+                           L"sl_tables_league_season_day",
+                           L"sl_tables_team_season"};
 
 class PageIndexesTest : public ProcessDatabaseTest {};
 
 TEST_F(PageIndexesTest, EveryIndexIsMadeOnceOnTheTablesAnUpdateMakes) {
-  Run({program_tables::kGames, program_tables::kGoals, program_tables::kTables});
-  EXPECT_EQ(EnsurePageIndexes(ProcessDatabase()), 5);
+  Run({program_tables::kGames, program_tables::kGoals, program_tables::kTables,
+       program_tables::kDays});
+  EXPECT_EQ(EnsurePageIndexes(ProcessDatabase()), 8);
   EXPECT_EQ(PageIndexNames(), kEveryIndex);
   // Again: nothing new, and every index still counts as in place.
-  EXPECT_EQ(EnsurePageIndexes(ProcessDatabase()), 5);
+  EXPECT_EQ(EnsurePageIndexes(ProcessDatabase()), 8);
   EXPECT_EQ(PageIndexNames(), kEveryIndex);
   // The list says the same as the database.
   Names listed;
@@ -63,7 +69,17 @@ TEST_F(PageIndexesTest, OnlyIndexesWhoseTableAndColumnsExistAreMade) {
   };
   const std::vector<Case> cases = {
       {"no tables at all", {}, L"", 0, {}},
-      {"only games", {program_tables::kGames}, L"", 1, {L"sl_games_league_season_day"}},
+      {"only games",
+       {program_tables::kGames},
+       L"",
+       3,
+       {L"sl_games_league_season_day", L"sl_games_teamg_season", L"sl_games_teamh_season"}},
+      {"games without the guest column",
+       {L"CREATE TABLE games ( id integer, league integer, season integer, day integer, teamh "
+        L"integer);"},
+       L"",
+       2,
+       {L"sl_games_league_season_day", L"sl_games_teamh_season"}},
       {"tables without the team column",
        {L"CREATE TABLE tables ( id integer, league integer, season integer, day integer);"},
        L"",
@@ -99,6 +115,7 @@ TEST_F(PageIndexesTest, AClosedDatabaseGetsNone) {
 
 TEST_F(PageIndexesTest, StartUpMakesThemOnADatabaseThatHasNoneAndStartsEvenWhenItCannot) {
   Run({program_tables::kGames, program_tables::kGoals, program_tables::kTables,
+       program_tables::kDays,
        L"INSERT INTO games (id, league, season, day) VALUES (1, 1, 2007, 1);"});
   ProcessDatabase().Close();
   platform::SetExecutablePathForTesting(folder_.Wide("scorelane"));

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "league/column_values.h"
 #include "pages/game_page.h"
 #include "pages/games_page.h"
 #include "pages/html.h"
 #include "pages/league_page.h"
 #include "pages/overview_page.h"
-#include "pages/rowset_values.h"
 #include "pages/table_page.h"
 #include "pages/team_page.h"
 #include "platform/text.h"

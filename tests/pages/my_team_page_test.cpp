@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/page_address.h"
 #include "platform/text.h"
 #include "tests/data/program_tables.h"
 #include "tests/pages/document_case.h"

@@ -13,7 +13,6 @@
 #include "platform/gdi.h"
 #include "platform/headless/headless_display.h"
 #include "platform/program_path.h"
-#include "platform/text.h"
 #include "platform/window_surface.h"
 #include "testing/gif_file.h"
 #include "testing/pixels.h"

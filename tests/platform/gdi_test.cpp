@@ -446,7 +446,7 @@ TEST_F(GdiTest, WhiteningAgainCoversWhateverWasDrawnSince) {
   };
   for (const auto& [name, draw] : drawings) {
     const HWND hwnd = Window(40, 40);
-    DrawOn(hwnd, [&](HDC dc) {
+    DrawOn(hwnd, [&draw = draw](HDC dc) {
       PatBlt(dc, 0, 0, 40, 40, WHITENESS);
       draw(dc);
     });

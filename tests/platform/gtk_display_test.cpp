@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/common_controls.h"
-#include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/gtk/gtk_display_testing.h"
 #include "platform/gtk/gtk_headers.h"
@@ -304,7 +303,9 @@ TEST_F(GtkDisplayTest, TheDesktopSizesTheMainWindowAndTheCoreLearnsItsNewClientA
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window)));
   // As a window manager sizes it, once larger and once smaller than it was made.
-  for (const auto& [width, height] : {std::pair{700, 600}, {300, 250}}) {
+  for (const auto& size : {std::pair{700, 600}, {300, 250}}) {
+    const int width = size.first;
+    const int height = size.second;
     gtk_window_resize(GTK_WINDOW(window), width, height);
     RECT client{};
     EXPECT_TRUE(PumpUntil([&] {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/display.h"
 #include "platform/gtk/gtk_display.h"
 #include "platform/window.h"
 

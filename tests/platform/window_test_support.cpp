@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/window.h"
+
 namespace sltest {
 
 std::mutex WindowTest::logMutex_;

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/win_types.h"
 
 inline bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

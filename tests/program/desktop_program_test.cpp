@@ -132,6 +132,12 @@ class DesktopProgramTest : public ::testing::Test {
     return WaitForClientChange() && WaitForStill();
   }
 
+  // The settings pages fill their client area with their own colour.
+  bool SettingsShown(const sltest::Screenshot& shot) const {
+    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
+                      0x188C8D) > kClientWidth * kClientHeight / 4;
+  }
+
   // Moves the focus on with Tab. A viewer that has just shown a new document may take the first
   // Tab for itself, with nothing drawn, so a Tab that changes nothing within a few seconds is
   // pressed again, a few times at most.
@@ -139,7 +145,7 @@ class DesktopProgramTest : public ::testing::Test {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const std::vector<std::uint32_t> before = ClientBand(last_);
       screen_->PressKey("Tab");
-      if (WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; }, 5s))
+      if (WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; }, 8s))
         return WaitForStill();
     }
     return false;
@@ -384,10 +390,6 @@ TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne)
   const pid_t pid = program_->Start();
   ASSERT_TRUE(WaitForWindow());
   ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return ShowsOverview(shot); }));
-  const auto settingsShown = [this](const sltest::Screenshot& shot) {
-    return shot.Count(window_.x, window_.y, window_.x + kClientWidth, window_.y + kClientHeight,
-                      0x188C8D) > kClientWidth * kClientHeight / 4;
-  };
 
   // File, then its third item, Settings.
   ClickMenuButton(0);
@@ -395,20 +397,24 @@ TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne)
   ASSERT_TRUE(WaitForScreen([&overview](const auto& shot) {
     return shot.pixels != overview.pixels;
   })) << "the popup did not open";
-  screen_->PressKey("Down");
-  screen_->PressKey("Down");
+  ASSERT_TRUE(WaitForStill());
+  for (const char* key : {"Down", "Down"})
+    ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " moved no item";
   screen_->PressKey("Return");
-  ASSERT_TRUE(WaitForScreen(settingsShown)) << "no settings page";
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return SettingsShown(shot); }))
+      << "no settings page";
+  ASSERT_TRUE(WaitForStill());
 
   // The menu's fourth link, then the form's field.
   screen_->MovePointer(window_.x + kClientWidth / 2, window_.y + kClientHeight - 5);
   for (int i = 0; i < 4; ++i)
-    screen_->PressKey("Tab");
+    ASSERT_TRUE(TabToNextField()) << "link " << i + 1 << " did not take the focus";
   const sltest::Screenshot menu = screen_->Capture();
   screen_->PressKey("Return");
   ASSERT_TRUE(WaitForScreen([&menu](const auto& shot) { return shot.pixels != menu.pixels; }))
       << "the form did not open";
-  screen_->PressKey("Tab");
+  ASSERT_TRUE(WaitForStill());
+  ASSERT_TRUE(TabToNextField()) << "the field did not take the focus";
   const auto typeValue = [this](const std::vector<std::string>& keys) {
     screen_->PressKey("End");
     for (int i = 0; i < 20; ++i)
@@ -433,7 +439,8 @@ TEST_F(DesktopProgramTest, TheUpdateServerFormRefusesABadValueAndStoresAGoodOne)
   ASSERT_TRUE(refused) << "no message; see desktop_update_server_refused.png";
   EXPECT_EQ(RegistryStore().find("updateserver"), std::string::npos) << RegistryStore();
 
-  screen_->PressKey("Tab");
+  ASSERT_TRUE(WaitForStill());
+  ASSERT_TRUE(TabToNextField()) << "the field did not take the focus again";
   typeValue({"u", "p", "d", "a", "t", "e", "s", "period", "t", "e", "s", "t"});
   screen_->PressKey("Return");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -516,7 +523,8 @@ TEST_F(DesktopProgramTest, ALanguageSavedInTheSettingsRelabelsTheMenuBarAtOnce) 
   for (const char* key : {"Down", "Down"})
     ASSERT_TRUE(PressAndWaitForClientChange(key)) << key << " moved no item";
   screen_->PressKey("Return");
-  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return !ShowsOverview(shot); }));
+  ASSERT_TRUE(WaitForScreen([this](const auto& shot) { return SettingsShown(shot); }))
+      << "no settings page";
   ASSERT_TRUE(WaitForStill());
   ASSERT_TRUE(TabToNextField()) << "no link took the focus";
   ASSERT_TRUE(TabToNextField()) << "the focus stayed on the first link";

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kLeague = 1;
-constexpr int kSeason = 2007;
 constexpr int kSavedDay = 26;
 constexpr int kLastDay = 34;
 

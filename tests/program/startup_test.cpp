@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/favourites.h"
 #include "app/main_window.h"
 #include "app/page_manager.h"
 #include "app/vo_registry.h"

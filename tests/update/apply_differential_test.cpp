@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
 #include "testing/temp_folder.h"
 #include "tests/update/apply_comparison.h"
 #include "tests/update/text_row_statements.h"

@@ -24,7 +24,6 @@
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 #include "tests/update/update_test_support.h"
-#include "update/update_outcome.h"
 #include "update/update_worker.h"
 
 namespace {
