@@ -258,6 +258,9 @@ std::vector<BannerPicture> BannerPictures() {
       {"head_league_2", Rgb(30, 180, 200)},  // turquoise
       {"head_league_3", Rgb(52, 110, 220)},  // blue
       {"head_league_4", Rgb(150, 70, 200)},  // violet
+      {"head_league_5", Rgb(235, 130, 30)},  // orange
+      {"head_league_6", Rgb(40, 160, 80)},   // green
+      {"head_league_7", Rgb(200, 50, 140)},  // magenta
   };
   std::vector<BannerPicture> pictures;
   for (const Design& design : designs) {

@@ -24,7 +24,8 @@ struct BannerPicture {
 };
 
 // Every banner the pages load: head_lo.gif and head_hi.gif, then head_league_N_lo.gif and
-// head_league_N_hi.gif for the leagues 1 to 4.
+// head_league_N_hi.gif for the leagues of the sample: 1 to 4 and La Liga, Serie A and Ligue 1
+// (5 to 7).
 std::vector<BannerPicture> BannerPictures();
 
 // The rows from the top of a banner of this height that titles are written over: darkened, so

@@ -125,14 +125,35 @@ TEST(ImportIds, AClubIsOneTeamUnderItsCanonicalNameInEverySeasonAndLeague) {
   }
 }
 
+// The sample's documents as a database that applied them holds them, without La Liga (league 5),
+// which the sample holds too: its seasons' documents are left out, and so are the teams that
+// play no game left and the stadiums that no team or game left names.
+Database SampleWithoutLaLiga() {
+  Database sample;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLE_DOCUMENTS)) {
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = ReadFile(entry.path());
+    if (name.find("-5-") != std::string::npos) continue;
+    if (bytes.starts_with("$") && entry.path().extension() == ".txt") Apply(bytes, sample);
+  }
+  std::set<std::string> playing;
+  std::set<std::string> grounds;
+  for (const auto& [id, game] : sample["games"]) {
+    playing.insert({game.at(4), game.at(5)});
+    grounds.insert(game.at(9));
+  }
+  std::erase_if(sample["teams"], [&](const auto& team) { return !playing.contains(team.first); });
+  for (const auto& [id, team] : sample["teams"])
+    grounds.insert(team.at(8));
+  std::erase_if(sample["stadiums"],
+                [&](const auto& stadium) { return !grounds.contains(stadium.first); });
+  return sample;
+}
+
 // La Liga, imported on its own and applied to the sample database, adds its rows: every id it
 // shares with the sample's documents is a row the sample has already, unchanged.
 TEST(ImportIds, LaLigaAppliedToTheSampleRenamesAndOverwritesNothing) {
-  Database sample;
-  for (const auto& entry : std::filesystem::directory_iterator(SAMPLE_DOCUMENTS)) {
-    const std::string bytes = ReadFile(entry.path());
-    if (bytes.starts_with("$") && entry.path().extension() == ".txt") Apply(bytes, sample);
-  }
+  Database sample = SampleWithoutLaLiga();
   ASSERT_FALSE(sample["games"].empty());
   const std::string data = SCORELANE_TEST_DATA;
   const Imported liga = Import({{"liga.txt", ReadFile(data + "/es-2025-26-1-liga.txt"), 0}},

@@ -94,6 +94,75 @@ TEST_F(SampleDatabaseTest, HoldsEveryLeagueWithItsGamesDaysAndStandings) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// Beside 2006/07 the sample holds the long histories of the Bundesliga and the Premier League and
+// two seasons of La Liga, Serie A and Ligue 1, each league selected for updates.
+TEST_F(SampleDatabaseTest, HoldsTheLongHistoriesAndTheOtherLeaguesSeasons) {
+  const Outcome made = MakeDatabase();
+  ASSERT_EQ(made.exitCode, 0) << made.err << made.out;
+  struct League {
+    int id;
+    const char* name;
+    const char* seasons;  // first, last, how many
+  };
+  const std::vector<League> leagues = {
+      {1, "Deutsche Bundesliga", "1964\t2027\t64"},
+      {3, "English Premier League", "1993\t2027\t35"},
+      {5, "Spain Primera Divisi\xC3\xB3n", "2026\t2027\t2"},
+      {6, "Italian Serie A", "2026\t2027\t2"},
+      {7, "French Ligue 1", "2026\t2027\t2"},
+  };
+  for (const League& league : leagues) {
+    const std::string id = std::to_string(league.id);
+    EXPECT_EQ(Value("SELECT name FROM leagues WHERE id=" + id), league.name);
+    EXPECT_EQ(Value("SELECT MIN(season) AS a, MAX(season) AS b, COUNT(DISTINCT season) AS n FROM "
+                    "games WHERE league=" +
+                    id),
+              league.seasons)
+        << league.name;
+    EXPECT_EQ(Value("SELECT selected FROM selectedleagues WHERE league=" + id), "1");
+  }
+
+  // Every season is whole: each club meets every other at home once, and the standings have a
+  // row per club and matchday. A season written over by another, or one cut short, fails here.
+  EXPECT_EQ(Value("SELECT COUNT(*) AS n FROM (SELECT league, season, COUNT(id) AS games, "
+                  "COUNT(DISTINCT teamh) AS clubs, COUNT(DISTINCT day) AS days FROM games GROUP "
+                  "BY league, season) AS s WHERE games <> clubs * (clubs - 1) OR clubs * days <> "
+                  "(SELECT COUNT(id) FROM tables WHERE tables.league=s.league AND "
+                  "tables.season=s.season)"),
+            "0");
+  EXPECT_EQ(Value("SELECT COUNT(id) AS n FROM games WHERE teamh NOT IN (SELECT id FROM teams) OR "
+                  "teamg NOT IN (SELECT id FROM teams)"),
+            "0");
+
+  // Final tables as they were published: two points a win until the change to three.
+  struct Final {
+    const char* what;
+    int league;
+    int season;
+    int day;
+    const char* top;  // the first two: name and points
+  };
+  const std::vector<Final> finals = {
+      {"Bundesliga 1963/64", 1, 1964, 30, "1. FC K\xC3\xB6ln\t45\nMSV Duisburg\t39"},
+      {"Bundesliga 1994/95", 1, 1995, 34, "Borussia Dortmund\t49\nWerder Bremen\t48"},
+      {"Bundesliga 1995/96", 1, 1996, 34, "Borussia Dortmund\t68\nBayern M\xC3\xBCnchen\t62"},
+      {"Premier League 1992/93", 3, 1993, 42, "Manchester United FC\t84\nAston Villa FC\t74"},
+  };
+  for (const Final& final : finals) {
+    const Outcome top =
+        Sql("SELECT teams.name AS name, tables.points AS points FROM tables, teams WHERE "
+            "teams.id=tables.team AND tables.league=" +
+            std::to_string(final.league) + " AND tables.season=" + std::to_string(final.season) +
+            " AND tables.day=" + std::to_string(final.day) +
+            " AND tables.position<=2 ORDER BY "
+            "tables.position");
+    EXPECT_EQ(top.out, std::string("name\tpoints\n") + final.top + "\n") << final.what;
+  }
+  EXPECT_EQ(Value("SELECT COUNT(games.id) AS n FROM games, teams WHERE teams.id=games.teamh AND "
+                  "games.league=5 AND games.season=2026 AND teams.name='FC Barcelona'"),
+            "19");
+}
+
 // A user's entered results live in the database: making it again keeps it as it is, also when
 // the documents have changed since.
 TEST_F(SampleDatabaseTest, LeavesAnExistingDatabaseAlone) {

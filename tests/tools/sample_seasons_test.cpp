@@ -38,19 +38,26 @@ std::vector<std::string> FileLines(const std::string& name) {
   return lines;
 }
 
-// The played games of a text file: "Home 2-1 (1-0) Guest" in the 2006/07 files, "Home v Guest
-// 2-1 (1-0)" in the detailed ones.
+// The played games of a text file: "Home 2-1 (1-0) Guest" in the 2006/07 files and the older
+// English ones, "Home v Guest 2-1 (1-0)" in the others, where a goalless first half may go
+// without its score; a kick-off time in front belongs to no name.
 std::vector<Result> TextResults(const std::string& name) {
   static const std::regex kOld{
       R"(\s+(?:\d\d\.\d\d\s+)?(\S.*?)\s+(\d+)-(\d+)(?:\s+\(\d+-\d+\))?\s+(\S.*?)\s*)"};
-  static const std::regex kVersus{R"(\s+(\S.*?)\s+v\s+(\S.*?)\s+(\d+)-(\d+)\s+\(\d+-\d+\)\s*)"};
-  const bool old = name.find("2006-07") != std::string::npos;
+  static const std::regex kVersus{
+      R"(\s+(?:\d\d[.:]\d\d\s+)?(\S.*?)\s+v\s+(\S.*?)\s+(\d+)-(\d+)\s+\(\d+-\d+\)\s*)"};
+  static const std::regex kShortVersus{
+      R"(\s+(?:\d\d[.:]\d\d\s+)?(\S.*?)\s+v\s+(\S.*?)\s+(\d+)-(\d+)\s*)"};
+  const bool old = name.find("2006-07") != std::string::npos ||
+                   ReadFile(kData + "/" + name).find(" v ") == std::string::npos;
+  const bool detailed = name.find("-full") != std::string::npos;
   std::vector<Result> results;
   for (const std::string& line : FileLines(name)) {
     std::smatch m;
     if (old && std::regex_match(line, m, kOld))
       results.push_back({m[1], m[4], std::stoi(m[2]), std::stoi(m[3])});
-    if (!old && std::regex_match(line, m, kVersus))
+    if (!old && (std::regex_match(line, m, kVersus) ||
+                 (!detailed && std::regex_match(line, m, kShortVersus))))
       results.push_back({m[1], m[2], std::stoi(m[3]), std::stoi(m[4])});
   }
   return results;
@@ -203,6 +210,17 @@ const std::vector<SampleSeason> kSeasons = {
     {3, 2026, "eng-2025-26-1-premierleague-full.txt"},
     {1, 2027, "de-2026-27-de.1.json"},
     {3, 2027, "eng-2026-27-en.1.json"},
+    // The histories in both of their layouts, in seasons of three points a win.
+    {1, 1996, "history/de/1995-96-1-bundesliga.txt"},
+    {1, 2016, "history/de/2015-16-1-bundesliga.txt"},
+    {3, 1993, "history/eng/1992-93-1-premierleague.txt"},
+    {3, 2016, "history/eng/2015-16-1-premierleague.txt"},
+    {5, 2026, "es-2025-26-1-liga.txt"},
+    {5, 2027, "es-2026-27-1-liga.txt"},
+    {6, 2026, "it-2025-26-1-seriea.txt"},
+    {6, 2027, "it-2026-27-1-seriea.txt"},
+    {7, 2026, "fr-2025-26_fr1.txt"},
+    {7, 2027, "fr-2026-27_fr1.txt"},
 };
 
 // After the last matchday with a result, each season's table is the one its file's results
