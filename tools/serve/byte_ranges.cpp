@@ -31,32 +31,32 @@ std::optional<std::size_t> Digits(std::string_view text) {
   return value;
 }
 
-enum class Spec { kRange, kLeftOut, kBad };
+enum class RangeItem { kRange, kLeftOut, kBad };
 
 // One range of the list, clipped to the document.
-Spec ReadRange(std::string_view text, std::size_t length, ByteRange& range) {
+RangeItem ReadRange(std::string_view text, std::size_t length, ByteRange& range) {
   const std::size_t dash = text.find('-');
-  if (dash == std::string_view::npos) return Spec::kBad;
+  if (dash == std::string_view::npos) return RangeItem::kBad;
   const std::string_view from = Trimmed(text.substr(0, dash));
   const std::string_view to = Trimmed(text.substr(dash + 1));
   if (from.empty()) {
     const std::optional<std::size_t> suffix = Digits(to);
-    if (!suffix) return Spec::kBad;
-    if (*suffix == 0 || length == 0) return Spec::kLeftOut;
+    if (!suffix) return RangeItem::kBad;
+    if (*suffix == 0 || length == 0) return RangeItem::kLeftOut;
     range = {length - std::min(*suffix, length), length - 1};
-    return Spec::kRange;
+    return RangeItem::kRange;
   }
   const std::optional<std::size_t> first = Digits(from);
-  if (!first) return Spec::kBad;
+  if (!first) return RangeItem::kBad;
   std::size_t last = length == 0 ? 0 : length - 1;
   if (!to.empty()) {
     const std::optional<std::size_t> end = Digits(to);
-    if (!end || *end < *first) return Spec::kBad;
+    if (!end || *end < *first) return RangeItem::kBad;
     last = std::min(last, *end);
   }
-  if (*first >= length) return Spec::kLeftOut;
+  if (*first >= length) return RangeItem::kLeftOut;
   range = {*first, last};
-  return Spec::kRange;
+  return RangeItem::kRange;
 }
 
 bool Overlap(std::vector<ByteRange> ranges) {
@@ -86,9 +86,9 @@ RangeAnswer AnswerToRanges(std::string_view header, std::size_t length) {
       // Past the bound the rest is not read: the whole document is the answer anyway.
       if (++named > kMaxRanges) return RangeAnswer{};
       ByteRange range;
-      const Spec spec = ReadRange(item, length, range);
-      if (spec == Spec::kBad) return RangeAnswer{RangeAnswer::Kind::kUnsatisfiable, {}};
-      if (spec == Spec::kRange) answer.ranges.push_back(range);
+      const RangeItem kind = ReadRange(item, length, range);
+      if (kind == RangeItem::kBad) return RangeAnswer{RangeAnswer::Kind::kUnsatisfiable, {}};
+      if (kind == RangeItem::kRange) answer.ranges.push_back(range);
     }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
