@@ -37,6 +37,20 @@ bool RanksBefore(const Tally& a, const Tally& b) {
 
 }  // namespace
 
+Standings RankedTable(int day, std::vector<StandingsRow> ranked, std::map<int, int>& previous) {
+  Standings table{.day = day, .rows = std::move(ranked)};
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    StandingsRow& row = table.rows[i];
+    row.position = static_cast<int>(i) + 1;
+    const auto before = previous.find(row.team);
+    row.dev = before == previous.end() ? 0 : before->second - row.position;
+  }
+  previous.clear();
+  for (const StandingsRow& row : table.rows)
+    previous[row.team] = row.position;
+  return table;
+}
+
 std::vector<Standings> ComputeStandings(std::span<const StandingsTeam> teams,
                                         std::span<const StandingsGame> games) {
   std::map<int, Tally> tallies;
@@ -66,18 +80,11 @@ std::vector<Standings> ComputeStandings(std::span<const StandingsTeam> teams,
       order.push_back(entry.second);
     std::sort(order.begin(), order.end(), RanksBefore);
 
-    Standings table{.day = day, .rows = {}};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      StandingsRow row = order[i].row;
-      row.position = static_cast<int>(i) + 1;
-      const auto previous = previousPositions.find(row.team);
-      row.dev = previous == previousPositions.end() ? 0 : previous->second - row.position;
-      table.rows.push_back(row);
-    }
-    previousPositions.clear();
-    for (const StandingsRow& row : table.rows)
-      previousPositions[row.team] = row.position;
-    tables.push_back(std::move(table));
+    std::vector<StandingsRow> ranked;
+    ranked.reserve(order.size());
+    for (const Tally& tally : order)
+      ranked.push_back(tally.row);
+    tables.push_back(RankedTable(day, std::move(ranked), previousPositions));
   }
   return tables;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ struct Standings {
   int day = 0;
   std::vector<StandingsRow> rows;  // by position, from 1
 };
+
+// One matchday's table from its rows in ranking order: positions from 1, and each row's move
+// against the positions of the matchday before (0 for a team that had none), which previous
+// then holds for the next matchday.
+Standings RankedTable(int day, std::vector<StandingsRow> ranked, std::map<int, int>& previous);
 
 // The tables in ascending matchday. The teams are those given plus any team of a game that is
 // not among them (with an empty name).

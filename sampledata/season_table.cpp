@@ -132,18 +132,11 @@ std::vector<Standings> ComputeSeasonStandings(std::span<const StandingsTeam> tea
       order.push_back(entry.second);
     std::sort(order.begin(), order.end(), Order(rules, split));
 
-    Standings table{.day = day, .rows = {}};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      StandingsRow row = order[i].row;
-      row.position = static_cast<int>(i) + 1;
-      const auto previous = previousPositions.find(row.team);
-      row.dev = previous == previousPositions.end() ? 0 : previous->second - row.position;
-      table.rows.push_back(row);
-    }
-    previousPositions.clear();
-    for (const StandingsRow& row : table.rows)
-      previousPositions[row.team] = row.position;
-    tables.push_back(std::move(table));
+    std::vector<StandingsRow> ranked;
+    ranked.reserve(order.size());
+    for (const Tally& tally : order)
+      ranked.push_back(tally.row);
+    tables.push_back(RankedTable(day, std::move(ranked), previousPositions));
   }
   return tables;
 }
