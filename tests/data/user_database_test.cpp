@@ -367,8 +367,11 @@ TEST_F(SoundUserDatabaseTest, AnUnsoundUsersDatabaseIsMovedAsideAndCopiedAnew) {
     EXPECT_EQ(again.status, UserDatabaseStatus::kReplaced);
     EXPECT_EQ(again.setAside, user_.string() + ".damaged-2027-01-04-2");
     EXPECT_EQ(fs::symlink_status(result.setAside).type(), madeType);
+    // Only a file of the test's own gets its mode back: through a link the mode would go to the
+    // file it leads to, /dev/null among them.
     std::error_code error;
-    fs::permissions(result.setAside, fs::perms::owner_all, error);
+    if (fs::symlink_status(result.setAside).type() == fs::file_type::regular)
+      fs::permissions(result.setAside, fs::perms::owner_all, error);
   }
 }
 
