@@ -508,11 +508,39 @@ void IsDateTimeFunction(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int(context, ok ? 1 : 0);
 }
 
+// Whether text is a real moment written as the engine stores one, "YYYY-MM-DD HH:MM:SS": two
+// such texts order by time exactly as they order byte by byte, and are equal only when their
+// bytes are, so comparing them needs no reading of either.
+bool IsStoredForm(std::string_view text) {
+  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  const auto number = [text](size_t at, size_t length) {
+    int value = 0;
+    for (size_t i = at; i < at + length; ++i)
+      value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const DateTime value{number(0, 4),  number(5, 2),  number(8, 2),
+                       number(11, 2), number(14, 2), number(17, 2)};
+  return value.year >= 1 && DateOf(value).ok() && value.hour <= 23 && value.minute <= 59 &&
+         value.second <= 59;
+}
+
 // Texts that are dates order by time and are equal when they name the same moment; texts that
-// are not dates sort after all dates, byte by byte, so the order stays total.
+// are not dates sort after all dates, byte by byte, so the order stays total. Both in the stored
+// form, the common case of a column compared with a column or with a computed date, they are
+// compared as they stand.
 int CompareDateTimes(void*, int lengthA, const void* a, int lengthB, const void* b) {
   const std::string_view textA(static_cast<const char*>(a), static_cast<size_t>(lengthA));
   const std::string_view textB(static_cast<const char*>(b), static_cast<size_t>(lengthB));
+  if (IsStoredForm(textA) && IsStoredForm(textB)) {
+    const int order = textA.compare(textB);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+  }
   DateTime valueA;
   DateTime valueB;
   const bool isDateA = ParseDateTime(textA, valueA);

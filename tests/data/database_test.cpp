@@ -168,6 +168,45 @@ TEST_F(DatabaseTest, DatetimesThatDifferOnlyInFractionsCompareByTheFraction) {
             std::vector<std::wstring>{L"3"});
 }
 
+// Dates in the form the engine stores them are compared by their bytes; that must give the order
+// and the equality that reading them gives, and a text of that shape that names no real moment
+// is still no date.
+TEST_F(DatabaseTest, DatetimesInTheStoredFormCompareAsTheirMoments) {
+  // Texts, compared by the dates' collation: stored as written, past a datetime column's checks,
+  // which refuse what is no date.
+  Run({L"CREATE TABLE moments ( first nvarchar(40), second nvarchar(40))"});
+  struct Case {
+    const wchar_t* first;
+    const wchar_t* second;
+    const wchar_t* order;  // of first against second: "<", "=" or ">"
+  };
+  const std::vector<Case> cases = {
+      {L"2007-03-05 10:00:00", L"2007-03-05 10:00:00", L"="},
+      {L"2007-03-05 10:00:00", L"2007-03-05 10:00:01", L"<"},
+      {L"2007-12-31 23:59:59", L"2008-01-01 00:00:00", L"<"},
+      {L"0999-12-31 23:59:59", L"1000-01-01 00:00:00", L"<"},
+      {L"2007-03-05 10:00:00", L"2007-3-5 10:00", L"="},
+      {L"2007-03-05 10:00:00", L"2007-3-5 9:59:59", L">"},
+      {L"2007-03-05 10:00:00", L"2007-03-05 10:00:00.001", L"<"},
+      // Not dates, though shaped like them: after every date, then byte by byte.
+      {L"2007-02-30 10:00:00", L"2099-01-01 00:00:00", L">"},
+      {L"2007-13-01 00:00:00", L"2007-12-31 00:00:00", L">"},
+      {L"2007-01-01 24:00:00", L"2007-01-02 00:00:00", L">"},
+      {L"0000-01-01 00:00:00", L"0001-01-01 00:00:00", L">"},
+      {L"2007-02-30 10:00:00", L"2007-02-31 10:00:00", L"<"},
+  };
+  const std::wstring query =
+      L"SELECT CASE WHEN first COLLATE sl_datetime < second THEN '<' WHEN first COLLATE "
+      L"sl_datetime = second THEN '=' WHEN first COLLATE sl_datetime > second THEN '>' END AS o "
+      L"FROM moments";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(std::wstring(c.first) + L" against " + c.second));
+    Run({L"DELETE FROM moments", L"INSERT INTO moments (first, second) VALUES ('" +
+                                     std::wstring(c.first) + L"', '" + c.second + L"')"});
+    EXPECT_EQ(Column(query, L"o"), std::vector<std::wstring>{c.order});
+  }
+}
+
 TEST_F(DatabaseTest, ColumnTypesAreEnforced) {
   Run({program_tables::kSettings,
        L"CREATE TABLE t ( id integer, score float, flag bit, born datetime, label nvarchar(5))"});

@@ -142,6 +142,23 @@ class DesktopFaultsTest : public ::testing::Test {
            WaitForStill();
   }
 
+  // Moves the focus on with Tab, one field at a time, and waits until the page shows it. A
+  // viewer that has just shown a new document may take the first Tab for itself, with nothing
+  // drawn, so a Tab that changes nothing within a few seconds is pressed again, a few times at
+  // most: a Tab lost would put the next key on another field (a select it would open).
+  bool TabToNextField() {
+    screen_->MovePointer(window_.x + sltest::kClientWidth / 2,
+                         window_.y + sltest::kClientHeight / 2);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const sltest::Screenshot before = last_;
+      screen_->PressKey("Tab");
+      if (screen_->WaitForShot([&before](const auto& shot) { return shot.pixels != before.pixels; },
+                               8s, last_))
+        return WaitForStill();
+    }
+    return false;
+  }
+
   int ShadedPixels(const sltest::Screenshot& shot) const {
     return shot.Count(window_.x, window_.y, window_.x + sltest::kClientWidth,
                       window_.y + sltest::kClientHeight, 0xF0F0F0);
@@ -427,7 +444,9 @@ TEST_F(DesktopFaultsTest, ASaveWhileAnotherProgramHoldsTheDatabaseSaysSoAndStore
       [this](const auto& shot) { return !sltest::ShowsOverview(shot, window_, general_); }, 30s,
       last_));
   ASSERT_TRUE(WaitForStill());
-  ASSERT_TRUE(PressAndSettle({"Tab", "Tab", "Tab", "Return"})) << "no game page";
+  for (int field = 0; field < 3; ++field)
+    ASSERT_TRUE(TabToNextField()) << "field " << field + 1 << " did not take the focus";
+  ASSERT_TRUE(PressAndSettle({"Return"})) << "no game page";
   const int shadedBefore = ShadedPixels(last_);
   const std::wstring stored = ResultsAndStandings(UserDatabase());
 
@@ -435,9 +454,9 @@ TEST_F(DesktopFaultsTest, ASaveWhileAnotherProgramHoldsTheDatabaseSaysSoAndStore
   ASSERT_TRUE(holder.Open(UserDatabase().wstring()));
   ASSERT_TRUE(CRowset(holder).Execute(L"BEGIN IMMEDIATE"));
   // The home team's link, the two selects, the guest's link, Save.
-  screen_->MovePointer(window_.x + sltest::kClientWidth / 2, window_.y + sltest::kClientHeight / 2);
-  for (const char* key : {"Tab", "Tab", "Tab", "Tab", "Tab", "Return"})
-    screen_->PressKey(key);
+  for (int field = 0; field < 5; ++field)
+    ASSERT_TRUE(TabToNextField()) << "field " << field + 1 << " did not take the focus";
+  screen_->PressKey("Return");
   const bool told = screen_->WaitForShot(
       [&](const auto& shot) { return ShadedPixels(shot) > shadedBefore + 3000; }, 20s, last_);
   KeepScreenshot("desktop_save_refused.png");
