@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -318,8 +319,39 @@ bool CDatabase::Open(const std::wstring& path) {
     sqlite3_close_v2(db);
     return false;
   }
+  static std::atomic<std::uint64_t> openings{0};
   db_ = db;
+  opening_ = ++openings;
   statements_.Attach(db);
+  return true;
+}
+
+namespace {
+
+// The number a PRAGMA that reads one gives.
+bool ReadPragmaNumber(sqlite3* db, const char* pragma, long long& out) {
+  Statement stmt;
+  if (sqlite3_prepare_v2(db, pragma, -1, stmt.Out(), nullptr) != SQLITE_OK) return false;
+  if (sqlite3_step(stmt.Get()) != SQLITE_ROW) return false;
+  out = sqlite3_column_int64(stmt.Get(), 0);
+  return true;
+}
+
+}  // namespace
+
+bool CDatabase::ReadStamp(Stamp& out) const {
+  if (db_ == nullptr) return false;
+  // Under the connection's lock, as a statement: a transaction of another thread on this
+  // connection ends first.
+  ConnectionLock lock(db_);
+  Stamp stamp;
+  stamp.opening = opening_;
+  stamp.changes = sqlite3_total_changes64(db_);
+  if (!ReadPragmaNumber(db_, "PRAGMA data_version", stamp.dataVersion) ||
+      !ReadPragmaNumber(db_, "PRAGMA schema_version", stamp.schemaVersion)) {
+    return false;
+  }
+  out = stamp;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,19 @@ class CDatabase {
   // For CRowset: the connection, or null when closed.
   sqlite3* Handle() const { return db_; }
 
+  // What the connection would read, in a few numbers: two equal stamps of one CDatabase mean that
+  // between them nothing was written through it, nothing was committed by another connection, no
+  // schema changed and the file was not opened anew. A cache of what statements read may keep
+  // its answers while the stamp stays. False when closed or the numbers cannot be read.
+  struct Stamp {
+    std::uint64_t opening = 0;
+    long long changes = 0;
+    long long dataVersion = 0;
+    long long schemaVersion = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  bool ReadStamp(Stamp& out) const;
+
   // How long a statement, or a transaction's beginning, waits for a lock that another
   // connection holds before it fails. It holds for the connection open now and those opened
   // later; set it before statements run, from one thread.
@@ -110,6 +124,9 @@ class CDatabase {
   bool HasStatementObserver();
 
   sqlite3* db_ = nullptr;
+  // Which opening of a file this is, unique in the process, so that no stamp of one opening
+  // equals one of another.
+  std::uint64_t opening_ = 0;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
   // The statements CRowset has compiled on this connection, by shape.
   StatementCache statements_;

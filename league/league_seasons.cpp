@@ -5,9 +5,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "platform/mutex.h"
 
 namespace {
 
@@ -30,9 +32,8 @@ bool ReadSeasons(CDatabase& database, const std::wstring& sql, std::vector<int>&
   return true;
 }
 
-}  // namespace
-
-std::vector<ListedSeason> LeagueSeasons(CDatabase& database, int league) {
+std::vector<ListedSeason> ReadLeagueSeasons(CDatabase& database, int league,
+                                            const std::wstring& today) {
   std::vector<int> all;
   std::vector<int> begun;
   if (!ReadSeasons(database,
@@ -46,13 +47,78 @@ std::vector<ListedSeason> LeagueSeasons(CDatabase& database, int league) {
   ReadSeasons(database,
               fmt::sprintf(L"SELECT DISTINCT season FROM games WHERE league=%d AND "
                            L"date<dateadd(day,61,'%s')",
-                           league, Today()),
+                           league, today),
               begun);
   const std::set<int> begunSet(begun.begin(), begun.end());
   std::vector<ListedSeason> seasons;
   seasons.reserve(all.size());
   for (const int season : all)
     seasons.push_back({season, begunSet.contains(season)});
+  return seasons;
+}
+
+// The seasons of the leagues asked last, each with the stamp of what it was read from. Every page
+// asks for its league's seasons, and reading them means reading the date of each game of the
+// league: with decades of seasons that is most of a page's time, though the games change only
+// with an update or a saved result.
+class SeasonsMemo {
+ public:
+  bool Find(const CDatabase& database, const CDatabase::Stamp& stamp, int league,
+            const std::wstring& today, std::vector<ListedSeason>& out) {
+    const platform::MutexLock lock(mutex_);
+    for (const Entry& entry : entries_) {
+      if (entry.database == &database && entry.stamp == stamp && entry.league == league &&
+          entry.today == today) {
+        out = entry.seasons;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Keeps the seasons read at stamp, in place of what was kept of an older state.
+  void Keep(const CDatabase& database, const CDatabase::Stamp& stamp, int league,
+            const std::wstring& today, const std::vector<ListedSeason>& seasons) {
+    const platform::MutexLock lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& entry) {
+      return entry.database != &database || !(entry.stamp == stamp) || entry.today != today ||
+             entry.league == league;
+    });
+    if (entries_.size() >= kMostLeagues) entries_.erase(entries_.begin());
+    entries_.push_back({&database, stamp, league, today, seasons});
+  }
+
+ private:
+  static constexpr std::size_t kMostLeagues = 64;
+  struct Entry {
+    const CDatabase* database;
+    CDatabase::Stamp stamp;
+    int league;
+    std::wstring today;
+    std::vector<ListedSeason> seasons;
+  };
+  platform::Mutex mutex_;
+  std::vector<Entry> entries_ SL_GUARDED_BY(mutex_);
+};
+
+SeasonsMemo& Memo() {
+  static SeasonsMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+std::vector<ListedSeason> LeagueSeasons(CDatabase& database, int league) {
+  const std::wstring today = Today();
+  CDatabase::Stamp stamp;
+  if (!database.ReadStamp(stamp)) return ReadLeagueSeasons(database, league, today);
+  std::vector<ListedSeason> seasons;
+  if (Memo().Find(database, stamp, league, today, seasons)) return seasons;
+  seasons = ReadLeagueSeasons(database, league, today);
+  // Kept only when nothing was written while it was read: then it is what the stamp names.
+  CDatabase::Stamp after;
+  if (database.ReadStamp(after) && after == stamp)
+    Memo().Keep(database, stamp, league, today, seasons);
   return seasons;
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
@@ -48,6 +49,57 @@ TEST_F(ListedSeasonsTest, EverySeasonOfTheLeaguesGamesInOrderWithWhetherItHasBeg
 TEST_F(ListedSeasonsTest, UnreadableGamesGiveNoSeasons) {
   Run({L"DROP TABLE games"});
   EXPECT_TRUE(LeagueSeasons(ProcessDatabase(), 1).empty());
+}
+
+// The seasons are kept between pages while the database stays as it was; every kind of change
+// must show at the next ask.
+TEST_F(ListedSeasonsTest, KeptSeasonsFollowEveryChangeOfTheDatabaseAndOfToday) {
+  const std::vector<ListedSeason> first = {{2026, true}, {2027, true}, {2028, false}};
+  ASSERT_EQ(LeagueSeasons(ProcessDatabase(), 1), first);
+  ASSERT_EQ(LeagueSeasons(ProcessDatabase(), 1), first) << "asked again, nothing changed";
+
+  // A game written through the same connection.
+  Run(
+      {L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+       L"(7, 1, 2025, 1, 1, 2, '2024-8-23')"});
+  const std::vector<ListedSeason> withEarlier = {
+      {2025, true}, {2026, true}, {2027, true}, {2028, false}};
+  EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 1), withEarlier);
+
+  // A game committed by another connection to the file, as the update's own would.
+  {
+    CDatabase other;
+    ASSERT_TRUE(other.Open(folder_.Wide("maindb.sdf")));
+    ASSERT_TRUE(CRowset(other).Execute(L"UPDATE games SET date='2026-7-1' WHERE id=3"));
+  }
+  const std::vector<ListedSeason> begunSooner = {
+      {2025, true}, {2026, true}, {2027, true}, {2028, true}};
+  EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 1), begunSooner);
+
+  // Another day: the 2028 game moved back lies past its 60th day again.
+  Run({L"UPDATE games SET date='2027-8-1' WHERE id=3"});
+  ASSERT_EQ(LeagueSeasons(ProcessDatabase(), 1), withEarlier);
+  SYSTEMTIME later{};
+  later.wYear = 2027;
+  later.wMonth = 7;
+  later.wDay = 1;
+  platform::SetFixedLocalTime(later);
+  EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 1), begunSooner);
+
+  // The database opened anew on another file, and a table gone.
+  ProcessDatabase().Close();
+  TempFolder otherFolder;
+  ASSERT_TRUE(CDatabase::Create(otherFolder.Wide("maindb.sdf")));
+  ASSERT_TRUE(ProcessDatabase().Open(otherFolder.Wide("maindb.sdf")));
+  Run({program_tables::kGames});
+  EXPECT_TRUE(LeagueSeasons(ProcessDatabase(), 1).empty());
+  Run(
+      {L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
+       L"(1, 1, 2027, 1, 1, 2, '2026-8-1')"});
+  ASSERT_EQ(LeagueSeasons(ProcessDatabase(), 1), (std::vector<ListedSeason>{{2027, true}}));
+  Run({L"DROP TABLE games"});
+  EXPECT_TRUE(LeagueSeasons(ProcessDatabase(), 1).empty());
+  ProcessDatabase().Close();
 }
 
 }  // namespace

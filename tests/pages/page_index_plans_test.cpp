@@ -79,6 +79,10 @@ class PageIndexPlansTest : public SeasonsPageTest {
     if (c.subPage) {
       EXPECT_TRUE(Open(L"settings"));
     }
+    // A write, though it changes nothing, makes the page read what it keeps of the database's
+    // state (a league's seasons) anew, so that every statement it may run is seen.
+    EXPECT_TRUE(
+        CRowset().Execute(L"UPDATE games SET result=result WHERE id=(SELECT MIN(id) FROM games)"));
     std::vector<std::wstring> statements;
     ProcessDatabase().SetStatementObserver([&](std::wstring_view statement, bool ran) {
       if (ran) statements.emplace_back(statement);
