@@ -112,6 +112,35 @@ bool XScreen::WaitForShot(const std::function<bool(const Screenshot&)>& check,
   return false;
 }
 
+bool XScreen::WaitForStill(std::chrono::milliseconds limit, Screenshot& last) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  Screenshot before = Capture();
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Screenshot now = Capture();
+    if (now.pixels == before.pixels) {
+      last = std::move(now);
+      return true;
+    }
+    before = std::move(now);
+  }
+  return false;
+}
+
+bool XScreen::TabToNextField(
+    const std::function<bool(const Screenshot& before, const Screenshot& now)>& changed,
+    Screenshot& last) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Screenshot before = last;
+    PressKey("Tab");
+    if (WaitForShot([&](const Screenshot& now) { return changed(before, now); },
+                    std::chrono::seconds(8), last)) {
+      return WaitForStill(std::chrono::seconds(30), last);
+    }
+  }
+  return false;
+}
+
 std::optional<ScreenRect> XScreen::WaitForWindowTitled(const std::string& title,
                                                        std::optional<int> width,
                                                        std::chrono::milliseconds limit) {

@@ -56,6 +56,18 @@ class XScreen {
                    std::chrono::milliseconds limit, Screenshot& last);
   std::optional<ScreenRect> WaitForWindowTitled(const std::string& title, std::optional<int> width,
                                                 std::chrono::milliseconds limit);
+  // Captures until two captures a quarter of a second apart are the same: a page loaded and
+  // painted, the keys typed so far shown (a fixed pause is too short on a busy machine). True,
+  // with that capture in last; false once limit has passed, last unchanged.
+  bool WaitForStill(std::chrono::milliseconds limit, Screenshot& last);
+  // Moves the focus on with Tab and waits until the screen shows it, changed from last as
+  // changed tells, and stands still again (in last). A viewer that has just shown a new document
+  // may take the first Tab for itself with nothing drawn, so a Tab that changes nothing within a
+  // few seconds is pressed again, a few times at most: a Tab lost would put the next key on
+  // another field (a select, which it would open).
+  bool TabToNextField(
+      const std::function<bool(const Screenshot& before, const Screenshot& now)>& changed,
+      Screenshot& last);
   void MovePointer(int x, int y);
   void Click(int x, int y);
   // A key by its keysym name ("q", "Tab", "Return"), with Control held when asked.

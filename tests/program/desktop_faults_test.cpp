@@ -114,20 +114,7 @@ class DesktopFaultsTest : public ::testing::Test {
   }
 
   // Waits until the screen has stopped changing and keeps that picture as the last one.
-  bool WaitForStill() {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    sltest::Screenshot before = screen_->Capture();
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(250ms);
-      sltest::Screenshot now = screen_->Capture();
-      if (now.pixels == before.pixels) {
-        last_ = std::move(now);
-        return true;
-      }
-      before = std::move(now);
-    }
-    return false;
-  }
+  bool WaitForStill() { return screen_->WaitForStill(30s, last_); }
 
   // Presses the keys, the pointer over the client area so that they reach the page, and waits
   // for the page to change and settle.
@@ -142,21 +129,12 @@ class DesktopFaultsTest : public ::testing::Test {
            WaitForStill();
   }
 
-  // Moves the focus on with Tab, one field at a time, and waits until the page shows it. A
-  // viewer that has just shown a new document may take the first Tab for itself, with nothing
-  // drawn, so a Tab that changes nothing within a few seconds is pressed again, a few times at
-  // most: a Tab lost would put the next key on another field (a select it would open).
+  // Moves the focus on with Tab, one field at a time, the pointer over the client area.
   bool TabToNextField() {
     screen_->MovePointer(window_.x + sltest::kClientWidth / 2,
                          window_.y + sltest::kClientHeight / 2);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const sltest::Screenshot before = last_;
-      screen_->PressKey("Tab");
-      if (screen_->WaitForShot([&before](const auto& shot) { return shot.pixels != before.pixels; },
-                               8s, last_))
-        return WaitForStill();
-    }
-    return false;
+    return screen_->TabToNextField(
+        [](const auto& before, const auto& now) { return before.pixels != now.pixels; }, last_);
   }
 
   int ShadedPixels(const sltest::Screenshot& shot) const {

@@ -103,20 +103,7 @@ class DesktopProgramTest : public ::testing::Test {
   // Waits until the screen has stopped changing (a page loaded and painted, the keys typed so
   // far shown) and keeps that picture as the last one; a fixed pause is too short on a busy
   // machine.
-  bool WaitForStill() {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    sltest::Screenshot before = screen_->Capture();
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(250ms);
-      sltest::Screenshot now = screen_->Capture();
-      if (now.pixels == before.pixels) {
-        last_ = std::move(now);
-        return true;
-      }
-      before = std::move(now);
-    }
-    return false;
-  }
+  bool WaitForStill() { return screen_->WaitForStill(30s, last_); }
 
   // Waits for the client area to change from what it showed last.
   bool WaitForClientChange() {
@@ -138,17 +125,13 @@ class DesktopProgramTest : public ::testing::Test {
                       0x188C8D) > kClientWidth * kClientHeight / 4;
   }
 
-  // Moves the focus on with Tab. A viewer that has just shown a new document may take the first
-  // Tab for itself, with nothing drawn, so a Tab that changes nothing within a few seconds is
-  // pressed again, a few times at most.
+  // Moves the focus on with Tab, as the page's client area shows it.
   bool TabToNextField() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::vector<std::uint32_t> before = ClientBand(last_);
-      screen_->PressKey("Tab");
-      if (WaitForScreen([&](const auto& shot) { return ClientBand(shot) != before; }, 8s))
-        return WaitForStill();
-    }
-    return false;
+    return screen_->TabToNextField(
+        [this](const auto& before, const auto& now) {
+          return ClientBand(before) != ClientBand(now);
+        },
+        last_);
   }
 
   // Follows the overview's first link from the keyboard and waits for its page.
