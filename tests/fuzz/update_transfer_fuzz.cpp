@@ -6,53 +6,20 @@
 // sentinel row outside every document stays as it was.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/database.h"
-#include "platform/text.h"
+#include "tests/fuzz/sentinel_database.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
 #include "update/http_get.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::string gFolder;
-
-bool OpenScratchDatabase() {
-  std::string folder =
-      (std::filesystem::temp_directory_path() / "scorelane-transfer-fuzz-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return false;
-  gFolder = folder;
-  std::atexit([] {
-    ProcessDatabase().Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
-  });
-  const std::wstring path = platform::FromUtf8(folder + "/maindb.sdf");
-  if (!CDatabase::Create(path) || !ProcessDatabase().Open(path)) return false;
-  CRowset rowset;
-  return rowset.Execute(L"CREATE TABLE sentinel ( id integer, name nvarchar(10))") &&
-         rowset.Execute(L"INSERT INTO sentinel (id, name) VALUES (1, 'kept')");
-}
-
-bool SentinelIsWhole() {
-  CRowset rowset;
-  if (!rowset.Execute(L"SELECT id, name FROM sentinel") || rowset.RowCount() != 1 ||
-      rowset.FirstRow() != S_OK)
-    return false;
-  int id = 0;
-  const wchar_t* name = rowset.TextOf(L"name");
-  return rowset.IntOf(L"id", id) && id == 1 && name != nullptr && std::wstring(name) == L"kept";
-}
+using fuzzing::Check;
+using fuzzing::SentinelIsWhole;
 
 constexpr std::size_t kHeadBytes = 4;
 
@@ -67,7 +34,7 @@ DocumentTransfer TransferOf(const std::uint8_t* head) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = OpenScratchDatabase();
+  static const bool opened = fuzzing::OpenSentinelDatabase("scorelane-transfer-fuzz");
   Check(opened);
   if (size < kHeadBytes) return 0;
   const DocumentTransfer transfer = TransferOf(data);
