@@ -6,6 +6,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "testing/pinned_today.h"
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
@@ -17,12 +18,7 @@ class ListedSeasonsTest : public ProcessDatabaseTest {
  protected:
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
-    SYSTEMTIME today{};
-    today.wYear = 2026;
-    today.wMonth = 6;
-    today.wDay = 1;
-    today.wHour = 12;
-    platform::SetFixedLocalTime(today);
+    sltest::PinToday(2026, 6, 1);
     Run({program_tables::kGames,
          L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
          L"(1, 1, 2027, 1, 1, 2, '2026-7-31 20:30:00'), (2, 1, 2026, 34, 2, 1, '2026-5-16'), "
@@ -79,11 +75,7 @@ TEST_F(ListedSeasonsTest, KeptSeasonsFollowEveryChangeOfTheDatabaseAndOfToday) {
   // Another day: the 2028 game moved back lies past its 60th day again.
   Run({L"UPDATE games SET date='2027-8-1' WHERE id=3"});
   ASSERT_EQ(LeagueSeasons(ProcessDatabase(), 1), withEarlier);
-  SYSTEMTIME later{};
-  later.wYear = 2027;
-  later.wMonth = 7;
-  later.wDay = 1;
-  platform::SetFixedLocalTime(later);
+  sltest::PinToday(2027, 7, 1, 0);
   EXPECT_EQ(LeagueSeasons(ProcessDatabase(), 1), begunSooner);
 
   // The database opened anew on another file, and a table gone.

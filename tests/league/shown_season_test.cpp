@@ -7,6 +7,7 @@
 
 #include "data/database.h"
 #include "platform/clock.h"
+#include "testing/pinned_today.h"
 #include "tests/data/program_tables.h"
 #include "tests/data/scratch_database.h"
 
@@ -19,12 +20,7 @@ class ShownSeasonTest : public ProcessDatabaseTest {
  protected:
   void SetUp() override {
     ProcessDatabaseTest::SetUp();
-    SYSTEMTIME today{};
-    today.wYear = 2027;
-    today.wMonth = 7;
-    today.wDay = 1;
-    today.wHour = 12;
-    platform::SetFixedLocalTime(today);
+    sltest::PinToday(2027, 7, 1);
     Run({program_tables::kGames, program_tables::kTables,
          L"INSERT INTO games (id, league, season, day, teamh, teamg, date) VALUES "
          L"(1, 1, 2026, 1, 1, 7, '2025-8-23'), (2, 1, 2027, 1, 1, 2, '2026-8-22'), "

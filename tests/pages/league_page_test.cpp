@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ahead) but has no standings yet: the league page opens on 2026/27, on its last matchday, and
 // links the new season; once the new season's first table is there, it opens on that.
 TEST_F(LeagueSeasonsTest, OpensOnTheSeasonBeforeUntilTheNewOneHasStandings) {
-  PinToday(2027, 7, 1);
+  sltest::PinToday(2027, 7, 1);
   ASSERT_TRUE(Open(L"league?league=1"));
   EXPECT_EQ(platform::ToUtf8(Document()),
             platform::ToUtf8(LeagueDocument(

@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 // than 60 days ahead), but it has no standings yet: the overview shows how 2026/27 stands, after
 // its last matchday with a table, until the new season's first table arrives.
 TEST_F(OverviewSeasonsTest, ShowsTheSeasonBeforeUntilTheNewOneHasStandings) {
-  PinToday(2027, 7, 1);
+  sltest::PinToday(2027, 7, 1);
   SetFavouriteLeague(1);
   ASSERT_TRUE(Open(L"main"));
   EXPECT_EQ(platform::ToUtf8(Document()),

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "testing/pinned_today.h"
 #include "tests/data/program_tables.h"
 #include "tests/pages/page_test.h"
 
@@ -27,24 +27,9 @@ class SeasonsPageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    SYSTEMTIME today{};
-    today.wYear = 2026;
-    today.wMonth = 12;
-    today.wDay = 18;
-    today.wHour = 12;
-    platform::SetFixedLocalTime(today);
+    sltest::PinToday(2026, 12, 18);
     Run(kSchema);
     Run(kData);
-  }
-
-  // Today pinned to noon of another day.
-  static void PinToday(WORD year, WORD month, WORD day) {
-    SYSTEMTIME today{};
-    today.wYear = year;
-    today.wMonth = month;
-    today.wDay = day;
-    today.wHour = 12;
-    platform::SetFixedLocalTime(today);
   }
 
   static inline const std::vector<std::wstring> kRelegatedTeam = {
