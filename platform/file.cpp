@@ -37,18 +37,6 @@ constexpr int kTemporaryAttempts = 100;
 // Keeps a temporary name within the file system's limit on a name's length.
 constexpr std::size_t kLongestNamePart = 200;
 
-// ".name.123456789.new": hidden, beside the target, and told apart from the names of other
-// writers by a random number (O_EXCL settles the rare collision).
-std::string TemporaryName(const std::string& name) {
-  static thread_local std::mt19937_64 draws{std::random_device{}()};
-  // A forked child inherits the parent's draws; its process id sets it apart.
-  const std::uint64_t draw = draws() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-  std::string temporary(1, '.');
-  temporary.append(name, 0, kLongestNamePart);
-  temporary.append(".").append(std::to_string(draw % 1000000000)).append(".new");
-  return temporary;
-}
-
 // Whether candidate is a name TemporaryName gives for name.
 bool IsTemporaryName(std::string_view candidate, const std::string& name) {
   const std::string_view prefix = std::string_view(name).substr(0, kLongestNamePart);
@@ -127,6 +115,16 @@ WriteResult Fill(FileDescriptor& file, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string TemporaryName(const std::string& name) {
+  static thread_local std::mt19937_64 draws{std::random_device{}()};
+  // A forked child inherits the parent's draws; its process id sets it apart.
+  const std::uint64_t draw = draws() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+  std::string temporary(1, '.');
+  temporary.append(name, 0, kLongestNamePart);
+  temporary.append(".").append(std::to_string(draw % 1000000000)).append(".new");
+  return temporary;
+}
 
 const FileCalls& SystemFileCalls() {
   return kSystemCalls;

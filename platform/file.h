@@ -138,6 +138,11 @@ WriteResult ReplaceFile(const std::string& path, std::string_view bytes, mode_t 
 WriteResult ReplaceFileAt(int folder, const std::string& name, std::string_view bytes,
                           mode_t mode = 0666);
 
+// The name of a temporary file or folder beside name: ".name.123456789.new", hidden, and told
+// apart from the names of other writers by a random number (creating it exclusively settles the
+// rare collision). RemoveStaleTemporaries clears what a killed writer left under such a name.
+std::string TemporaryName(const std::string& name);
+
 // Removes the temporary files that a ReplaceFile of path stopped mid-way (a kill, a crash) left
 // beside it, and nothing else. A replace at work has such a file too: call this only where no
 // other writer of path can be at work (under the lock its writers share). 0, or the errno of

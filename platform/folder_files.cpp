@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <set>
 
 #include "platform/file.h"
@@ -20,17 +19,6 @@ namespace platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kLongestNamePart = 200;
-
-// ".name.123456789.new", the form of ReplaceFile's temporaries, so that RemoveStaleTemporaries
-// also clears what a killed run left in a folder.
-std::string HiddenName(const std::string& name) {
-  static thread_local std::mt19937_64 draws{std::random_device{}()};
-  const std::uint64_t draw = draws() ^ (static_cast<std::uint64_t>(::getpid()) << 32);
-  std::string hidden(1, '.');
-  hidden.append(name, 0, kLongestNamePart);
-  return hidden.append(".").append(std::to_string(draw % 1000000000)).append(".new");
-}
 
 FolderWriteResult Failure(int error, std::string what) {
   return {error, std::move(what), false};
@@ -172,7 +160,8 @@ class FolderStage {
   Staged Write(const std::vector<FolderFile>& files, mode_t fileMode, FolderWriteResult& result);
 
  private:
-  int Make();
+  // Makes the stage under a temporary name; tried is the last name it tried.
+  int Make(std::string& tried);
   int LinkOldEntries(int target, const std::set<std::string>& replaced, bool& hasFolder);
 
   const Place& place_;
@@ -182,9 +171,10 @@ class FolderStage {
   bool placed_ = false;
 };
 
-int FolderStage::Make() {
+int FolderStage::Make(std::string& tried) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = HiddenName(place_.name);
+    const std::string name = TemporaryName(place_.name);
+    tried = name;
     if (CurrentFileCalls().mkdirat(parent_, name.c_str(), 0777) != 0) {
       if (errno == EEXIST) continue;
       return errno;
@@ -228,8 +218,9 @@ Staged FolderStage::Write(const std::vector<FolderFile>& files, mode_t fileMode,
       return Staged::kFailed;
     }
   }
-  if (const int made = Make(); made != 0) {
-    result = Failure(made, Join(place_, HiddenName(place_.name)));
+  std::string tried;
+  if (const int made = Make(tried); made != 0) {
+    result = Failure(made, Join(place_, tried));
     return CallsForInPlace(made) ? Staged::kInPlace : Staged::kFailed;
   }
   const std::string stage = Join(place_, name_);
@@ -303,7 +294,7 @@ FolderWriteResult WriteInPlace(const std::string& path, const std::vector<Folder
   for (const FolderFile& file : files) {
     int written = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts && written == EEXIST; ++attempt) {
-      temporaries.push_back(HiddenName(file.name));
+      temporaries.push_back(TemporaryName(file.name));
       written = WriteNewFile(folder.Get(), temporaries.back(), file.bytes, fileMode, O_EXCL);
       if (written == EEXIST) temporaries.pop_back();
     }
