@@ -10,45 +10,6 @@
 
 namespace {
 
-HttpGetResult Get(const std::wstring& host, int port, const std::wstring& path,
-                  CDownloadBuffer& buffer, std::size_t maxSize,
-                  const std::function<void(std::size_t)>& onRead) {
-  platform::HttpResponseHandler handler;
-  handler.maxBodySize = maxSize;
-  handler.stopped = UpdateStopRequested;
-  handler.started = [&buffer] { buffer.Clear(); };
-  handler.body = [&buffer, &onRead](std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::string_view read = bytes.substr(0, std::min(bytes.size(), kReadChunkSize));
-      // Out of memory ends the reading as a failed read does: what arrived so far stays, and
-      // the body did not arrive whole.
-      if (!buffer.Append(read)) return false;
-      if (onRead) onRead(read.size());
-      bytes.remove_prefix(read.size());
-    }
-    return true;
-  };
-  switch (platform::HttpGetRequest(host, path, handler, port)) {
-    case platform::HttpOutcome::kNoAnswer:
-      return HttpGetResult::kNotSent;
-    case platform::HttpOutcome::kCut:
-      return HttpGetResult::kCut;
-    case platform::HttpOutcome::kWhole:
-      return HttpGetResult::kWhole;
-  }
-  return HttpGetResult::kCut;
-}
-
-constexpr int kHttpPort = 80;
-
-bool IsSuccess(int status) {
-  return status >= 200 && status <= 299;
-}
-
-bool IsRedirect(int status) {
-  return status >= 300 && status <= 399;
-}
-
 HttpGetResult ResultOf(platform::HttpOutcome outcome) {
   switch (outcome) {
     case platform::HttpOutcome::kNoAnswer:
@@ -59,6 +20,43 @@ HttpGetResult ResultOf(platform::HttpOutcome outcome) {
       return HttpGetResult::kWhole;
   }
   return HttpGetResult::kCut;
+}
+
+// Appends bytes of a body to the buffer in reads of at most kReadChunkSize, telling onRead of
+// each. Out of memory ends the reading as a failed read does: what arrived so far stays, and the
+// body did not arrive whole.
+bool AppendRead(CDownloadBuffer& buffer, std::string_view bytes,
+                const std::function<void(std::size_t)>& onRead) {
+  while (!bytes.empty()) {
+    const std::string_view read = bytes.substr(0, std::min(bytes.size(), kReadChunkSize));
+    if (!buffer.Append(read)) return false;
+    if (onRead) onRead(read.size());
+    bytes.remove_prefix(read.size());
+  }
+  return true;
+}
+
+HttpGetResult Get(const std::wstring& host, int port, const std::wstring& path,
+                  CDownloadBuffer& buffer, std::size_t maxSize,
+                  const std::function<void(std::size_t)>& onRead) {
+  platform::HttpResponseHandler handler;
+  handler.maxBodySize = maxSize;
+  handler.stopped = UpdateStopRequested;
+  handler.started = [&buffer] { buffer.Clear(); };
+  handler.body = [&buffer, &onRead](std::string_view bytes) {
+    return AppendRead(buffer, bytes, onRead);
+  };
+  return ResultOf(platform::HttpGetRequest(host, path, handler, port));
+}
+
+constexpr int kHttpPort = 80;
+
+bool IsSuccess(int status) {
+  return status >= 200 && status <= 299;
+}
+
+bool IsRedirect(int status) {
+  return status >= 300 && status <= 399;
 }
 
 // One GET of a fetch: a success's body goes to the buffer; anything else ends at its head, a
@@ -80,16 +78,11 @@ DocumentTransfer FetchOnce(const std::wstring& host, int port, const std::string
     if (IsRedirect(head.status) && mayRedirect) next = head.sameServerTarget;
     return IsSuccess(head.status);
   };
-  handler.body = [&](std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::string_view read = bytes.substr(0, std::min(bytes.size(), kReadChunkSize));
-      if (!buffer.Append(read)) return false;
-      received += static_cast<std::int64_t>(read.size());
-      if (onProgress) onProgress(received, announced);
-      bytes.remove_prefix(read.size());
-    }
-    return true;
+  const std::function<void(std::size_t)> onRead = [&](std::size_t read) {
+    received += static_cast<std::int64_t>(read);
+    if (onProgress) onProgress(received, announced);
   };
+  handler.body = [&](std::string_view bytes) { return AppendRead(buffer, bytes, onRead); };
   transfer.result =
       ResultOf(platform::HttpGetRequest(host, platform::FromUtf8(target), handler, port));
   return transfer;
