@@ -44,6 +44,7 @@ struct HttpSettings {
   platform::Mutex mutex;
   std::vector<std::string> mappings SL_GUARDED_BY(mutex);
   HttpLimits limits SL_GUARDED_BY(mutex);
+  std::string caFile SL_GUARDED_BY(mutex);
 };
 
 HttpSettings& TheSettings() {
@@ -90,6 +91,33 @@ bool IsBracketedAddress(std::wstring_view host) {
 
 bool IsSendableTarget(std::wstring_view target) {
   return target.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring_view::npos;
+}
+
+bool HasLineEnd(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string CaFile() {
+  HttpSettings& setting = TheSettings();
+  platform::MutexLock lock(setting.mutex);
+  return setting.caFile;
+}
+
+// A whole address the client may ask: http or https, with a host.
+UrlHandle ParseWholeUrl(const std::string& text) {
+  if (HasLineEnd(text)) return nullptr;
+  UrlHandle url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return nullptr;
+  char* scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
+  const std::string_view name(scheme);
+  const bool web = name == "http" || name == "https";
+  curl_free(scheme);
+  char* host = nullptr;
+  if (!web || curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return nullptr;
+  const bool named = host[0] != '\0';
+  curl_free(host);
+  return named ? std::move(url) : nullptr;
 }
 
 UrlHandle BuildUrl(const std::string& host, int port) {
@@ -177,6 +205,8 @@ struct Transfer {
   HttpHead head;
   bool chunked = false;
   std::string location;
+  // A GET of a whole address follows no Location, so it has no same-server target either.
+  bool wholeUrl = false;
 
   void Answered() {
     if (answered) return;
@@ -203,6 +233,8 @@ struct Transfer {
       chunked = value.ends_with("chunked");
     } else if (StartsWithName(line, "location")) {
       location = HeaderValue(line);
+    } else if (StartsWithName(line, "etag")) {
+      head.etag = HeaderValue(line);
     }
     return true;
   }
@@ -224,7 +256,8 @@ struct Transfer {
     if (headDone) return true;
     headDone = true;
     head.delimited = chunked || head.length >= 0;
-    if (!location.empty()) head.sameServerTarget = SameServerTarget(host, port, target, location);
+    if (!location.empty() && !wholeUrl)
+      head.sameServerTarget = SameServerTarget(host, port, target, location);
     return !handler->head || handler->head(head);
   }
 };
@@ -252,12 +285,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   return length;
 }
 
-bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* connectTo,
-                const HttpLimits& limits, Transfer& transfer) {
-  bool ok = curl_easy_setopt(curl, CURLOPT_CURLU, url) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+// What every GET sets: the limits, the callbacks and the connect-to mappings.
+bool SetCommonOptions(CURL* curl, curl_slist* connectTo, const HttpLimits& limits,
+                      Transfer& transfer) {
+  bool ok = curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
   // Time-outs must not use signals: transfers run on worker threads.
   ok = ok && curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
@@ -282,6 +313,27 @@ bool SetOptions(CURL* curl, CURLU* url, const std::string& target, curl_slist* c
   return ok;
 }
 
+bool SetRequestOptions(CURL* curl, CURLU* url, const std::string& target) {
+  bool ok = curl_easy_setopt(curl, CURLOPT_CURLU, url) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_REQUEST_TARGET, target.c_str()) == CURLE_OK;
+  return ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
+}
+
+// A whole address: HTTP/1.1, whose framing tells a cut body from a whole one; peers verified
+// (the library's default, said here so that no later change loses it).
+bool SetUrlOptions(CURL* curl, CURLU* url, curl_slist* headers, const std::string& caFile) {
+  bool ok = curl_easy_setopt(curl, CURLOPT_CURLU, url) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
+  if (!caFile.empty()) {
+    ok = ok && curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str()) == CURLE_OK;
+  }
+  return ok;
+}
+
 // How long the transfer waits for the network before it asks the stop question again.
 constexpr int kStopLookMilliseconds = 100;
 
@@ -295,14 +347,30 @@ bool PastDeadline(const Transfer& transfer, std::chrono::steady_clock::time_poin
   return std::chrono::steady_clock::now() - start > allowed;
 }
 
-// Runs the transfer on a multi handle of its own, so that the wait for the network comes back
+}  // namespace
+
+struct HttpSession::Connections {
+  MultiHandle multi{curl_multi_init()};
+};
+
+namespace {
+
+// Runs the transfer on a multi handle, so that the wait for the network comes back
 // to this loop often enough to honour a stop and the deadline. The result is the transfer's
 // own, CURLE_ABORTED_BY_CALLBACK when it was stopped, or CURLE_OPERATION_TIMEDOUT past its
-// deadline.
-CURLcode Perform(CURL* curl, const Transfer& transfer, const HttpLimits& limits) {
+// deadline. A session's multi handle keeps the connections of the transfers it has run, for the
+// next; without one, the transfer's connection ends with its own multi handle.
+CURLcode Perform(CURL* curl, const Transfer& transfer, const HttpLimits& limits,
+                 HttpSession* session) {
   const HttpResponseHandler& handler = *transfer.handler;
-  const MultiHandle multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  MultiHandle own;
+  CURLM* multi =
+      session != nullptr && session->Shared() != nullptr ? session->Shared()->multi.get() : nullptr;
+  if (multi == nullptr) {
+    own.reset(curl_multi_init());
+    multi = own.get();
+  }
+  if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
   const auto start = std::chrono::steady_clock::now();
   CURLcode result = CURLE_ABORTED_BY_CALLBACK;
   for (;;) {
@@ -312,30 +380,46 @@ CURLcode Perform(CURL* curl, const Transfer& transfer, const HttpLimits& limits)
       break;
     }
     int running = 0;
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+      const CURLMsg* message = curl_multi_info_read(multi, &left);
       result = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result
                                                                   : CURLE_RECV_ERROR;
       break;
     }
-    if (curl_multi_poll(multi.get(), nullptr, 0, kStopLookMilliseconds, nullptr) != CURLM_OK) {
+    if (curl_multi_poll(multi, nullptr, 0, kStopLookMilliseconds, nullptr) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
   }
-  curl_multi_remove_handle(multi.get(), curl);
+  curl_multi_remove_handle(multi, curl);
   return result;
+}
+
+// Runs a transfer whose options are set, and tells what it came to.
+HttpOutcome Finish(CURL* curl, const Transfer& transfer, const HttpLimits& limits,
+                   HttpSession* session) {
+  // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
+  // piece), what arrived has been handed over; only an answer that never began is no answer.
+  // The library reports every other end as an error of its own: a body shorter than its
+  // announced length, a stall, a bound reached, a refused piece or head.
+  const CURLcode code = Perform(curl, transfer, limits, session);
+  if (!transfer.answered) return HttpOutcome::kNoAnswer;
+  return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
 }
 
 }  // namespace
 
+HttpSession::HttpSession() : connections_(CurlReady() ? new Connections : nullptr) {}
+
+HttpSession::~HttpSession() = default;
+
 HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
-                           const HttpResponseHandler& handler, int port) {
+                           const HttpResponseHandler& handler, int port, HttpSession* session) {
   if (!(IsBareHost(host) || IsBracketedAddress(host)) || !IsSendableTarget(target) || port < 1 ||
       port > 65535) {
     return HttpOutcome::kNoAnswer;
@@ -354,16 +438,46 @@ HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
   transfer.port = port;
   transfer.target = target.empty() ? std::string("/") : ToUtf8(target);
   const HttpLimits limits = CurrentHttpLimits();
-  if (!SetOptions(curl.get(), url.get(), transfer.target, connectTo.get(), limits, transfer)) {
+  if (!SetCommonOptions(curl.get(), connectTo.get(), limits, transfer) ||
+      !SetRequestOptions(curl.get(), url.get(), transfer.target)) {
     return HttpOutcome::kNoAnswer;
   }
-  // Whatever ended the transfer after the answer began (a cut-off body, a stall, a refused
-  // piece), what arrived has been handed over; only an answer that never began is no answer.
-  // The library reports every other end as an error of its own: a body shorter than its
-  // announced length, a stall, a bound reached, a refused piece or head.
-  const CURLcode code = Perform(curl.get(), transfer, limits);
-  if (!transfer.answered) return HttpOutcome::kNoAnswer;
-  return code == CURLE_OK ? HttpOutcome::kWhole : HttpOutcome::kCut;
+  return Finish(curl.get(), transfer, limits, session);
+}
+
+HttpOutcome HttpGetUrl(const std::string& address, const std::vector<std::string>& headers,
+                       const HttpResponseHandler& handler, HttpSession* session) {
+  if (!CurlReady()) return HttpOutcome::kNoAnswer;
+  const UrlHandle url = ParseWholeUrl(address);
+  if (!url) return HttpOutcome::kNoAnswer;
+  StringList headerList;
+  for (const std::string& header : headers) {
+    if (HasLineEnd(header)) return HttpOutcome::kNoAnswer;
+    curl_slist* longer = curl_slist_append(headerList.get(), header.c_str());
+    if (longer == nullptr) return HttpOutcome::kNoAnswer;
+    static_cast<void>(headerList.release());
+    headerList.reset(longer);
+  }
+  StringList connectTo;
+  if (!ConnectToList(connectTo)) return HttpOutcome::kNoAnswer;
+  const EasyHandle curl(curl_easy_init());
+  if (!curl) return HttpOutcome::kNoAnswer;
+
+  Transfer transfer;
+  transfer.handler = &handler;
+  transfer.wholeUrl = true;
+  const HttpLimits limits = CurrentHttpLimits();
+  if (!SetCommonOptions(curl.get(), connectTo.get(), limits, transfer) ||
+      !SetUrlOptions(curl.get(), url.get(), headerList.get(), CaFile())) {
+    return HttpOutcome::kNoAnswer;
+  }
+  return Finish(curl.get(), transfer, limits, session);
+}
+
+void SetHttpCaFile(std::string path) {
+  HttpSettings& setting = TheSettings();
+  platform::MutexLock lock(setting.mutex);
+  setting.caFile = std::move(path);
 }
 
 void SetHttpLimits(const HttpLimits& limits) {

@@ -24,6 +24,14 @@
 //   transfer there, as a refused piece does.
 // - Connect-to mappings, process-wide, send a host and port to another address and port
 //   (tests and the command-line tool use them to reach a server on 127.0.0.1).
+// - A GET may also name a whole http:// or https:// address, with request headers of the
+//   caller's. HTTPS peers are always verified against the system's certificate authorities, or
+//   the process-wide CA file when one is set (tests set their own); a peer that fails the check
+//   is no answer. Such GETs speak HTTP/1.1.
+// - Calls given one HttpSession share its connections: a connection to a host that is still
+//   open when the next call to that host starts carries that call too. Without a session every
+//   call has a connection of its own, closed when it ends. A session serves one thread at a
+//   time.
 //
 // Safe to call from any thread; each call blocks its thread until the transfer has ended.
 #pragma once
@@ -31,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +58,11 @@ struct HttpHead {
   // coding), rather than only by the connection closing, which a cut looks the same as.
   bool delimited = false;
   // A Location that names the same scheme, host and port as the request: its request target
-  // ("/path?query"). Empty when there is no Location or it points anywhere else.
+  // ("/path?query"). Empty when there is no Location or it points anywhere else (and always
+  // for a GET of a whole address).
   std::string sameServerTarget;
+  // The ETag header's value as sent (quotes and a W/ included); empty without one.
+  std::string etag;
 };
 
 struct HttpResponseHandler {
@@ -88,13 +100,41 @@ enum class HttpOutcome {
   kWhole,     // the whole body arrived (as far as the server announced its length)
 };
 
+// The connections a series of calls shares (see above); closed when the session ends.
+class HttpSession {
+ public:
+  HttpSession();
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // The client's own state; nullptr when the library could not be set up.
+  struct Connections;
+  Connections* Shared() const { return connections_.get(); }
+
+ private:
+  std::unique_ptr<Connections> connections_;
+};
+
 // Sends GET target to host:port and hands the answer to handler. kWhole or kCut when the
 // server answered: the whole body, or what arrived of it before the transfer broke off, went to
 // the handler. kNoAnswer when no answer came (no request could be made, the name does not
 // resolve, the connection is refused or times out, the server closed without answering); then
 // started was not called.
 HttpOutcome HttpGetRequest(const std::wstring& host, const std::wstring& target,
-                           const HttpResponseHandler& handler, int port = 80);
+                           const HttpResponseHandler& handler, int port = 80,
+                           HttpSession* session = nullptr);
+
+// Sends GET of a whole http:// or https:// address, with the header lines given ("Name:
+// value", no line ends), and hands the answer to handler as HttpGetRequest does. An address
+// of any other scheme, one the library cannot read, or a header or address holding a line end
+// sends nothing: kNoAnswer. So does a TLS peer that fails the certificate check.
+HttpOutcome HttpGetUrl(const std::string& url, const std::vector<std::string>& headers,
+                       const HttpResponseHandler& handler, HttpSession* session = nullptr);
+
+// The file of certificate authorities HTTPS peers are checked against from now on, instead of
+// the system's; empty returns to the system's.
+void SetHttpCaFile(std::string path);
 
 // The limits every transfer from now on works with; HttpLimits{} are the program's own.
 void SetHttpLimits(const HttpLimits& limits);

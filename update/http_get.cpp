@@ -63,7 +63,8 @@ bool IsRedirect(int status) {
 // redirect to the same server leaving its target in next.
 DocumentTransfer FetchOnce(const std::wstring& host, int port, const std::string& target,
                            CDownloadBuffer& buffer, const FetchProgress& onProgress,
-                           std::size_t maxSize, bool mayRedirect, std::string& next) {
+                           std::size_t maxSize, bool mayRedirect, std::string& next,
+                           platform::HttpSession* session) {
   DocumentTransfer transfer;
   std::int64_t announced = -1;
   std::int64_t received = 0;
@@ -84,7 +85,7 @@ DocumentTransfer FetchOnce(const std::wstring& host, int port, const std::string
   };
   handler.body = [&](std::string_view bytes) { return AppendRead(buffer, bytes, onRead); };
   transfer.result =
-      ResultOf(platform::HttpGetRequest(host, platform::FromUtf8(target), handler, port));
+      ResultOf(platform::HttpGetRequest(host, platform::FromUtf8(target), handler, port, session));
   return transfer;
 }
 
@@ -117,12 +118,12 @@ bool HttpGet(const std::wstring& host, int port, const std::wstring& path,
 
 DocumentTransfer FetchDocument(const std::wstring& host, int port, const std::wstring& target,
                                CDownloadBuffer& buffer, const FetchProgress& onProgress,
-                               std::size_t maxSize) {
+                               std::size_t maxSize, platform::HttpSession* session) {
   std::string current = platform::ToUtf8(target);
   for (int redirects = 0;; ++redirects) {
     std::string next;
     const DocumentTransfer transfer = FetchOnce(host, port, current, buffer, onProgress, maxSize,
-                                                redirects < kMaxSameServerRedirects, next);
+                                                redirects < kMaxSameServerRedirects, next, session);
     // A redirect's head ends its transfer; what it had begun to bring is no document.
     if (next.empty()) return transfer;
     buffer.Clear();

@@ -30,6 +30,10 @@
 
 #include "update/download_buffer.h"
 
+namespace platform {
+class HttpSession;
+}
+
 inline constexpr std::size_t kReadChunkSize = 2047;
 
 // No document of the update server comes near this; a longer body is not a document.
@@ -75,10 +79,12 @@ using FetchProgress = std::function<void(std::int64_t received, std::int64_t ann
 
 // A GET of target on host:port for a document. An answer that is not a success (2xx) ends at
 // its head, none of its body taken: any other status, a redirect elsewhere or one too many. A
-// success's body fills the buffer, as HttpGetDocument fills it, bound to maxSize bytes.
+// success's body fills the buffer, as HttpGetDocument fills it, bound to maxSize bytes. Given a
+// session, the fetch goes over the session's open connection to that server when it has one.
 DocumentTransfer FetchDocument(const std::wstring& host, int port, const std::wstring& target,
                                CDownloadBuffer& buffer, const FetchProgress& onProgress = nullptr,
-                               std::size_t maxSize = kMaxDocumentSize);
+                               std::size_t maxSize = kMaxDocumentSize,
+                               platform::HttpSession* session = nullptr);
 
 // Whether the transfer brought a body that may be used: a success that arrived whole by the
 // transfer's own account (its announced length reached, or its last chunk), and the body one

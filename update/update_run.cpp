@@ -9,6 +9,7 @@
 
 #include "data/database.h"
 #include "league/settings.h"
+#include "platform/http.h"
 #include "platform/server_address.h"
 #include "update/apply_data_table.h"
 #include "update/data_table.h"
@@ -86,19 +87,28 @@ class DocumentConnection {
 // The index names the server of each data file as "host" or "host:port"; one the address rules
 // do not take goes to port 80 as written, and the download refuses what is no host.
 DocumentTransfer GetDataFile(const std::wstring& server, const std::wstring& file,
-                             CDownloadBuffer& buffer, const FetchProgress& onProgress) {
+                             CDownloadBuffer& buffer, const FetchProgress& onProgress,
+                             platform::HttpSession& session) {
   const std::optional<ServerAddress> address = ParseServerAddress(server);
   const std::wstring target = EncodeRequestTarget(file);
-  if (!address) return FetchDocument(server, kHttpPort, target, buffer, onProgress);
-  return FetchDocument(address->host, address->port, target, buffer, onProgress);
+  if (!address) {
+    return FetchDocument(server, kHttpPort, target, buffer, onProgress, kMaxDocumentSize, &session);
+  }
+  return FetchDocument(address->host, address->port, target, buffer, onProgress, kMaxDocumentSize,
+                       &session);
 }
 
 // Walks the index's entries, then stores its mark.
 class IndexWalk {
  public:
   IndexWalk(CDatabase& database, const CDataTable& index, CDownloadBuffer& buffer,
-            UpdateReport& report)
-      : database_(database), index_(index), buffer_(buffer), report_(report), documents_(database) {
+            platform::HttpSession& session, UpdateReport& report)
+      : database_(database),
+        index_(index),
+        buffer_(buffer),
+        session_(session),
+        report_(report),
+        documents_(database) {
     progress_.documentsTotal = index.RowCount();
   }
 
@@ -128,13 +138,14 @@ class IndexWalk {
  private:
   // The outcome that ends the run, or nothing when the file was applied.
   std::optional<UpdateOutcome> ApplyDataFile(const CDataRow& entry) {
-    const DocumentTransfer transfer =
-        GetDataFile(entry.ValueOf(L"server"), entry.ValueOf(L"file"), buffer_,
-                    [this](std::int64_t received, std::int64_t announced) {
-                      progress_.bytesDone = received;
-                      progress_.bytesTotal = announced;
-                      report_.Progress(progress_);
-                    });
+    const DocumentTransfer transfer = GetDataFile(
+        entry.ValueOf(L"server"), entry.ValueOf(L"file"), buffer_,
+        [this](std::int64_t received, std::int64_t announced) {
+          progress_.bytesDone = received;
+          progress_.bytesTotal = announced;
+          report_.Progress(progress_);
+        },
+        session_);
     if (UpdateStopRequested()) return UpdateOutcome::kStopped;
     // A file that is not one whole document is a file that could not be fetched: applied, a cut
     // row would lose the fields it never received, and the mark must not move past it.
@@ -163,6 +174,7 @@ class IndexWalk {
   CDatabase& database_;
   const CDataTable& index_;
   CDownloadBuffer& buffer_;
+  platform::HttpSession& session_;
   UpdateReport& report_;
   DocumentConnection documents_;
   CDataTable data_;
@@ -182,14 +194,17 @@ UpdateOutcome RunUpdate(CDatabase& database, const std::wstring& server, const s
   const std::optional<ServerAddress> address = ParseServerAddress(server);
   if (!address) return UpdateOutcome::kNoConnection;
   CDownloadBuffer buffer;
+  // One session for the run: the index and the documents on the same server share a connection.
+  platform::HttpSession session;
   const std::wstring request =
       EncodeRequestTarget(path + L"?lastchange=" + EncodeQueryValue(mark) + L"&leagues=" + leagues);
-  const DocumentTransfer transfer = FetchDocument(address->host, address->port, request, buffer);
+  const DocumentTransfer transfer = FetchDocument(address->host, address->port, request, buffer,
+                                                  nullptr, kMaxDocumentSize, &session);
   if (UpdateStopRequested()) return UpdateOutcome::kStopped;
   if (!IsWholeDocument(transfer, buffer.View())) return UpdateOutcome::kNoConnection;
   report.Status(kUpdateStatusIndexReceived);
 
   CDataTable index;
   if (!index.ParseWhole(buffer.View())) return UpdateOutcome::kFinished;
-  return IndexWalk(database, index, buffer, report).Run();
+  return IndexWalk(database, index, buffer, session, report).Run();
 }

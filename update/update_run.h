@@ -32,7 +32,9 @@ inline constexpr std::size_t kMaxLeagueListLength = 511;
 // when none is given), asking for path with the query "?lastchange=MARK&leagues=LIST" appended,
 // the mark percent-encoded (EncodeQueryValue). A server text that is no address sends nothing:
 // kNoConnection. The data files go to the hosts the index names, on port 80 unless named with a
-// port, every target encoded (EncodeRequestTarget).
+// port, every target encoded (EncodeRequestTarget). The run keeps its connections open for its
+// whole length: the index and every document of one host go over one connection, as long as
+// the server keeps it open.
 //
 // The documents are written through a connection of their own to the database's file, so that
 // the database's other users keep reading what was committed before; the league choice and the
