@@ -6,12 +6,17 @@
 
 std::wstring UpdateServerSetting() {
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
-  const std::wstring text = key.ReadString(kUpdateServerValueName, kDefaultUpdateServer);
-  return text.empty() ? std::wstring(kDefaultUpdateServer) : text;
+  return key.ReadString(kUpdateServerValueName, L"");
 }
 
 bool StoreUpdateServerSetting(const std::wstring& text) {
-  if (!ParseServerAddress(text)) return false;
+  if (!text.empty() && !ParseServerAddress(text)) return false;
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
   return key.WriteString(kUpdateServerValueName, text);
+}
+
+std::wstring OpenDataBaseSetting() {
+  CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), false);
+  const std::wstring text = key.ReadString(kOpenDataBaseValueName, kDefaultOpenDataBase);
+  return text.empty() ? std::wstring(kDefaultOpenDataBase) : text;
 }

@@ -3,8 +3,12 @@
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/favourites.h"
 #include "app/main_window.h"
@@ -106,6 +110,40 @@ void SaveLeagueSelection(const PageParams& params) {
       rowset.Execute(fmt::sprintf(L"INSERT INTO selectedleagues (league,selected) VALUES (%d,%d);",
                                   league, flag));
     }
+  }
+}
+
+struct SelectableLeague {
+  int id = 0;
+  std::wstring name;
+};
+
+// The leagues of the database, by name.
+std::vector<SelectableLeague> StoredLeagues() {
+  std::vector<SelectableLeague> leagues;
+  CRowset rowset;
+  if (!rowset.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) return leagues;
+  leagues.reserve(rowset.RowCount());
+  rowset.ForEachRow([&] {
+    SelectableLeague league;
+    rowset.IntOf(L"id", league.id);
+    const wchar_t* name = rowset.TextOf(L"name");
+    if (name != nullptr) league.name = name;
+    leagues.push_back(std::move(league));
+  });
+  return leagues;
+}
+
+// The offered leagues the database has no row of, each put in its place by name after the
+// stored ones of the same name.
+void AddOffered(std::vector<SelectableLeague>& leagues, const std::vector<OfferedLeague>& offered) {
+  std::set<int> stored;
+  for (const SelectableLeague& league : leagues)
+    stored.insert(league.id);
+  for (const OfferedLeague& league : offered) {
+    if (stored.contains(league.id)) continue;
+    const auto place = std::ranges::upper_bound(leagues, league.name, {}, &SelectableLeague::name);
+    leagues.insert(place, SelectableLeague{league.id, league.name});
   }
 }
 
@@ -231,25 +269,23 @@ void CSettingsPage::ShowLeagueSelection() {
   html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"saveselectleagues\">";
   html += L"<table width=\"100%\">";
   html += ListFormHeading(L"Select Leagues", L"Select the leagues which should be updated");
-  CRowset rowset;
-  if (rowset.Execute(L"SELECT id, name FROM leagues ORDER BY name ASC")) {
-    // Each row's markup is some 100 characters.
-    html.reserve(html.size() + 128 * (rowset.RowCount() + 1));
-    rowset.ForEachRow([&](int index) {
-      int id = 0;
-      rowset.IntOf(L"id", id);
-      // <tr bgcolor="C"><td><input [checked ]type="checkbox" name="ID" value="sel" />
-      // NAME</td></tr>
-      html += L"<tr bgcolor=\"";
-      html += ListColour(index);
-      // Each box is named by its league, so a submitted form lists the ticked leagues only.
-      html += IsChosen(id) ? L"\"><td><input checked type=\"checkbox\" name=\""
-                           : L"\"><td><input type=\"checkbox\" name=\"";
-      AppendNumber(html, id);
-      html += L"\" value=\"sel\" /> ";
-      AppendColumnHtml(html, rowset, L"name");
-      html += L"</td></tr>";
-    });
+  std::vector<SelectableLeague> leagues = StoredLeagues();
+  AddOffered(leagues, offered_);
+  // Each row's markup is some 100 characters.
+  html.reserve(html.size() + 128 * (leagues.size() + 1));
+  for (std::size_t index = 0; index < leagues.size(); ++index) {
+    const SelectableLeague& league = leagues[index];
+    // <tr bgcolor="C"><td><input [checked ]type="checkbox" name="ID" value="sel" />
+    // NAME</td></tr>
+    html += L"<tr bgcolor=\"";
+    html += ListColour(static_cast<int>(index));
+    // Each box is named by its league, so a submitted form lists the ticked leagues only.
+    html += IsChosen(league.id) ? L"\"><td><input checked type=\"checkbox\" name=\""
+                                : L"\"><td><input type=\"checkbox\" name=\"";
+    AppendNumber(html, league.id);
+    html += L"\" value=\"sel\" /> ";
+    AppendHtmlText(html, league.name);
+    html += L"</td></tr>";
   }
   html += kListFormEnd;
   PushHtml(viewer_, html);
@@ -281,9 +317,10 @@ void CSettingsPage::SaveUpdateServer(const std::wstring& target) {
   // The form has one field, so all that follows its name is its value, a '&' or '=' typed into
   // it included: split into parameters, a part of it could pass for the whole.
   constexpr std::wstring_view kField = L"saveupdateserver?updateserver=";
+  // An empty field is a choice too (the open data); a target without the field is none.
   const std::wstring value =
       target.starts_with(kField) ? target.substr(kField.size()) : std::wstring();
-  if (!StoreUpdateServerSetting(value)) {
+  if (!target.starts_with(kField) || !StoreUpdateServerSetting(value)) {
     ShowUpdateServer(value, true);
     return;
   }

@@ -30,8 +30,11 @@ constexpr ToolCommand kCommands[] = {
      "open the pages on the in-memory display and drive them with commands from standard input",
      RunDrive},
     {"update",
-     "--db FILE --host HOST[:PORT] [--connect-to HOST:PORT:ADDRESS:PORT]... [--deadline SECONDS]",
-     "run one data update against HOST and print what its status label shows", RunUpdateCommand},
+     "--db FILE (--host HOST[:PORT] | --open-data [--base [REPOSITORY=]BASE]... [--ca-file FILE]) "
+     "[--connect-to HOST:PORT:ADDRESS:PORT]... [--deadline SECONDS]",
+     "run one data update against HOST, or from the open data, and print what its status label "
+     "shows",
+     RunUpdateCommand},
     {"import-openfootball",
      "--out DIR [--clubs FILE]... [--stadiums FILE]... [--props FILE]... [--grounds FILE]... "
      "[[--league N] RESULTS...]...",

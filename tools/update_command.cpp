@@ -4,18 +4,22 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/update_server_setting.h"
 #include "data/database.h"
 #include "league/settings.h"
 #include "platform/http.h"
 #include "platform/server_address.h"
 #include "platform/text.h"
+#include "update/open_data_run.h"
 #include "update/update_outcome.h"
 #include "update/update_run.h"
 #include "update/update_stop.h"
@@ -25,9 +29,28 @@ namespace {
 struct UpdateOptions {
   std::string database;
   std::string host;
+  bool openData = false;
+  OpenDataSource source;
+  std::string caFile;
   std::vector<std::string> connectTo;
   std::optional<std::int64_t> deadlineSeconds;
 };
+
+constexpr std::string_view kOpenDataFlag = "--open-data";
+
+// "REPOSITORY=BASE" sets one repository's base; a value whose part before its first '=' is no
+// repository name (an address, with its ':' and '/') is the base of every repository.
+void TakeBase(const std::string& value, OpenDataSource& source) {
+  const std::size_t equals = value.find('=');
+  const std::string name = value.substr(0, equals);
+  const bool named =
+      equals != std::string::npos && !name.empty() && name.find_first_of(":/") == std::string::npos;
+  if (named) {
+    source.repositoryBases[name] = value.substr(equals + 1);
+  } else {
+    source.base = value;
+  }
+}
 
 // HOST:PORT:ADDRESS:PORT, where an address in brackets may hold colons of its own.
 bool IsConnectToMapping(const std::string& text) {
@@ -52,13 +75,25 @@ std::optional<std::int64_t> DeadlineSeconds(const std::string& text) {
   return seconds;
 }
 
-bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
+bool ParseOptions(const CommandArgs& given, UpdateOptions& options) {
+  CommandArgs args;
+  for (const std::string& arg : given) {
+    if (arg == kOpenDataFlag) {
+      options.openData = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
   const bool taken =
       ForEachOption(args, [&options](const std::string& name, const std::string& value) {
         if (name == "--db") {
           options.database = value;
         } else if (name == "--host") {
           options.host = value;
+        } else if (name == "--base" && !value.empty()) {
+          TakeBase(value, options.source);
+        } else if (name == "--ca-file" && !value.empty()) {
+          options.caFile = value;
         } else if (name == "--connect-to" && IsConnectToMapping(value)) {
           options.connectTo.push_back(value);
         } else if (name == "--deadline" && DeadlineSeconds(value)) {
@@ -68,7 +103,10 @@ bool ParseOptions(const CommandArgs& args, UpdateOptions& options) {
         }
         return true;
       });
-  return taken && !options.database.empty() && !options.host.empty();
+  // One source: an update server, or the open data (whose options need it).
+  const bool openDataOnly = options.source.base.empty() && options.source.repositoryBases.empty();
+  const bool oneSource = options.openData ? options.host.empty() : !options.host.empty();
+  return taken && !options.database.empty() && oneSource && (options.openData || openDataOnly);
 }
 
 // What the update page's controls would show: every status text, translated, and the bar's
@@ -138,7 +176,7 @@ class RunDeadline {
 int RunUpdateCommand(const CommandArgs& args) {
   UpdateOptions options;
   if (!ParseOptions(args, options)) return kUsageError;
-  if (!ParseServerAddress(platform::FromUtf8(options.host))) {
+  if (!options.openData && !ParseServerAddress(platform::FromUtf8(options.host))) {
     PrintError("not a host, IPv4 address or [IPv6] address with an optional port 1 to 65535: " +
                options.host);
     return kExitFailure;
@@ -148,14 +186,24 @@ int RunUpdateCommand(const CommandArgs& args) {
     PrintError("cannot open the database " + options.database);
     return kExitFailure;
   }
+  if (!options.caFile.empty() && !std::filesystem::is_regular_file(options.caFile)) {
+    PrintError("no certificate file " + options.caFile);
+    return kExitFailure;
+  }
   LoadLanguage(database);
   platform::SetHttpConnectTo(options.connectTo);
+  platform::SetHttpCaFile(options.caFile);
+  if (options.source.base.empty()) {
+    options.source.base = platform::ToUtf8(kDefaultOpenDataBase);
+  }
 
   PrintedReport report;
   ResetUpdateStop();
   RunDeadline deadline(options.deadlineSeconds);
   const UpdateOutcome outcome =
-      RunUpdate(database, platform::FromUtf8(options.host), kUpdateIndexPath, report);
+      options.openData
+          ? RunOpenDataUpdate(database, options.source, report)
+          : RunUpdate(database, platform::FromUtf8(options.host), kUpdateIndexPath, report);
   const bool deadlinePassed = deadline.End();
   report.Status(UpdateStatusText(outcome));
   report.Print();

@@ -4,6 +4,14 @@
 // address and port, as curl's option of that name does; --deadline stops a run that has not
 // ended after that many seconds, as closing the program stops it.
 //
+// scorelane-tool update --db FILE --open-data [--base [REPOSITORY=]BASE]... [--ca-file FILE]
+// [--connect-to ...]... [--deadline SECONDS]: one update run from the open data instead
+// (RunOpenDataUpdate), for the leagues chosen in FILE. --base sets the base address of every
+// repository (REPOSITORY in it standing for each one's name; by default their public raw
+// addresses) or, as REPOSITORY=BASE, of one; a base may be an http:// or https:// address or a
+// folder holding a copy. --ca-file checks HTTPS peers against that file's certificate
+// authorities instead of the system's; a file that is not there is refused with a message.
+//
 // Prints the texts the update page's status label would show, translated, one a line, in order
 // ("Update" first, the run's final text last), then "progress P/M": the index entries handled
 // and the index's entries (0/100 when no index with entries came, as a new bar stands). Exits 0

@@ -1,11 +1,13 @@
 #include "update/update_page.h"
 
 #include "app/page_manager.h"
+#include "data/database.h"
 #include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/gdi.h"
 #include "platform/gdi_scope.h"
 #include "platform/window.h"
+#include "update/open_data_state.h"
 #include "update/update_outcome.h"
 #include "update/update_worker.h"
 
@@ -28,6 +30,7 @@ struct ControlPlaces {
   RECT title;
   RECT status;
   RECT progress;
+  RECT freshness;
 };
 
 ControlPlaces PlacesIn(const RECT& client) {
@@ -38,6 +41,7 @@ ControlPlaces PlacesIn(const RECT& client) {
   places.title = RECT{x, client.top + kMargin, right, client.top + kMargin + b / 10};
   places.status = RECT{x, 3 * b / 10, right, 3 * b / 10 + 2 * b / 10};
   places.progress = RECT{x, 2 * b / 10, right, 2 * b / 10 + b / 20};
+  places.freshness = RECT{x, 5 * b / 10, right, 5 * b / 10 + b / 10};
   return places;
 }
 
@@ -84,8 +88,14 @@ void CUpdatePage::Open(HWND mainWindow) {
   progress_ =
       CreateControl(mainWindow, kProgressClassName, nullptr, kProgressStyle, places.progress);
 
-  AttachUpdateControls(status_, progress_);
-  StartUpdateThread(host_ ? *host_ : UpdateServerHost(), runEnded_);
+  const std::wstring server = host_ ? *host_ : UpdateServerHost();
+  if (server.empty()) {
+    const std::wstring line = OpenDataFreshnessLine(ProcessDatabase());
+    freshness_ =
+        CreateControl(mainWindow, kStaticClassName, line.c_str(), kLabelStyle, places.freshness);
+  }
+  AttachUpdateControls(status_, progress_, freshness_);
+  StartUpdateThread(server, runEnded_);
 }
 
 // The controls keep their share of a client area whose size has changed.
@@ -97,6 +107,7 @@ void CUpdatePage::Fit(HWND mainWindow) {
   Place(title_, places.title);
   Place(status_, places.status);
   Place(progress_, places.progress);
+  if (freshness_ != nullptr) Place(freshness_, places.freshness);
 }
 
 void CUpdatePage::Close() {
@@ -104,7 +115,9 @@ void CUpdatePage::Close() {
   DestroyWindow(title_);
   DestroyWindow(status_);
   DestroyWindow(progress_);
+  if (freshness_ != nullptr) DestroyWindow(freshness_);
   title_ = nullptr;
   status_ = nullptr;
   progress_ = nullptr;
+  freshness_ = nullptr;
 }

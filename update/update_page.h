@@ -9,7 +9,9 @@
 // On a client area of right R and bottom B: title at (10, 10), R - 20 by B / 10; progress bar
 // at (10, 2 * B / 10), R - 20 by B / 20; status label at (10, 3 * B / 10), R - 20 by
 // 2 * B / 10 (integer divisions); WM_SIZE places them anew for the new client area. Messages
-// other than the page's own go to DefWindowProcW.
+// other than the page's own go to DefWindowProcW. An opening that takes the open data (no update
+// server set) adds a fourth control, a label at (10, 5 * B / 10), R - 20 by B / 10, that says
+// when the data were last brought up to date (OpenDataFreshnessLine), anew at each run's end.
 #pragma once
 
 #include <functional>
@@ -21,9 +23,10 @@
 
 class CUpdatePage {
  public:
-  // Each opening asks the update server of the registry setting (UpdateServerHost).
+  // Each opening asks the update server of the registry setting (UpdateServerHost), or takes
+  // the open data when none is set.
   CUpdatePage() = default;
-  // Each opening asks this host instead.
+  // Each opening asks this host instead (the open data when empty).
   explicit CUpdatePage(std::wstring host) : host_(std::move(host)) {}
   // From the next opening on, asks this host.
   void SetHost(std::wstring host) { host_ = std::move(host); }
@@ -36,6 +39,8 @@ class CUpdatePage {
   HWND TitleLabel() const { return title_; }
   HWND StatusLabel() const { return status_; }
   HWND ProgressBar() const { return progress_; }
+  // nullptr also while the page asks an update server.
+  HWND FreshnessLabel() const { return freshness_; }
 
  private:
   void Open(HWND mainWindow);
@@ -47,4 +52,5 @@ class CUpdatePage {
   HWND title_ = nullptr;
   HWND status_ = nullptr;
   HWND progress_ = nullptr;
+  HWND freshness_ = nullptr;
 };

@@ -11,8 +11,8 @@
 #include "league/settings.h"
 #include "platform/http.h"
 #include "platform/server_address.h"
-#include "update/apply_data_table.h"
 #include "update/data_table.h"
+#include "update/document_writer.h"
 #include "update/download_buffer.h"
 #include "update/http_get.h"
 #include "update/request_target.h"
@@ -52,37 +52,6 @@ bool StoreMark(CDatabase& database, const std::wstring& mark) {
 bool IsStorableMark(const std::wstring& mark) {
   return std::ranges::none_of(mark, [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
 }
-
-UpdateOutcome NotApplied(ApplyFailure failure) {
-  switch (failure) {
-    case ApplyFailure::kDatabaseUnavailable:
-      return UpdateOutcome::kDatabaseFailed;
-    case ApplyFailure::kStopped:
-      return UpdateOutcome::kStopped;
-    case ApplyFailure::kRefused:
-      break;
-  }
-  return UpdateOutcome::kDataFileRefused;
-}
-
-// While one document is being applied, the other users of the database read what was committed
-// before it; a result the user saves meanwhile waits for the document's write lock and is a
-// transaction of its own, never part of the document's. Without a file to open (the database is
-// in memory or closed) the documents go to the database itself.
-class DocumentConnection {
- public:
-  explicit DocumentConnection(CDatabase& database) : database_(database) {
-    own_.SetBusyWait(database.BusyWait());
-    const std::wstring path = database.Path();
-    opened_ = !path.empty() && own_.Open(path);
-  }
-  CDatabase& Get() { return opened_ ? own_ : database_; }
-
- private:
-  CDatabase& database_;
-  CDatabase own_;
-  bool opened_ = false;
-};
 
 // The index names the server of each data file as "host" or "host:port"; one the address rules
 // do not take goes to port 80 as written, and the download refuses what is no host.
@@ -150,15 +119,7 @@ class IndexWalk {
     // A file that is not one whole document is a file that could not be fetched: applied, a cut
     // row would lose the fields it never received, and the mark must not move past it.
     if (!IsWholeDocument(transfer, buffer_.View())) return UpdateOutcome::kDataFileFailed;
-    data_.Reset();
-    // A file without rows still creates its table, so the parse result does not matter; one
-    // there is no memory for could not be read, as a cut one.
-    if (!data_.ParseWhole(buffer_.View()) && data_.OutOfMemory()) {
-      return UpdateOutcome::kDataFileFailed;
-    }
-    ApplyFailure failure = ApplyFailure::kRefused;
-    if (!ApplyDataTable(documents_.Get(), data_, &failure)) return NotApplied(failure);
-    return std::nullopt;
+    return documents_.Apply(buffer_.View());
   }
 
   // The last mark the index names is the one stored; one that cannot be stored leaves the
@@ -176,8 +137,7 @@ class IndexWalk {
   CDownloadBuffer& buffer_;
   platform::HttpSession& session_;
   UpdateReport& report_;
-  DocumentConnection documents_;
-  CDataTable data_;
+  CDocumentWriter documents_;
   UpdateProgress progress_;
   std::optional<std::wstring> mark_;
 };

@@ -23,6 +23,9 @@ struct UpdateRunState {
   std::thread worker SL_GUARDED_BY(mutex);
   HWND status SL_GUARDED_BY(mutex) = nullptr;
   HWND progress SL_GUARDED_BY(mutex) = nullptr;
+  // The line that says when the open data were last brought up to date; nullptr when the
+  // page shows none.
+  HWND freshness SL_GUARDED_BY(mutex) = nullptr;
   // What the current run has shown, for controls attached while it is in progress.
   std::optional<std::wstring> statusText SL_GUARDED_BY(mutex);
   std::optional<int> maximum SL_GUARDED_BY(mutex);

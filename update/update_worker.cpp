@@ -15,7 +15,10 @@
 #include "league/settings.h"
 #include "platform/common_controls.h"
 #include "platform/mutex.h"
+#include "platform/text.h"
 #include "platform/window.h"
+#include "update/open_data_run.h"
+#include "update/open_data_state.h"
 #include "update/update_run.h"
 #include "update/update_run_state.h"
 
@@ -166,6 +169,24 @@ void JoinEndedWorker() {
   if (ended.joinable()) ended.join();
 }
 
+OpenDataSource OpenDataSetting() {
+  OpenDataSource source;
+  source.base = platform::ToUtf8(OpenDataBaseSetting());
+  return source;
+}
+
+void ShowFreshness() {
+  UpdateRunState& run = TheUpdateRunState();
+  HWND freshness = nullptr;
+  {
+    Lock lock(run.mutex);
+    freshness = run.freshness;
+  }
+  if (freshness == nullptr) return;
+  const std::wstring line = OpenDataFreshnessLine(ProcessDatabase());
+  SendMessageW(freshness, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
 }  // namespace
 
 std::wstring UpdateServerHost() {
@@ -174,9 +195,12 @@ std::wstring UpdateServerHost() {
 
 DWORD UpdateThread(const std::wstring& server) {
   ControlsReport report;
-  const UpdateOutcome outcome = RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report);
+  const UpdateOutcome outcome =
+      server.empty() ? RunOpenDataUpdate(ProcessDatabase(), OpenDataSetting(), report)
+                     : RunUpdate(ProcessDatabase(), server, kUpdateIndexPath, report);
   report.Flush();
   report.Status(UpdateStatusText(outcome));
+  ShowFreshness();
   return 1;
 }
 
@@ -205,7 +229,7 @@ bool StartUpdateThread(const std::wstring& server, std::function<void()> ended) 
   return true;
 }
 
-void AttachUpdateControls(HWND status, HWND progress) {
+void AttachUpdateControls(HWND status, HWND progress, HWND freshness) {
   UpdateRunState& run = TheUpdateRunState();
   std::optional<std::wstring> text;
   std::optional<int> maximum;
@@ -214,6 +238,7 @@ void AttachUpdateControls(HWND status, HWND progress) {
     Lock lock(run.mutex);
     run.status = status;
     run.progress = progress;
+    run.freshness = freshness;
     if (!run.running) return;
     text = run.statusText;
     maximum = run.maximum;
@@ -233,6 +258,7 @@ void DetachUpdateControls(HWND status) {
   if (run.status != status) return;
   run.status = nullptr;
   run.progress = nullptr;
+  run.freshness = nullptr;
 }
 
 bool UpdateRunInProgress() {

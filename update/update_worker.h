@@ -17,11 +17,14 @@
 
 #include "platform/win_types.h"
 
-// The update server of the registry setting (UpdateServerSetting): "host" or "host:port".
+// The update server of the registry setting (UpdateServerSetting): "host" or "host:port", or
+// empty for the open data.
 std::wstring UpdateServerHost();
 
-// The worker's procedure: RunUpdate on the process database with server and the index path,
-// then the translated text of its outcome on the status label. Returns 1.
+// The worker's procedure: RunUpdate on the process database with server and the index path, or
+// with no server (empty) RunOpenDataUpdate from the base address of the registry setting
+// (OpenDataBaseSetting); then the translated text of its outcome on the status label, and the
+// line of when the data were last brought up to date on the freshness label. Returns 1.
 DWORD UpdateThread(const std::wstring& server);
 
 // Lowers the stop flag and starts UpdateThread(server) on a new thread, which calls ended (when
@@ -29,10 +32,10 @@ DWORD UpdateThread(const std::wstring& server);
 // when a run is already in progress (or no thread can be had).
 bool StartUpdateThread(const std::wstring& server, std::function<void()> ended = nullptr);
 
-// Makes these the controls that runs report to from now on (either may be nullptr). When a run
+// Makes these the controls that runs report to from now on (any may be nullptr). When a run
 // is in progress, they show its latest status text and progress at once. Call on the controls'
 // own thread.
-void AttachUpdateControls(HWND status, HWND progress);
+void AttachUpdateControls(HWND status, HWND progress, HWND freshness = nullptr);
 // Stops runs from reporting to the controls attached with this status label; controls attached
 // since then stay.
 void DetachUpdateControls(HWND status);
