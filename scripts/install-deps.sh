@@ -9,6 +9,7 @@ packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libfmt-dev libcurl4-openssl-dev
   libcpp-httplib-dev  # the update server of scorelane-tool serve
+  libssl-dev  # the tests' own certificate authority, for the update from the open data over HTTPS
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev
   xvfb libx11-dev libxtst-dev  # the desktop program's tests: a virtual screen, input and screenshots

@@ -57,12 +57,14 @@ OpenDataFetch FetchWeb(const std::string& address, const std::string& knownTag,
   handler.maxBodySize = kMaxDocumentSize;
   handler.stopped = UpdateStopRequested;
   handler.started = [&buffer] { buffer.Clear(); };
-  // Only a success's body is wanted; any other answer ends at its head.
+  // Only a success's body is wanted. A 304 or a 404 is read to its end (and its body let go),
+  // so that the connection carries the next file; any other answer ends at its head.
   handler.head = [&head](const platform::HttpHead& told) {
     head = told;
-    return told.status >= 200 && told.status <= 299;
+    return told.status == 200 || told.status == kNotModified || told.status == kNotFound;
   };
   handler.body = [&](std::string_view bytes) {
+    if (head.status != 200) return true;
     if (!buffer.Append(bytes)) return false;
     received += static_cast<std::int64_t>(bytes.size());
     if (onProgress) onProgress(received, head.length);
