@@ -12,6 +12,11 @@ std::wstring UpdateServerSetting() {
 bool StoreUpdateServerSetting(const std::wstring& text) {
   if (!text.empty() && !ParseServerAddress(text)) return false;
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+  // The store keeps no empty text: no value is the open data.
+  if (text.empty()) {
+    key.DeleteValue(kUpdateServerValueName);
+    return !key.ValueExists(kUpdateServerValueName);
+  }
   return key.WriteString(kUpdateServerValueName, text);
 }
 

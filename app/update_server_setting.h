@@ -21,8 +21,8 @@ inline constexpr wchar_t kDefaultOpenDataBase[] =
 // none is set.
 std::wstring UpdateServerSetting();
 
-// Stores text when it is a server address, or the empty text (the open data); false, with
-// nothing stored, when it is neither or the key cannot be written.
+// Stores text when it is a server address, or removes the value for the empty text (the open
+// data); false, with nothing changed, when it is neither or the key cannot be written.
 bool StoreUpdateServerSetting(const std::wstring& text);
 
 // The base address of the open data's repositories.

@@ -501,7 +501,7 @@ class UpdateServerFormTest : public SettingsPageTest {
 TEST_F(UpdateServerFormTest, ShowsTheStoredServerAndStoresAValidOne) {
   ASSERT_TRUE(Open(L"settings"));
   Hotspot(L"updateserver");
-  EXPECT_EQ(Utf8(Document()), Utf8(Form(L"localhost", false))) << "the default when none";
+  EXPECT_EQ(Utf8(Document()), Utf8(Form(L"", false))) << "none: the open data";
   EXPECT_EQ(PageManager().History().size(), 1u);
 
   for (const std::wstring value : {L"updates.example:8080", L"[::1]:81", L"192.0.2.7"}) {
@@ -523,7 +523,6 @@ TEST_F(UpdateServerFormTest, ABadValueIsNotStoredAndThePageSaysSo) {
   const std::vector<Case> cases = {
       {L"saveupdateserver?updateserver=updates.example:0", L"updates.example:0"},
       {L"saveupdateserver?updateserver=http://updates.example", L"http://updates.example"},
-      {L"saveupdateserver?updateserver=", L""},
       {L"saveupdateserver", L""},
       // A '&' typed into the field arrives as part of the target: the whole is the value.
       {L"saveupdateserver?updateserver=good.example&x=1", L"good.example&amp;x=1"},
@@ -538,6 +537,16 @@ TEST_F(UpdateServerFormTest, ABadValueIsNotStoredAndThePageSaysSo) {
     EXPECT_EQ(PageManager().History().size(), 1u) << Utf8(c.target);
     EXPECT_EQ(Utf8(Document()), Utf8(Form(c.shown, true))) << Utf8(c.target);
   }
+}
+
+// An empty field chooses the open data again.
+TEST_F(UpdateServerFormTest, AnEmptyValueIsStoredForTheOpenData) {
+  ASSERT_TRUE(StoreUpdateServerSetting(L"updates.example"));
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"saveupdateserver?updateserver=");
+  EXPECT_EQ(StoredValue(), L"(none)") << "no value: the open data";
+  EXPECT_EQ(PageManager().History().back().address, L"settings");
+  EXPECT_EQ(Utf8(Document()), Utf8(Menu()));
 }
 
 TEST_F(UpdateServerFormTest, TheFormsWordsAreTranslated) {

@@ -110,8 +110,8 @@ TEST_F(DriveTest, TheRegistryIsTheRunsOwnUnlessAStoreIsNamed) {
   std::string changed = stored;
   changed.replace(changed.find("stored.example"), 14, "changed.example");
   const std::vector<Case> cases = {
-      {"in memory", {}, "localhost", stored, stored},
-      {"in memory again", {}, "localhost", stored, stored},
+      {"in memory", {}, "", stored, stored},
+      {"in memory again", {}, "", stored, stored},
       {"named store", {"--registry", namedStore.string()}, "stored.example", stored, changed},
   };
   for (const Case& c : cases) {
@@ -173,13 +173,19 @@ TEST_F(DriveTest, EveryPageOpens) {
       {"hotspot general", dataPage + "bgcolor=\"#188C8D\">"},
       {"hotspot language", dataPage + "bgcolor=\"#188C8D\">"},
       {"hotspot selectleagues", dataPage + "bgcolor=\"#188C8D\">"},
-      // No update server answers here: the run ends at once, and the page shows no viewer.
+      // The open data, from a copy on this machine that holds none of the sample's leagues:
+      // the run ends at once, and the page shows no viewer.
       {"open update", ""},
   };
   std::string commands;
   for (const PageCase& c : cases)
     commands += c.command + "\nprint\n";
-  const Outcome outcome = Drive(commands, {"--favteam", "1"});
+  const std::filesystem::path store = folder_.Path() / "registry";
+  std::ofstream(store, std::ios::binary)
+      << "scorelane-registry 1\nkey \"Software\"\nkey \"Software\" \"Ordwyn\"\n"
+         "key \"Software\" \"Ordwyn\" \"Scorelane\"\nvalue \"opendatabase\" sz \""
+      << (folder_.Path() / "copy").string() << "\"\nend\n";
+  const Outcome outcome = Drive(commands, {"--favteam", "1", "--registry", store.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const std::vector<std::string> lines = Lines(outcome.out);
   ASSERT_EQ(lines.size(), cases.size()) << outcome.out;

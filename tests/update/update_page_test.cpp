@@ -19,6 +19,7 @@
 #include "platform/headless/headless_display.h"
 #include "platform/http.h"
 #include "platform/window_surface.h"
+#include "testing/pinned_today.h"
 #include "testing/pixels.h"
 #include "testing/temp_folder.h"
 #include "tests/data/program_tables.h"
@@ -308,20 +309,38 @@ class UpdatePageHostTest : public UpdatePageTest {
   CUpdatePage registryPage_;
 };
 
-TEST_F(UpdatePageHostTest, AsksTheConfiguredServerOrLocalhost) {
-  ASSERT_TRUE(Open(L"update"));
-  WaitForUpdateRun();
-  EXPECT_EQ(Texts(registryPage_.StatusLabel()).back(), L"Update finished");  // from localhost
-
+TEST_F(UpdatePageHostTest, TakesTheOpenDataUnlessAServerIsConfigured) {
+  // No server set: the open data, here from a copy of them on this machine that holds no file
+  // of the chosen league's season yet.
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
+  ASSERT_TRUE(key.WriteString(kOpenDataBaseValueName,
+                              platform::FromUtf8((config_.Path() / "copy/REPOSITORY").string())));
+  Run({L"INSERT INTO selectedleagues (league, selected) VALUES (1, 1)"});
+  sltest::PinToday(2026, 10, 1, 9);
+  ASSERT_TRUE(Open(L"update"));
+  ASSERT_NE(registryPage_.FreshnessLabel(), nullptr);
+  EXPECT_EQ(Texts(registryPage_.FreshnessLabel()).front(), L"") << "never brought up to date";
+  const auto place = platform::headless::StateOf(registryPage_.FreshnessLabel())->rect;
+  RECT client;
+  GetClientRect(main_, &client);
+  EXPECT_EQ(place.top, 5 * client.bottom / 10);
+  WaitForUpdateRun();
+  EXPECT_EQ(Texts(registryPage_.StatusLabel()).back(), L"Update finished");
+  EXPECT_EQ(Texts(registryPage_.FreshnessLabel()).back(),
+            L"Last brought up to date: 2026-10-01 09:00");
+  EXPECT_EQ(platform::headless::ChildrenOf(main_).size(), 4u);
+  EXPECT_TRUE(servers_.index.RequestLines().empty());
+  platform::SetFixedLocalTime(std::nullopt);
+
   ASSERT_TRUE(key.WriteString(kUpdateServerValueName, L"updates.example"));
   platform::SetHttpConnectTo(
       {servers_.index.ConnectTo("updates.example"), servers_.refusing.ConnectTo("localhost")});
   ASSERT_TRUE(Open(L"other"));
   ASSERT_TRUE(Open(L"update"));
+  EXPECT_EQ(registryPage_.FreshnessLabel(), nullptr) << "an update server's run has none";
   WaitForUpdateRun();
   EXPECT_EQ(Texts(registryPage_.StatusLabel()).back(), L"Update finished");
-  EXPECT_EQ(servers_.index.RequestLines().size(), 2u);
+  EXPECT_EQ(servers_.index.RequestLines().size(), 1u);
 }
 
 }  // namespace

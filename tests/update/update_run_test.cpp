@@ -489,16 +489,21 @@ class UpdateServerHostTest : public ::testing::Test {
   ScopedEnvironment configHome_{"XDG_CONFIG_HOME", folder_.Path().string()};
 };
 
-TEST_F(UpdateServerHostTest, ReadsTheRegistryValueWithLocalhostAsDefault) {
-  EXPECT_EQ(UpdateServerHost(), L"localhost");
+// Without a server set, the update takes the open data (an empty host), from their public raw
+// addresses unless a base is set.
+TEST_F(UpdateServerHostTest, ReadsTheRegistryValueWithTheOpenDataAsDefault) {
+  EXPECT_EQ(UpdateServerHost(), L"");
+  EXPECT_EQ(OpenDataBaseSetting(), kDefaultOpenDataBase);
   CVORegistry key(HKEY_CURRENT_USER, FavouritesKeyPath(), true);
   ASSERT_TRUE(key.WriteDword(kUpdateServerValueName, 7));
-  EXPECT_EQ(UpdateServerHost(), L"localhost");  // not a text
+  EXPECT_EQ(UpdateServerHost(), L"");  // not a text
   ASSERT_TRUE(key.WriteString(kUpdateServerValueName, L"updates.example"));
   EXPECT_EQ(UpdateServerHost(), L"updates.example");
+  ASSERT_TRUE(key.WriteString(kOpenDataBaseValueName, L"/srv/mirror/REPOSITORY"));
+  EXPECT_EQ(OpenDataBaseSetting(), L"/srv/mirror/REPOSITORY");
   // Reading creates nothing.
   key.DeleteValue(kUpdateServerValueName);
-  EXPECT_EQ(UpdateServerHost(), L"localhost");
+  EXPECT_EQ(UpdateServerHost(), L"");
   EXPECT_FALSE(key.ValueExists(kUpdateServerValueName));
 }
 
