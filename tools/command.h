@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_types.h"
+
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;  // bad usage, an input that cannot be read, an unknown command
@@ -29,6 +31,10 @@ struct ToolCommand {
 bool ForEachOption(
     const CommandArgs& args,
     const std::function<bool(const std::string& name, const std::string& value)>& take);
+
+// A date "Y-M-D" (year 1 to 9999, month 1 to 12, day 1 to 31) into the date fields of date;
+// false, date unchanged, for anything else.
+bool ReadDate(const std::string& text, SYSTEMTIME& date);
 
 // Prints "scorelane-tool: " and the message on standard error.
 void PrintError(const std::string& message);

@@ -40,24 +40,6 @@ bool ReadInteger(const std::string& text, int& value) {
   }
 }
 
-bool ReadDate(const std::string& text, SYSTEMTIME& date) {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  char dash1 = 0;
-  char dash2 = 0;
-  std::istringstream in(text);
-  if (!(in >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-') {
-    return false;
-  }
-  if (in.peek() != std::char_traits<char>::eof()) return false;
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-  date.wYear = static_cast<WORD>(year);
-  date.wMonth = static_cast<WORD>(month);
-  date.wDay = static_cast<WORD>(day);
-  return true;
-}
-
 bool ReadSize(const std::string& text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos) return false;

@@ -30,7 +30,8 @@ constexpr ToolCommand kCommands[] = {
      "open the pages on the in-memory display and drive them with commands from standard input",
      RunDrive},
     {"update",
-     "--db FILE (--host HOST[:PORT] | --open-data [--base [REPOSITORY=]BASE]... [--ca-file FILE]) "
+     "--db FILE (--host HOST[:PORT] | --open-data [--base [REPOSITORY=]BASE]... [--ca-file FILE] "
+     "[--today Y-M-D]) "
      "[--connect-to HOST:PORT:ADDRESS:PORT]... [--deadline SECONDS]",
      "run one data update against HOST, or from the open data, and print what its status label "
      "shows",

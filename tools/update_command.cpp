@@ -16,6 +16,7 @@
 #include "app/update_server_setting.h"
 #include "data/database.h"
 #include "league/settings.h"
+#include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/server_address.h"
 #include "platform/text.h"
@@ -32,6 +33,7 @@ struct UpdateOptions {
   bool openData = false;
   OpenDataSource source;
   std::string caFile;
+  std::optional<SYSTEMTIME> today;
   std::vector<std::string> connectTo;
   std::optional<std::int64_t> deadlineSeconds;
 };
@@ -94,6 +96,11 @@ bool ParseOptions(const CommandArgs& given, UpdateOptions& options) {
           TakeBase(value, options.source);
         } else if (name == "--ca-file" && !value.empty()) {
           options.caFile = value;
+        } else if (name == "--today") {
+          SYSTEMTIME today{};
+          if (!ReadDate(value, today)) return false;
+          today.wHour = 12;
+          options.today = today;
         } else if (name == "--connect-to" && IsConnectToMapping(value)) {
           options.connectTo.push_back(value);
         } else if (name == "--deadline" && DeadlineSeconds(value)) {
@@ -104,7 +111,8 @@ bool ParseOptions(const CommandArgs& given, UpdateOptions& options) {
         return true;
       });
   // One source: an update server, or the open data (whose options need it).
-  const bool openDataOnly = options.source.base.empty() && options.source.repositoryBases.empty();
+  const bool openDataOnly = options.source.base.empty() && options.source.repositoryBases.empty() &&
+                            options.caFile.empty() && !options.today;
   const bool oneSource = options.openData ? options.host.empty() : !options.host.empty();
   return taken && !options.database.empty() && oneSource && (options.openData || openDataOnly);
 }
@@ -193,6 +201,7 @@ int RunUpdateCommand(const CommandArgs& args) {
   LoadLanguage(database);
   platform::SetHttpConnectTo(options.connectTo);
   platform::SetHttpCaFile(options.caFile);
+  if (options.today) platform::SetFixedLocalTime(options.today);
   if (options.source.base.empty()) {
     options.source.base = platform::ToUtf8(kDefaultOpenDataBase);
   }

@@ -5,8 +5,9 @@
 // ended after that many seconds, as closing the program stops it.
 //
 // scorelane-tool update --db FILE --open-data [--base [REPOSITORY=]BASE]... [--ca-file FILE]
-// [--connect-to ...]... [--deadline SECONDS]: one update run from the open data instead
-// (RunOpenDataUpdate), for the leagues chosen in FILE. --base sets the base address of every
+// [--today Y-M-D] [--connect-to ...]... [--deadline SECONDS]: one update run from the open data
+// instead (RunOpenDataUpdate), for the leagues chosen in FILE, in the seasons current on today
+// (or on --today). --base sets the base address of every
 // repository (REPOSITORY in it standing for each one's name; by default their public raw
 // addresses) or, as REPOSITORY=BASE, of one; a base may be an http:// or https:// address or a
 // folder holding a copy. --ca-file checks HTTPS peers against that file's certificate

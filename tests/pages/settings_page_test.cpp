@@ -219,6 +219,26 @@ TEST_F(SettingsPageTest, SubPagesReplaceTheDocumentInTheSameViewer) {
   }
 }
 
+// The leagues an update can bring join the stored ones by name, each once: one the database
+// has a row of is listed by its stored name. A ticked one is chosen as a stored one is.
+TEST_F(SettingsPageTest, TheSelectionOffersTheLeaguesAnUpdateCanBring) {
+  Run({program_tables::kSelectedLeagues,
+       L"INSERT INTO selectedleagues (league,selected) VALUES (9,1);"});
+  settings_.SetOfferedLeagues(
+      {{9, L"Eredivisie"}, {1, L"Premier (offered)"}, {5, L"Z\u00fcrich & <Liga>"}});
+  ASSERT_TRUE(Open(L"settings"));
+  Hotspot(L"selectleagues");
+  const Options listed = {{3, L"Bundesliga &amp; &lt;Co&gt;"},
+                          {2, L"Championship"},
+                          {9, L"Eredivisie"},
+                          {1, L"Premier"},
+                          {5, L"Z\u00fcrich &amp; &lt;Liga&gt;"}};
+  EXPECT_EQ(Utf8(Document()), Utf8(LeagueSelection({9}, listed)));
+
+  Hotspot(L"saveselectleagues?5=sel&9=sel");
+  EXPECT_EQ(Stored(), (Selection{{5, 1}, {9, 1}}));
+}
+
 TEST_F(SettingsPageTest, SubPagesShowWhatTheDatabaseHolds) {
   struct Case {
     const char* what;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_test_server.h"
 #include "testing/http_test_server.h"
 #include "testing/scoped_environment.h"
+#include "testing/test_certificates.h"
 #include "tests/data/program_tables.h"
 #include "tests/tools/tool_fixture.h"
 
@@ -222,6 +224,9 @@ TEST_F(UpdateCommandTest, ArgumentsThatDoNotFitGiveTheUsage) {
       {"update", "--db", db_, "--host", "updates.test", "--deadline", "0"},
       {"update", "--db", db_, "--host", "updates.test", "--deadline", "soon"},
       {"update", "--db", db_, "--host", "updates.test", "--deadline", "-5"},
+      {"update", "--db", db_, "--open-data", "--host", "updates.test"},
+      {"update", "--db", db_, "--host", "updates.test", "--base", "/srv/copy"},
+      {"update", "--db", db_, "--open-data", "--today", "2026-13-1"},
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.size());
@@ -230,6 +235,54 @@ TEST_F(UpdateCommandTest, ArgumentsThatDoNotFitGiveTheUsage) {
     EXPECT_NE(outcome.err.find("usage:"), std::string::npos);
   }
   EXPECT_TRUE(index_.RequestLines().empty());
+}
+
+// The open data's form, over HTTPS with the test's own certificate authority: the league's
+// current season on --today from the base given, and an unchanged file the next time.
+TEST_F(UpdateCommandTest, TheOpenDataFormTakesTheSeasonFromTheBaseGiven) {
+  CreateDbWithLeagues();
+  const TestCertificates certificates(folder_.Path());
+  ASSERT_TRUE(certificates.Made());
+  FileTestServer server(&certificates);
+  ASSERT_TRUE(server.Listening());
+  ServedFile season;
+  season.body =
+      "= English Premier League 2026/27\n\n"
+      "\xe2\x96\xaa Matchday 1\n"
+      "  Sat Aug 22 2026\n"
+      "    15:00  Arsenal FC  v Chelsea FC  2-0\n"
+      "           Everton FC  v Fulham FC\n";
+  season.etag = "\"pl\"";
+  server.Serve("/en/2026-27/1-premierleague.txt", season);
+  const std::vector<std::string> run = {"update",    "--db",
+                                        db_,         "--open-data",
+                                        "--base",    server.Base() + "none/",
+                                        "--base",    "england=" + server.Base() + "en",
+                                        "--ca-file", certificates.CaFile(),
+                                        "--today",   "2026-9-1"};
+
+  const Outcome first = Tool(run);
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, "Update\nConnecting\nStart Update\nUpdate finished\nprogress 2/2\n");
+  EXPECT_EQ(Sql("SELECT result FROM games WHERE league=3 ORDER BY date").out, "result\n2:0\n\n");
+  EXPECT_EQ(Sql("SELECT value FROM opendata WHERE item='updated'").out,
+            "value\n2026-09-01 12:00\n");
+  const Outcome second = Tool(run);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(server.Requests().back().ifNoneMatch, "\"pl\"");
+
+  // A certificate file that is not there, and no answer from the open data, fail with 1.
+  std::vector<std::string> missing = run;
+  missing[9] = (folder_.Path() / "absent.pem").string();
+  const Outcome refused = Tool(missing);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("no certificate file"), std::string::npos) << refused.err;
+  std::vector<std::string> elsewhere = run;
+  elsewhere[7] = "england=https://127.0.0.1:" + std::to_string(refusing_.Port()) + "/";
+  const Outcome unanswered = Tool(elsewhere);
+  EXPECT_EQ(unanswered.exitCode, 1);
+  EXPECT_EQ(unanswered.out,
+            "Update\nConnecting\nStart Update\nNo internet connection available\nprogress 1/2\n");
 }
 
 }  // namespace
