@@ -17,8 +17,8 @@
 //   whose head grows past kMaxHttpHeadSize ends there. A caller may bound the body's size: an
 //   answer announcing more, or sending more, ends there.
 //   The limits are process-wide and may be changed (tests shorten them). Redirects are not
-//   followed; nothing is cached or kept from one call to the next. The environment's proxy
-//   settings apply.
+//   followed; nothing is cached, and nothing but a session's open connections (below) is kept
+//   from one call to the next. The environment's proxy settings apply.
 // - A caller may ask to be let go: the handler's stop question is put at least ten times a
 //   second while the call waits (on a name, a connection or bytes), and a yes ends the
 //   transfer there, as a refused piece does.
