@@ -9,7 +9,8 @@
 // every document the importer gives for the league-season is applied in a transaction of its
 // own (CDocumentWriter), in the importer's order; the file's ETag is stored only once all of
 // them were applied, so a file cut short, refused or stopped in the middle is fetched and
-// applied again next time. A file neither place has (404) is left for a later run.
+// applied again next time. A season whose files are not there yet (404) is left for a later
+// run. Any failure ends the run there; the leagues before it keep what they were given.
 //
 // The run reports as the update server's run does: "Connecting", "Start Update" once the first
 // file has answered, progress per league's file (and per byte while one arrives). It ends with
