@@ -23,6 +23,8 @@ FileTestServer::FileTestServer(const TestCertificates* certificates) {
   }
   if (!server_->is_valid()) return;
   server_->set_keep_alive_max_count(kManyRequests);
+  // A body written after its head must not wait for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
     std::unique_lock<std::mutex> lock(mutex_);
     requests_.push_back(
