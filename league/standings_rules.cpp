@@ -74,6 +74,21 @@ std::string TieBreaksText(std::span<const TieBreak> ties) {
   return text;
 }
 
+std::vector<PointsDeduction> ReadDeductions(CDatabase& database, int league, int season) {
+  std::vector<PointsDeduction> deductions;
+  CRowset rowset(database);
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT team, points, day FROM deductions WHERE league=%d AND season=%d ORDER BY id",
+          league, season)))
+    return deductions;
+  rowset.ForEachRow([&] {
+    deductions.push_back({.team = ColumnInt(rowset, L"team"),
+                          .points = ColumnInt(rowset, L"points"),
+                          .fromDay = ColumnInt(rowset, L"day")});
+  });
+  return deductions;
+}
+
 bool ReadStandingsRules(CDatabase& database, int league, int season, StandingsRules& rules) {
   StandingsRules read = rules;
   {
@@ -90,17 +105,7 @@ bool ReadStandingsRules(CDatabase& database, int league, int season, StandingsRu
         return false;
     }
   }
-  CRowset rowset(database);
-  if (rowset.Execute(fmt::sprintf(
-          L"SELECT team, points, day FROM deductions WHERE league=%d AND season=%d ORDER BY id",
-          league, season))) {
-    read.deductions.clear();
-    rowset.ForEachRow([&] {
-      read.deductions.push_back({.team = ColumnInt(rowset, L"team"),
-                                 .points = ColumnInt(rowset, L"points"),
-                                 .fromDay = ColumnInt(rowset, L"day")});
-    });
-  }
+  read.deductions = ReadDeductions(database, league, season);
   rules = std::move(read);
   return true;
 }

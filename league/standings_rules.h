@@ -49,6 +49,10 @@ struct StandingsRules {
 bool ParseTieBreaks(std::string_view text, std::vector<TieBreak>& ties, std::string& error);
 std::string TieBreaksText(std::span<const TieBreak> ties);
 
+// The stored deductions of a league's season, in the order of their ids; none without a
+// `deductions` table.
+std::vector<PointsDeduction> ReadDeductions(CDatabase& database, int league, int season);
+
 // The stored rules of a league's season, into rules; without a `rules` table or row they stay
 // as given, and deductions are read when a `deductions` table exists. False when a stored row
 // cannot be used (a tie-break word that is none), rules then as given.
