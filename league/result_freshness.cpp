@@ -15,15 +15,14 @@ namespace {
 std::wstring PastWithoutResult() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return fmt::sprintf(
-      L"date<'%hu-%hu-%hu' AND (result IS NULL OR result='' OR result='-:-')", now.wYear,
-      now.wMonth, now.wDay);
+  return fmt::sprintf(L"date<'%hu-%hu-%hu' AND (result IS NULL OR result='' OR result='-:-')",
+                      now.wYear, now.wMonth, now.wDay);
 }
 
 // Runs on the rowset's own database.
 bool Carries(int league, int season, CRowset& rowset) {
-  return rowset.Execute(fmt::sprintf(
-             L"SELECT newest FROM freshness WHERE league=%d AND season=%d", league, season)) &&
+  return rowset.Execute(fmt::sprintf(L"SELECT newest FROM freshness WHERE league=%d AND season=%d",
+                                     league, season)) &&
          rowset.FirstRow() == S_OK;
 }
 

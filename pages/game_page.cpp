@@ -8,13 +8,13 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "league/result_freshness.h"
 #include "league/settings.h"
 #include "league/table_recompute.h"
-#include "league/result_freshness.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
-#include "pages/season_notes.h"
 #include "pages/rowset_values.h"
+#include "pages/season_notes.h"
 
 namespace {
 

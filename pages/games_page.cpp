@@ -23,10 +23,9 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index,
   const bool favourite = teamH == FavouriteTeam() || teamG == FavouriteTeam();
   const wchar_t* colour = favourite ? Palette::FavouriteRow : StripeColour(index);
   // A game past its date without a result is a result still missing; "?" is a game to come.
-  const std::wstring resultText = missing.contains(id) ? NoResultYetHtml()
-                                  : result != nullptr && *result != L'\0'
-                                      ? HtmlText(result)
-                                      : std::wstring(L"?");
+  const std::wstring resultText = missing.contains(id)                    ? NoResultYetHtml()
+                                  : result != nullptr && *result != L'\0' ? HtmlText(result)
+                                                                          : std::wstring(L"?");
   AppendRowStart(html, colour);
   AppendDottedCell(html, ColumnInt(rowset, L"month"), ColumnInt(rowset, L"day"));
   AppendLinkCell(html, HtmlText(TeamName(ProcessDatabase(), teamH)),
