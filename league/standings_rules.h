@@ -53,7 +53,7 @@ std::string TieBreaksText(std::span<const TieBreak> ties);
 // `deductions` table.
 std::vector<PointsDeduction> ReadDeductions(CDatabase& database, int league, int season);
 
-// The stored rules of a league's season, into rules; without a `rules` table or row they stay
-// as given, and deductions are read when a `deductions` table exists. False when a stored row
-// cannot be used (a tie-break word that is none), rules then as given.
+// The stored rules of a league's season, into rules: points and tie-breaks from its `rules` row
+// (as given without one), deductions from its `deductions` rows (none without them). False when
+// the stored row cannot be used (a tie-break word that is none), rules then as given.
 bool ReadStandingsRules(CDatabase& database, int league, int season, StandingsRules& rules);
