@@ -16,6 +16,7 @@
 #include "data/prepared_statement.h"
 #include "league/column_values.h"
 #include "league/standings.h"
+#include "league/standings_rules.h"
 #include "platform/text.h"
 
 namespace {
@@ -172,12 +173,14 @@ bool RecomputeTables(CDatabase& database, int league, int season, int fromDay) {
   std::vector<StandingsGame> games;
   std::map<std::pair<int, int>, StoredRow> stored;
   std::vector<StandingsTeam> teams;
+  StandingsRules rules;
   if (!ReadTables(database, league, season, fromDay, stored)) return false;
   if (stored.empty()) return true;
-  if (!ReadTeams(database, league, season, teams) || !ReadGames(database, league, season, games))
+  if (!ReadTeams(database, league, season, teams) || !ReadGames(database, league, season, games) ||
+      !ReadStandingsRules(database, league, season, rules))
     return false;
   std::vector<StoredRow> changed;
-  for (const Standings& table : ComputeStandings(teams, games)) {
+  for (const Standings& table : ComputeStandings(teams, games, rules)) {
     if (table.day < fromDay) continue;
     for (const StandingsRow& row : table.rows) {
       const auto found = stored.find({table.day, row.team});

@@ -5,8 +5,11 @@
 // inserted or deleted: they belong to the update server, whose next update replaces them with
 // its own. A game counts when its result is "H:G" with two whole numbers; others (empty, "-:-")
 // are not played yet and count nothing, but their matchday's table still follows the results
-// before it. The tie-break between teams level on points, goal difference and goals
-// scored is their name, as in the sample data.
+// before it. The points, tie-breaks and deductions are the season's stored rules
+// (standings_rules.h: its `rules` and `deductions` rows, by default 3 points a win, then goal
+// difference, goals scored), and teams level on all of them are ordered by name, as in the
+// sample data. A season split into rounds is counted as one round: the stored games do not
+// say which round a game belongs to.
 //
 // The statements run on the database given, on the calling thread; a caller that needs the
 // whole change or none of it runs this inside a CTransaction on that database. The season is
@@ -17,7 +20,8 @@
 
 class CDatabase;
 
-// False when a statement failed (some rows may have been updated by then); true otherwise,
+// False when a statement failed or the stored rules cannot be read (some rows may have been
+// updated by then); true otherwise,
 // also when the league's season has no standings rows to follow.
 bool RecomputeTables(CDatabase& database, int league, int season, int fromDay);
 

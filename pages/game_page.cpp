@@ -8,11 +8,13 @@
 #include "app/page_address.h"
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "league/result_freshness.h"
 #include "league/settings.h"
 #include "league/table_recompute.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
+#include "pages/season_notes.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ struct GameFacts {
   std::wstring guestName;
   std::wstring stadiumName;
   std::wstring refereeName;
+  bool missingResult = false;  // past its date without a result, in data that say so
 };
 
 bool ReadGame(int game, GameFacts& facts) {
@@ -140,6 +143,7 @@ bool ReadGame(int game, GameFacts& facts) {
   facts.guestName = NameById(L"teams", facts.teamg);
   facts.stadiumName = NameById(L"stadiums", facts.stadium);
   facts.refereeName = NameById(L"referees", facts.referee);
+  facts.missingResult = MissingResult(ProcessDatabase(), game);
   return true;
 }
 
@@ -199,6 +203,13 @@ std::wstring MatchPart(const GameFacts& g, const WriteFailure* refused, int home
   html += TextCell(Link(g.guestName, fmt::sprintf(L"team?id=%d.", g.teamg)), AlignRight,
                    FontSizeNormal, Palette::CellText, 1);
   html += RowEnd();
+  // A game whose date has passed without a result is a result still missing, not one to come.
+  if (g.missingResult) {
+    html += fmt::sprintf(
+        L"<tr bgcolor=\"%s\"> <td align=\"center\" colspan=\"3\"><font size=\"%d\">%s</font>"
+        L"</td> </tr>",
+        Palette::RowShaded, FontSizeNormal, NoResultYetHtml());
+  }
   if (editable) {
     html +=
         L"<tr><td align=\"right\" colspan=\"3\"><input type=\"submit\" value=\"Save\"/></td>"

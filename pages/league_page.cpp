@@ -9,10 +9,13 @@
 #include "league/lookups.h"
 #include "league/settings.h"
 #include "league/shown_season.h"
+#include "league/standings.h"
+#include "league/standings_rules.h"
 #include "pages/html.h"
 #include "pages/matchday_games.h"
 #include "pages/rowset_values.h"
 #include "pages/season_line.h"
+#include "pages/season_notes.h"
 #include "pages/table_page.h"
 
 namespace {
@@ -48,7 +51,8 @@ void AppendGameRow(std::wstring& html, const CRowset& rowset, int index) {
   html += RowEnd();
 }
 
-void AppendTopFiveRow(std::wstring& html, const CRowset& rowset, int index) {
+void AppendTopFiveRow(std::wstring& html, const CRowset& rowset, int index,
+                      const StandingsRules& deducting, int day) {
   const int teamId = ColumnInt(rowset, L"teamid");
   AppendRowStart(html, teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index));
   AppendDataCellStart(html);
@@ -58,6 +62,7 @@ void AppendTopFiveRow(std::wstring& html, const CRowset& rowset, int index) {
   AppendLinkCell(html, ColumnHtml(rowset, L"team"), L"team?id=" + NumberText(teamId) + L".");
   AppendDataCellStart(html);
   if (const wchar_t* points = rowset.TextOf(L"points")) AppendHtmlText(html, points);
+  AppendDeductionMark(html, DeductedPoints(deducting, teamId, day));
   AppendDataCellEnd(html);
   html += RowEnd();
 }
@@ -80,7 +85,9 @@ std::wstring TopFiveRows(int league, int season, int day) {
     return {};
   }
   std::wstring rows;
-  rowset.ForEachRow([&](int index) { AppendTopFiveRow(rows, rowset, index); });
+  StandingsRules deducting;
+  deducting.deductions = ReadDeductions(ProcessDatabase(), league, season);
+  rowset.ForEachRow([&](int index) { AppendTopFiveRow(rows, rowset, index, deducting, day); });
   return rows;
 }
 
@@ -108,6 +115,7 @@ std::wstring CLeaguePage::Document() const {
   html += LinkRow(L"Show Table",
                   fmt::sprintf(L"table?league=%d&season=%d&day=%d", League(), Season(), Day()));
   html += L"</table>";
+  AppendFreshnessNote(html, League(), Season());
   html += MatchdayLine(L"league", League(), Season(), Day());
   html += SeasonLine(L"league", League(), Season(), LeagueSeasons(ProcessDatabase(), League()));
   html += PageEnd();

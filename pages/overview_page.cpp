@@ -10,6 +10,7 @@
 #include "league/shown_season.h"
 #include "pages/html.h"
 #include "pages/page_window.h"
+#include "pages/season_notes.h"
 #include "pages/table_page.h"
 #include "platform/html_view.h"
 #include "platform/window.h"
@@ -73,6 +74,7 @@ void COverviewPage::Show() {
   // Unlike the data pages the overview sets no background colour.
   std::wstring html = L"<html><head></head> <body link=\"005000\" alink=\"#FF0000\">";
   AppendStandingsTable(html, league_, season_, day_);
+  AppendFreshnessNote(html, league_, season_);
   html += PageEnd();
   PushHtml(viewer_, html);
 }

@@ -8,9 +8,12 @@
 #include "app/favourites.h"
 #include "data/database.h"
 #include "league/settings.h"
+#include "league/standings.h"
+#include "league/standings_rules.h"
 #include "pages/html.h"
 #include "pages/link_line.h"
 #include "pages/rowset_values.h"
+#include "pages/season_notes.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ void AppendTextColumnCell(std::wstring& html, const CRowset& rowset, const wchar
   AppendDataCellEnd(html);
 }
 
-void AppendStandingsRow(std::wstring& html, const CRowset& rowset, int index) {
+void AppendStandingsRow(std::wstring& html, const CRowset& rowset, int index,
+                        const StandingsRules& deducting, int day) {
   const int teamId = ColumnInt(rowset, L"teamid");
   // The favourite's row keeps its place in the count, so the stripes after it stay as they are.
   const wchar_t* colour = teamId == FavouriteTeam() ? Palette::FavouriteRow : StripeColour(index);
@@ -48,7 +52,10 @@ void AppendStandingsRow(std::wstring& html, const CRowset& rowset, int index) {
   AppendNumberCell(html, ColumnInt(rowset, L"draws"));
   AppendNumberCell(html, ColumnInt(rowset, L"looses"));
   AppendTextColumnCell(html, rowset, L"goals");
-  AppendTextColumnCell(html, rowset, L"points");
+  AppendDataCellStart(html);
+  if (const wchar_t* points = rowset.TextOf(L"points")) AppendHtmlText(html, points);
+  AppendDeductionMark(html, DeductedPoints(deducting, teamId, day));
+  AppendDataCellEnd(html);
   html += RowEnd();
 }
 
@@ -76,7 +83,9 @@ void AppendStandingsTable(std::wstring& html, int league, int season, int day) {
   html += RowEnd();
   // Each row's markup is some 800 characters.
   html.reserve(html.size() + 1024 * (rowset.RowCount() + 1));
-  rowset.ForEachRow([&](int index) { AppendStandingsRow(html, rowset, index); });
+  StandingsRules deducting;
+  deducting.deductions = ReadDeductions(ProcessDatabase(), league, season);
+  rowset.ForEachRow([&](int index) { AppendStandingsRow(html, rowset, index, deducting, day); });
   html += L"</table>";
 }
 

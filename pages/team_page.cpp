@@ -4,14 +4,58 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/page_manager.h"
 #include "data/database.h"
+#include "league/lookups.h"
 #include "league/settings.h"
 #include "pages/html.h"
 #include "pages/label_rows.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
+
+namespace {
+
+// One row per league, season and reason of the team's deductions, after the profile: "8, Premier
+// League 2023/2024: Breach of the profit and sustainability rules". Nothing when it has none or
+// the database keeps no deductions.
+void AppendDeductionRows(std::wstring& html, int team) {
+  CRowset rowset;
+  if (!rowset.Execute(fmt::sprintf(
+          L"SELECT league, season, points, reason FROM deductions WHERE team=%d ORDER BY season, "
+          L"league, id",
+          team)))
+    return;
+  struct Deducted {
+    int league = 0;
+    int season = 0;
+    std::wstring reason;
+    int points = 0;
+  };
+  std::vector<Deducted> rows;
+  rowset.ForEachRow([&] {
+    Deducted row{ColumnInt(rowset, L"league"), ColumnInt(rowset, L"season"),
+                 ColumnText(rowset, L"reason"), ColumnInt(rowset, L"points")};
+    if (!rows.empty() && rows.back().league == row.league && rows.back().season == row.season &&
+        rows.back().reason == row.reason) {
+      rows.back().points += row.points;
+    } else {
+      rows.push_back(std::move(row));
+    }
+  });
+  for (const Deducted& row : rows) {
+    const std::wstring& reason = row.reason;
+    AppendLabelRowStart(html, Palette::RowPlain, Translate(L"Points deducted"));
+    html += fmt::sprintf(L"%d, %s %d/%d: %s", row.points,
+                         HtmlText(LeagueName(ProcessDatabase(), row.league)), row.season - 1,
+                         row.season, HtmlText(Translate(reason)));
+    AppendLabelRowEnd(html);
+  }
+}
+
+}  // namespace
 
 LRESULT CTeamPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -66,6 +110,7 @@ void CTeamPage::ShowTeam(int team) {
         L"<tr bgcolor=\"%s\"> <td></td> <td align=\"right\"><a href=\"teamgraph?id=%d\">%s</a>"
         L"</td> </tr>",
         Palette::RowShaded, team, HtmlText(Translate(L"Graph")));
+    AppendDeductionRows(html, team);
     html += L"</table>";
   }
   html += PageEnd();

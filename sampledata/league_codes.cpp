@@ -65,6 +65,13 @@ std::optional<int> LeagueIdOfCode(std::string_view code) {
   return std::nullopt;
 }
 
+std::string_view CodeOfLeague(int id) {
+  for (const KnownLeague& league : kLeagues) {
+    if (league.id == id) return league.code;
+  }
+  return {};
+}
+
 std::optional<int> LeagueIdOfName(std::wstring_view nameKey) {
   for (const NameWords& name : kNames) {
     bool fits = true;

@@ -14,6 +14,9 @@ constexpr int kMostLeagueId = 52;
 // The id of a code of the table (football.json's "en.1" is "eng.1"), or nothing.
 std::optional<int> LeagueIdOfCode(std::string_view code);
 
+// The code of a league id of the table ("de.1" of 1); empty for an id it does not hold.
+std::string_view CodeOfLeague(int id);
+
 // The id of the league a heading names ("Deutsche 2. Bundesliga", "Spain Primera División"),
 // given as its NameKey (lower case, without accents), or nothing when no league of the table
 // goes by such a name.

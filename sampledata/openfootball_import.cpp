@@ -133,6 +133,14 @@ struct Season {
   std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
 };
 
+// What the seasons add to the documents of every season: their rules, deductions and newest
+// results.
+struct SeasonFacts {
+  UpdateDocument rules;
+  UpdateDocument deductions;
+  UpdateDocument freshness;
+};
+
 std::uint32_t Fnv1a(const std::string& bytes) {
   std::uint32_t hash = 2166136261u;
   for (const char c : bytes) {
@@ -199,7 +207,13 @@ class Importer {
   bool Run(std::vector<ImportedDocument>& documents, std::vector<std::string>& notes,
            std::string& error) {
     if (!ReadLists(error) || !ReadSeasons(notes, error)) return false;
+    std::string rulesError;
+    if (!ParseCompetitionRules(BuiltInRulesText(), competitionRules_, rulesError)) {
+      error = "competition_rules.txt:" + rulesError;
+      return false;
+    }
     const ClubIndex index(clubs_);
+    clubIndex_ = &index;
     MakeCountries();
     MakeTeams(index);
     GiveLeaguesCountries();
@@ -658,7 +672,61 @@ class Importer {
     }
   }
 
-  bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written,
+  // The team of a deduction's club among the season's teams: the club of the lists by its
+  // name or one of its other names, else the team of that name.
+  std::optional<int> TeamOfClub(const std::wstring& club, const std::set<int>& members) const {
+    const std::optional<std::size_t> listed = clubIndex_->Find(club);
+    for (const int id : members) {
+      const Team& team = TeamOf(id);
+      if (listed ? team.club == listed : NameKey(team.name) == NameKey(club)) return id;
+    }
+    return std::nullopt;
+  }
+
+  // The season's rules, with its deductions by team; false when a deduction's club does not
+  // play in it.
+  bool RulesOf(const Season& season, const std::set<int>& members, SeasonRules& rules,
+               std::vector<std::wstring>& reasons, std::string& error) const {
+    const std::string_view code = CodeOfLeague(season.league);
+    rules = RulesOfSeason(competitionRules_, code, CountryOfLeague(season.results.name),
+                          season.results.seasonYear);
+    for (const CompetitionDeduction& deduction :
+         DeductionsOfSeason(competitionRules_, code, season.results.seasonYear)) {
+      const std::optional<int> team = TeamOfClub(deduction.club, members);
+      if (!team) {
+        error = fmt::format("{}: competition_rules.txt deducts points of {}, who do not play in it",
+                            season.path, platform::ToUtf8(deduction.club));
+        return false;
+      }
+      rules.standings.deductions.push_back({*team, deduction.points, deduction.fromDay});
+      reasons.push_back(deduction.reason);
+    }
+    return true;
+  }
+
+  // The rows of the season in the rules, deductions and freshness documents.
+  void WriteSeasonRules(const Season& season, const SeasonRules& rules,
+                        const std::vector<std::wstring>& reasons, const std::wstring& newest,
+                        SeasonFacts& facts) const {
+    const int id = season.league * 10000 + season.season;
+    const std::wstring league = Number(season.league);
+    const std::wstring seasonText = Number(season.season);
+    const StandingsRules& counted = rules.standings;
+    facts.rules.rows.push_back({Number(id), league, seasonText, Number(counted.win),
+                                Number(counted.draw), Number(counted.loss),
+                                platform::FromUtf8(TieBreaksText(counted.ties)),
+                                rules.split == SplitPoints::kHalved ? L"halved" : L"carried"});
+    for (std::size_t i = 0; i < counted.deductions.size(); ++i) {
+      const PointsDeduction& deduction = counted.deductions[i];
+      facts.deductions.rows.push_back({Number(id * 1000 + static_cast<int>(i)), league, seasonText,
+                                       Number(deduction.team), Number(deduction.points),
+                                       Number(deduction.fromDay), reasons[i]});
+    }
+    facts.freshness.rows.push_back(
+        {Number(id), league, seasonText, newest.empty() ? kNull : newest});
+  }
+
+  bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written, SeasonFacts& facts,
                    std::string& error) const {
     std::vector<SeasonIdGame> idGames;
     for (std::size_t i = 0; i < season.results.games.size(); ++i) {
@@ -677,6 +745,7 @@ class Importer {
     std::set<int> days;
     std::vector<StandingsTeam> members;
     std::set<int> memberIds;
+    std::wstring newest;  // the date of the newest result
     for (std::size_t i = 0; i < season.results.games.size(); ++i) {
       const ResultGame& game = season.results.games[i];
       const int home = season.teams[2 * i];
@@ -686,11 +755,13 @@ class Importer {
                                                             : TeamOf(home).stadium;
       const int gameId = ids.Game(i);
       const std::optional<int> referee = refereeIds_.Find(NameKey(PersonName(game.referee)));
+      const std::wstring date = DateOf(season, game);
+      if (game.played) newest = std::max(newest, date);
       games.rows.push_back({Number(gameId), league, seasonText, Number(game.day), Number(home),
                             Number(guest),
-                            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"",
-                            DateOf(season, game), NumberOrNull(stadium),
-                            NumberOrNull(game.spectators), referee ? Number(*referee) : kNull});
+                            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", date,
+                            NumberOrNull(stadium), NumberOrNull(game.spectators),
+                            referee ? Number(*referee) : kNull});
       WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
@@ -703,8 +774,10 @@ class Importer {
     for (const int day : days)
       dayRows.rows.push_back({Number(ids.Day(day)), league, seasonText, Number(day)});
     UpdateDocument tables;
-    const SeasonRules rules =
-        RulesOfSeason(CountryOfLeague(season.results.name), season.results.seasonYear);
+    SeasonRules rules;
+    std::vector<std::wstring> reasons;
+    if (!RulesOf(season, memberIds, rules, reasons, error)) return false;
+    WriteSeasonRules(season, rules, reasons, newest, facts);
     for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
         tables.rows.push_back(StandingsValues(ids.Table(standings.day, row.team), season.league,
@@ -724,10 +797,11 @@ class Importer {
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
+    SeasonFacts facts;
     std::map<std::string, const Season*> names;  // a season's games document: the season
     for (const Season& season : seasons_) {
       const std::size_t before = written.size();
-      if (!WriteSeason(season, written, error)) return false;
+      if (!WriteSeason(season, written, facts, error)) return false;
       const std::string& name = written[before].fileName;
       const auto [other, added] = names.emplace(name, &season);
       if (added) continue;
@@ -737,6 +811,15 @@ class Importer {
           SeasonText(season), season.league, SeasonText(*other->second), other->second->path, name);
       return false;
     }
+    if (!seasons_.empty() &&
+        (!Write(SampleTable::kRules, std::move(facts.rules), "rules.txt", written, error) ||
+         !Write(SampleTable::kFreshness, std::move(facts.freshness), "freshness.txt", written,
+                error)))
+      return false;
+    if (!facts.deductions.rows.empty() &&
+        !Write(SampleTable::kDeductions, std::move(facts.deductions), "deductions.txt", written,
+               error))
+      return false;
     documents = std::move(written);
     return true;
   }
@@ -760,6 +843,8 @@ class Importer {
   }
 
   const ImportSources& sources_;
+  CompetitionRules competitionRules_;
+  const ClubIndex* clubIndex_ = nullptr;  // while Run runs
   std::vector<Club> clubs_;
   std::vector<Stadium> stadiums_;
   std::vector<ClubHomepage> homepages_;

@@ -17,7 +17,9 @@
 // or else at its stadium. A team's stadium is the ground of most of its home games, else its
 // listed stadium.
 //
-// Each season's tables follow its country's rules of the time (season_rules.h). Texts are written
+// Each season's tables follow its competition's rules of the time, from the built-in rules table
+// (season_rules.h), with its points deductions; a deduction of a club that does not play in the
+// season is refused. Texts are written
 // in ISO 8859-1, letters outside it as their nearest letters there.
 //
 // Kick-off times given with an offset from UTC are stored in the local time of the league's
@@ -36,7 +38,10 @@
 // ids, every other season from league, season, teams and matchday).
 //
 // Documents: leagues.txt, countries.txt, teams.txt, stadiums.txt, players.txt and referees.txt
-// when there are any, and per league L and season: games, days, tables and, when there are
+// when there are any; rules.txt (each season's points and tie-breaks), freshness.txt (each
+// season's newest result, NULL before its first) and, when there are any, deductions.txt, their
+// rows keyed by league and season (id league * 10000 + season; a deduction's times 1000 plus its
+// place in the season); and per league L and season: games, days, tables and, when there are
 // any, goals; named games-L.txt for the published 2006/07 seasons and games-L-S.txt
 // (games-1-2026.txt, games-1-1964.txt) for every other.
 #pragma once

@@ -67,6 +67,20 @@ UpdateDocument SampleDocument(SampleTable table) {
               {Integer(L"id"), Integer(L"game"), Integer(L"player"), Integer(L"minute"),
                Text(L"goal", 20), Integer(L"league")},
               {}};
+    case SampleTable::kRules:
+      return {L"rules",
+              {Integer(L"id"), Integer(L"league"), Integer(L"season"), Integer(L"win"),
+               Integer(L"draw"), Integer(L"loss"), Text(L"ties", 200), Text(L"split", 20)},
+              {}};
+    case SampleTable::kDeductions:
+      return {L"deductions",
+              {Integer(L"id"), Integer(L"league"), Integer(L"season"), Integer(L"team"),
+               Integer(L"points"), Integer(L"day"), Text(L"reason", 200)},
+              {}};
+    case SampleTable::kFreshness:
+      return {L"freshness",
+              {Integer(L"id"), Integer(L"league"), Integer(L"season"), {L"newest", L"date", 0}},
+              {}};
   }
   return {};
 }

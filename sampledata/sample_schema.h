@@ -25,6 +25,9 @@ enum class SampleTable {
   kPlayers,
   kReferees,
   kGoals,
+  kRules,       // a season's points and tie-breaks (league/standings_rules.h)
+  kDeductions,  // points deducted from a club in a season, from a matchday on, and why
+  kFreshness,   // a season's newest result as the open data have it
 };
 
 // An empty document of the table: its name and columns, no rows.

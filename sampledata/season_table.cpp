@@ -1,94 +1,45 @@
 #include "sampledata/season_table.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <map>
 #include <set>
-#include <tuple>
+#include <utility>
 
 namespace {
 
 struct Tally {
-  std::wstring name;
-  StandingsRow row;
-  int regularPoints = 0;
-  int group = 0;  // after the split: 0 the championship round, 1 the relegation round, 2 neither
-  bool roundedDown = false;
+  RankedTeam ranked;
+  std::int64_t regularPoints = 0;
 };
 
-void Count(const SeasonRules& rules, Tally& tally, int scored, int conceded, bool regular) {
-  StandingsRow& row = tally.row;
-  ++row.games;
-  row.goalsFor += scored;
-  row.goalsAgainst += conceded;
-  int points = 0;
-  if (scored > conceded) {
-    ++row.wins;
-    points = rules.pointsForWin;
-  } else if (scored == conceded) {
-    ++row.draws;
-    points = 1;
-  } else {
-    ++row.losses;
-  }
-  row.points += points;
-  if (regular) tally.regularPoints += points;
+void Count(const StandingsRules& rules, Tally& tally, int scored, int conceded, bool regular) {
+  const std::int64_t before = tally.ranked.row.points;
+  CountGame(rules, tally.ranked.row, scored, conceded);
+  if (regular) tally.regularPoints += tally.ranked.row.points - before;
 }
-
-// Goal average compared without division: a/b before c/d when a*d > c*b, a club without goals
-// conceded standing before every club that has conceded some. The sums are 64 bits wide, so
-// their products are taken in 128.
-int CompareAverage(const StandingsRow& a, const StandingsRow& b) {
-  __extension__ using Wide = __int128;
-  const Wide left = static_cast<Wide>(a.goalsFor) * b.goalsAgainst;
-  const Wide right = static_cast<Wide>(b.goalsFor) * a.goalsAgainst;
-  return left > right ? -1 : left < right ? 1 : 0;
-}
-
-class Order {
- public:
-  Order(const SeasonRules& rules, bool split) : rules_(rules), split_(split) {}
-
-  bool operator()(const Tally& a, const Tally& b) const {
-    if (split_ && a.group != b.group) return a.group < b.group;
-    if (a.row.points != b.row.points) return a.row.points > b.row.points;
-    if (split_ && rules_.split == SplitPoints::kHalved && a.roundedDown != b.roundedDown)
-      return a.roundedDown;
-    if (rules_.order == TieOrder::kGoalAverage) {
-      const int average = CompareAverage(a.row, b.row);
-      if (average != 0) return average < 0;
-    } else {
-      const std::int64_t diffA = a.row.goalsFor - a.row.goalsAgainst;
-      const std::int64_t diffB = b.row.goalsFor - b.row.goalsAgainst;
-      if (diffA != diffB) return diffA > diffB;
-    }
-    if (a.row.goalsFor != b.row.goalsFor) return a.row.goalsFor > b.row.goalsFor;
-    return std::tie(a.name, a.row.team) < std::tie(b.name, b.row.team);
-  }
-
- private:
-  const SeasonRules& rules_;
-  bool split_;
-};
 
 }  // namespace
 
 std::vector<Standings> ComputeSeasonStandings(std::span<const StandingsTeam> teams,
                                               std::span<const SeasonTableGame> games,
                                               const SeasonRules& rules) {
+  const StandingsRules& counting = rules.standings;
   std::map<int, Tally> tallies;
   for (const StandingsTeam& team : teams) {
-    tallies[team.id].name = team.name;
-    tallies[team.id].row.team = team.id;
+    tallies[team.id].ranked.name = team.name;
+    tallies[team.id].ranked.row.team = team.id;
   }
   std::set<int> days;
   int splitDay = 0;
   std::map<int, int> groups;
+  std::vector<StandingsGame> played;
+  played.reserve(games.size());
   for (const SeasonTableGame& entry : games) {
     const StandingsGame& game = entry.game;
+    played.push_back(game);
     days.insert(game.day);
-    tallies[game.home].row.team = game.home;
-    tallies[game.guest].row.team = game.guest;
+    tallies[game.home].ranked.row.team = game.home;
+    tallies[game.guest].ranked.row.team = game.guest;
     if (entry.stage == RoundStage::kRegular) continue;
     splitDay = splitDay == 0 ? game.day : std::min(splitDay, game.day);
     const int group = entry.stage == RoundStage::kChampionship ? 0 : 1;
@@ -103,39 +54,45 @@ std::vector<Standings> ComputeSeasonStandings(std::span<const StandingsTeam> tea
   std::stable_sort(
       byDay.begin(), byDay.end(),
       [](const SeasonTableGame* a, const SeasonTableGame* b) { return a->game.day < b->game.day; });
+  std::map<int, int> groupOf;
   for (auto& [id, tally] : tallies) {
-    tally.row = StandingsRow{.team = id};
+    tally.ranked.row = StandingsRow{.team = id};
     const auto group = groups.find(id);
-    tally.group = group == groups.end() ? 2 : group->second;
+    groupOf[id] = group == groups.end() ? 2 : group->second;
   }
   std::vector<Standings> tables;
   std::map<int, int> previousPositions;
   std::size_t next = 0;
   for (const int day : days) {
+    // After the split the championship round stands above the relegation round, and a club
+    // of neither below both.
     const bool split = splitDay != 0 && day >= splitDay;
     for (; next < byDay.size() && byDay[next]->game.day <= day; ++next) {
       const StandingsGame& game = byDay[next]->game;
       if (!game.played) continue;
       const bool regular = byDay[next]->stage == RoundStage::kRegular;
-      Count(rules, tallies[game.home], game.homeGoals, game.guestGoals, regular);
-      Count(rules, tallies[game.guest], game.guestGoals, game.homeGoals, regular);
+      Count(counting, tallies[game.home], game.homeGoals, game.guestGoals, regular);
+      Count(counting, tallies[game.guest], game.guestGoals, game.homeGoals, regular);
     }
-    std::map<int, Tally> counted = tallies;
-    if (split && rules.split == SplitPoints::kHalved) {
-      for (auto& [id, tally] : counted) {
-        tally.roundedDown = tally.regularPoints % 2 != 0;
-        tally.row.points -= tally.regularPoints - tally.regularPoints / 2;
+    const bool halved = split && rules.split == SplitPoints::kHalved;
+    std::vector<RankedTeam> order;
+    order.reserve(tallies.size());
+    for (const auto& [id, tally] : tallies) {
+      RankedTeam ranked = tally.ranked;
+      ranked.group = split ? groupOf[id] : 0;
+      if (halved) {
+        ranked.ahead = tally.regularPoints % 2 != 0;
+        ranked.row.points -= tally.regularPoints - tally.regularPoints / 2;
       }
+      ranked.row.points -= DeductedPoints(counting, id, day);
+      order.push_back(std::move(ranked));
     }
-    std::vector<Tally> order;
-    for (const auto& entry : counted)
-      order.push_back(entry.second);
-    std::sort(order.begin(), order.end(), Order(rules, split));
+    RankTeams(order, played, day, counting.ties);
 
     std::vector<StandingsRow> ranked;
     ranked.reserve(order.size());
-    for (const Tally& tally : order)
-      ranked.push_back(tally.row);
+    for (const RankedTeam& team : order)
+      ranked.push_back(team.row);
     tables.push_back(RankedTable(day, std::move(ranked), previousPositions));
   }
   return tables;

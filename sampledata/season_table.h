@@ -1,5 +1,6 @@
 // The standings of an imported season after every matchday, by the season's own rules (see
-// season_rules.h): the points of a win, the order of clubs level on points and, in a season split
+// season_rules.h): the points of a win, a draw and a loss, the tie-breaks of clubs level on
+// points, the deductions the matchday's table shows and, in a season split
 // into a championship and a relegation round, the split. From the first matchday after the split
 // the clubs of the championship round stand above those of the relegation round whatever their
 // points, each group in its own order; with halved points a club's points are half its regular
@@ -21,6 +22,7 @@ struct SeasonTableGame {
   RoundStage stage = RoundStage::kRegular;
 };
 
+// The deductions are the rules' standings.deductions, by team id.
 std::vector<Standings> ComputeSeasonStandings(std::span<const StandingsTeam> teams,
                                               std::span<const SeasonTableGame> games,
                                               const SeasonRules& rules);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "league/standings_rules.h"
 
 namespace {
 
@@ -124,6 +127,93 @@ TEST(ComputeStandings, SumsOfTheLargestResultsDoNotOverflow) {
             (std::vector<std::string>{
                 "1 1 2 2 0 0 4294967294:0 6 0", "2 4 1 0 1 0 2147483647:2147483647 1 1",
                 "3 2 2 0 1 1 2147483647:4294967294 1 1", "4 3 1 0 0 1 0:2147483647 0 -2"}));
+}
+
+}  // namespace
+
+namespace {
+
+StandingsRules Ties(std::vector<TieBreak> ties) {
+  StandingsRules rules;
+  rules.ties = std::move(ties);
+  return rules;
+}
+
+// Each rule against the default's order on the same games: the final order by team id.
+TEST(ComputeStandings, TheRulesPointsAndTieBreaksDecideTheOrder) {
+  using enum TieBreak;
+  // Ashford beat Brook, who have the better goal difference; Dale beat Ashford.
+  const std::vector<StandingsGame> headToHead = {
+      {1, 1, 2, 1, 0}, {1, 3, 4, 0, 0}, {2, 2, 3, 5, 0}, {2, 4, 1, 1, 0}};
+  // Ashford and Brook win one each, 2:1 at home and 1:0 away: only away goals part them.
+  const std::vector<StandingsGame> twoMeetings = {{1, 1, 2, 2, 1}, {2, 2, 1, 1, 0}};
+  // Ashford and Dale on 3 points, Dale with the better goal difference.
+  const std::vector<StandingsGame> twoWins = {{1, 1, 3, 1, 0}, {1, 4, 2, 3, 0}};
+  StandingsRules winTwoLossOne;
+  winTwoLossOne.win = 2;
+  winTwoLossOne.loss = 1;
+  struct Case {
+    const char* what;
+    std::vector<StandingsGame> games;
+    StandingsRules rules;
+    std::vector<int> order;
+  };
+  const std::vector<Case> cases = {
+      {"goal difference by default", headToHead, {}, {4, 2, 1, 3}},
+      {"head-to-head points before it",
+       headToHead,
+       Ties({kHeadToHeadPoints, kGoalDifference}),
+       {4, 1, 2, 3}},
+      {"level head to head: name",
+       twoMeetings,
+       Ties({kHeadToHeadPoints, kHeadToHeadGoalDifference, kHeadToHeadGoals}),
+       {1, 2, 3, 4}},
+      {"away goals",
+       twoMeetings,
+       Ties({kHeadToHeadPoints, kHeadToHeadGoalDifference, kHeadToHeadAwayGoals}),
+       {2, 1, 3, 4}},
+      {"goal difference", twoWins, {}, {4, 1, 3, 2}},
+      {"a play-off stops the tie-breaks: name",
+       twoWins,
+       Ties({kPlayOff, kGoalDifference}),
+       {1, 4, 2, 3}},
+      {"2 points a win, 1 a loss", twoWins, winTwoLossOne, {4, 1, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Standings> tables = ComputeStandings(kFour, c.games, c.rules);
+    ASSERT_FALSE(tables.empty()) << c.what;
+    std::vector<int> order;
+    for (const StandingsRow& row : tables.back().rows)
+      order.push_back(row.team);
+    EXPECT_EQ(order, c.order) << c.what;
+  }
+}
+
+// Three clubs level, each having beaten one of the others: taken pair by pair they go round in a
+// circle; the mini-table of all three orders them by its goal difference, Brook (4:2) before
+// Ashford (2:2) and Cole (1:3).
+TEST(ComputeStandings, HeadToHeadAmongThreeCountsTheGamesOfAllThree) {
+  const std::vector<StandingsGame> games = {{1, 1, 2, 2, 1}, {2, 2, 3, 3, 0}, {3, 3, 1, 1, 0}};
+  const std::vector<Standings> tables = ComputeStandings(
+      kFour, games, Ties({TieBreak::kHeadToHeadPoints, TieBreak::kHeadToHeadGoalDifference}));
+  ASSERT_EQ(tables.size(), 3u);
+  std::vector<int> order;
+  for (const StandingsRow& row : tables.back().rows)
+    order.push_back(row.team);
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
+}
+
+// A deduction counts from its matchday on and moves the club in that table.
+TEST(ComputeStandings, ADeductionCountsFromItsMatchdayOn) {
+  StandingsRules rules;
+  rules.deductions = {{.team = 1, .points = 4, .fromDay = 2}};
+  const std::vector<StandingsGame> games = {{1, 1, 2, 1, 0}, {2, 3, 4, 1, 0}};
+  const std::vector<Standings> tables = ComputeStandings(kFour, games, rules);
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(Lines(tables[0])[0], "1 1 1 1 0 0 1:0 3 0");
+  EXPECT_EQ(Lines(tables[1]),
+            (std::vector<std::string>{"1 3 1 1 0 0 1:0 3 1", "2 2 1 0 0 1 0:1 0 2",
+                                      "3 4 1 0 0 1 0:1 0 0", "4 1 1 1 0 0 1:0 -1 -3"}));
 }
 
 }  // namespace

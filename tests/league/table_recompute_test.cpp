@@ -181,6 +181,35 @@ TEST_F(TableRecomputeTest, AMatchdayOfGamesToComeFollowsTheResultsBeforeIt) {
 
 // A row that cannot be written fails the recount after the rows before it were written; inside
 // the save's transaction the mark undoes them all.
+// The season's stored rules: 2 points a win, and Bochum's point deducted from matchday 3 on
+// takes them below Aachen, level on the 2 points of their results.
+TEST_F(TableRecomputeTest, TheSeasonsStoredRulesAndDeductionsCount) {
+  Run(
+      {L"CREATE TABLE rules ( id integer, league integer, season integer, win integer, draw "
+       L"integer, loss integer, ties nvarchar(200), split nvarchar(20))",
+       L"INSERT INTO rules VALUES (12007, 1, 2007, 2, 1, 0, 'h2h-points goal-difference', "
+       L"'carried')",
+       L"INSERT INTO rules VALUES (12006, 1, 2006, 9, 9, 9, 'goals', 'carried')",
+       L"CREATE TABLE deductions ( id integer, league integer, season integer, team integer, "
+       L"points integer, day integer, reason nvarchar(200))",
+       L"INSERT INTO deductions VALUES (1, 1, 2007, 2, 1, 3, 'Unpaid wages')",
+       L"INSERT INTO deductions VALUES (2, 2, 2007, 1, 5, 1, 'Another league')"});
+  ASSERT_TRUE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
+  EXPECT_EQ(Rows(1, 2007, 2),
+            (std::vector<std::string>{"1 2 -1 2 1 0 1 2:1 1 2", "2 4 0 1 0 0 1 0:2 -2 0",
+                                      "3 1 1 2 1 1 0 2:1 1 3", "4 3 0 1 0 1 0 1:1 0 1"}));
+  EXPECT_EQ(Rows(1, 2007, 3),
+            (std::vector<std::string>{"1 2 0 2 1 0 1 2:1 1 2", "2 3 1 2 1 0 1 3:2 1 1",
+                                      "3 1 0 3 1 1 1 2:4 -2 3", "4 4 -1 1 0 1 0 1:1 0 1"}));
+
+  // A tie-break the program does not know leaves the rows as they are.
+  const std::vector<std::string> before = Rows(1, 2007, 3);
+  Run({L"UPDATE rules SET ties='coin-toss' WHERE id=12007",
+       L"UPDATE games SET result='0:5' WHERE id=6"});
+  EXPECT_FALSE(RecomputeTables(ProcessDatabase(), 1, 2007, 1));
+  EXPECT_EQ(Rows(1, 2007, 3), before);
+}
+
 TEST_F(TableRecomputeTest, AWriteThatFailsIsUndoneWithEveryRowWrittenBeforeIt) {
   // Day 3, Cottbus: written after every row of days 1 and 2.
   Run(
@@ -228,17 +257,12 @@ class SampleRecountTest : public ::testing::Test {
         rs.Execute(L"UPDATE games SET result='" + result + L"' WHERE id=" + std::to_wstring(game)));
   }
 
-  // The recount gives 3 points a win and ranks by goal difference; the sample's older seasons
-  // (the Bundesliga before 1995/96) were counted by their own rules, 2 points a win and in the
-  // first seasons goal average, which the recount does not follow yet.
-  static constexpr int kFirstThreePointSeason = 1996;
-
   // Per league and season, a played game of its middle matchday and its result.
   static std::vector<std::pair<int, std::wstring>> MiddleGames() {
     CRowset seasons;
     EXPECT_TRUE(
-        seasons.Execute(L"SELECT league, season, MAX(day) AS days FROM tables WHERE season>=" +
-                        std::to_wstring(kFirstThreePointSeason) + L" GROUP BY league, season"));
+        seasons.Execute(L"SELECT league, season, MAX(day) AS days FROM tables GROUP BY league, "
+                        L"season"));
     std::vector<std::pair<int, std::wstring>> games;
     seasons.ForEachRow([&] {
       CRowset game;
@@ -264,8 +288,9 @@ TEST_F(SampleRecountTest, ASavedResultSavedBackLeavesEverySeasonAsTheSampleStore
   ASSERT_GE(games.size(), 4u);
 
   CRowset seasons;
-  ASSERT_TRUE(seasons.Execute(L"SELECT DISTINCT league, season FROM tables WHERE season>=" +
-                              std::to_wstring(kFirstThreePointSeason)));
+  // Every season, by its own rules: 2 points a win and goal average in the first Bundesliga
+  // seasons, head to head in La Liga and Serie A, the deductions of the Premier League 2023/24.
+  ASSERT_TRUE(seasons.Execute(L"SELECT DISTINCT league, season FROM tables"));
   seasons.ForEachRow([&] {
     int league = 0;
     int season = 0;

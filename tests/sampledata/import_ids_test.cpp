@@ -223,7 +223,9 @@ TEST(ImportIds, AMovedGameKeepsItsIdAndANewResultChangesOnlyItsRowsFromItsMatchd
   for (const auto& [name, bytes] : before.documents) {
     if (after.documents.at(name) != bytes) changed.push_back(name);
   }
-  EXPECT_EQ(changed, (std::vector<std::string>{"games-5-2026.txt", "tables-5-2026.txt"}));
+  // The new result is also the season's newest.
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"freshness.txt", "games-5-2026.txt", "tables-5-2026.txt"}));
   const auto differing = [&](const std::string& name) {
     const std::vector<Row> old = Rows(before.documents.at(name));
     const std::vector<Row> now = Rows(after.documents.at(name));

@@ -130,3 +130,77 @@ TEST(ImportLeagues, RefusesWhatWouldOverwriteOrOutgrowASeason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row of a document whose first field is id.
+std::vector<std::string> RowOf(const std::string& bytes, const std::string& id) {
+  for (const std::vector<std::string>& row : Rows(bytes)) {
+    if (row.front() == id) return row;
+  }
+  return {};
+}
+
+std::string TeamId(const Imported& imported, const std::string& name) {
+  for (const std::vector<std::string>& row : Rows(imported.documents.at("teams.txt"))) {
+    if (row.at(1) == name) return row.front();
+  }
+  return {};
+}
+
+// The Premier League of 2023/24: the season's rules, its three deductions with their teams,
+// matchdays and reason, the final table with them, and the date of its newest result.
+TEST(ImportLeagues, EachSeasonWritesItsRulesDeductionsAndNewestResult) {
+  const std::string path =
+      std::string(SCORELANE_SAMPLE_DATA) + "/history/eng/2023-24-1-premierleague.txt";
+  const Imported imported = Import({{path, ReadFile(path), 3}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_EQ(RowOf(imported.documents.at("rules.txt"), "32024"),
+            (std::vector<std::string>{"32024", "3", "2024", "3", "1", "0", "goal-difference goals",
+                                      "carried"}));
+  const std::string everton = TeamId(imported, "Everton FC");
+  const std::string forest = TeamId(imported, "Nottingham Forest FC");
+  const std::string reason = "Breach of the profit and sustainability rules";
+  EXPECT_EQ(Rows(imported.documents.at("deductions.txt")),
+            (std::vector<std::vector<std::string>>{
+                {"32024000", "3", "2024", everton, "6", "13", reason},
+                {"32024001", "3", "2024", everton, "2", "33", reason},
+                {"32024002", "3", "2024", forest, "4", "30", reason}}));
+  EXPECT_EQ(RowOf(imported.documents.at("freshness.txt"), "32024"),
+            (std::vector<std::string>{"32024", "3", "2024", "2024-05-19 16:00:00"}));
+
+  // Everton's points after matchdays 12, 13 and 38: the 14 won, then 14 won less 6, and 48
+  // less 8.
+  std::map<std::string, std::string> points;
+  for (const std::vector<std::string>& row : Rows(imported.documents.at("tables-3-2024.txt"))) {
+    if (row.at(4) == everton) points[row.at(3)] = row.at(13);
+  }
+  EXPECT_EQ(points["12"], "14");
+  EXPECT_EQ(points["13"], "8");
+  EXPECT_EQ(points["38"], "40");
+}
+
+TEST(ImportLeagues, ASeasonWithoutResultsHasNoNewestResultAndOldSeasonsTheirOwnRules) {
+  const Imported imported = Import(
+      {{"de.txt", "= Deutsche Bundesliga 1965/66\n\nMatchday 1\n  Sat Aug 14\n    A v B\n", 1}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_EQ(RowOf(imported.documents.at("freshness.txt"), "11966"),
+            (std::vector<std::string>{"11966", "1", "1966", "NULL"}));
+  EXPECT_EQ(RowOf(imported.documents.at("rules.txt"), "11966"),
+            (std::vector<std::string>{"11966", "1", "1966", "2", "1", "0", "goal-average goals",
+                                      "carried"}));
+  EXPECT_EQ(imported.documents.count("deductions.txt"), 0u);
+}
+
+TEST(ImportLeagues, ADeductionOfAClubNotInTheSeasonIsRefused) {
+  const Imported imported =
+      Import({{"eng.txt",
+               "= English Premier League 2023/24\n\nMatchday 1\n[Fri Aug/11]\n  A  1-0  B\n", 3}});
+  EXPECT_FALSE(imported.ok);
+  EXPECT_NE(imported.error.find("eng.txt: competition_rules.txt deducts points of Everton FC"),
+            std::string::npos)
+      << imported.error;
+  EXPECT_TRUE(imported.documents.empty());
+}
+
+}  // namespace

@@ -16,37 +16,82 @@
 
 namespace {
 
-TEST(SeasonRules, EachCountryByItsYearOfChange) {
+const CompetitionRules& BuiltIn() {
+  static const CompetitionRules table = [] {
+    CompetitionRules parsed;
+    std::string error;
+    EXPECT_TRUE(ParseCompetitionRules(BuiltInRulesText(), parsed, error)) << error;
+    return parsed;
+  }();
+  return table;
+}
+
+TEST(SeasonRules, EachCompetitionOrCountryByItsSeasons) {
+  using enum TieBreak;
+  const std::vector<TieBreak> difference = {kGoalDifference, kGoalsScored};
+  const std::vector<TieBreak> average = {kGoalAverage, kGoalsScored};
+  const std::vector<TieBreak> headToHead = {kHeadToHeadPoints, kHeadToHeadGoalDifference,
+                                            kGoalDifference, kGoalsScored};
   struct Case {
+    const char* code;
     const wchar_t* league;
     int firstYear;
     int points;
-    TieOrder order;
+    std::vector<TieBreak> ties;
     SplitPoints split;
   };
   const std::vector<Case> cases = {
-      {L"Deutsche Bundesliga", 1963, 2, TieOrder::kGoalAverage, SplitPoints::kCarriedOver},
-      {L"Deutsche Bundesliga", 1969, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Deutsche Bundesliga", 1994, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Germany | Bundesliga", 1995, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"English Premier League", 1975, 2, TieOrder::kGoalAverage, SplitPoints::kCarriedOver},
-      {L"English Football League", 1980, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"English Championship", 1981, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Scottish Premiership", 1993, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Scottish Premiership", 2025, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Austria | Bundesliga", 2025, 3, TieOrder::kGoalDifference, SplitPoints::kHalved},
-      {L"Turkish S\u00FCper Lig", 1986, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Turkish S\u00FCper Lig", 1987, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Brasileiro S\u00E9rie A", 1994, 2, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Italian Serie A", 1994, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
-      {L"Spain Primera Divisi\u00F3n", 1994, 2, TieOrder::kGoalDifference,
-       SplitPoints::kCarriedOver},
-      {L"Liga of Nowhere", 1950, 3, TieOrder::kGoalDifference, SplitPoints::kCarriedOver},
+      {"de.1", L"Deutsche Bundesliga", 1963, 2, average, SplitPoints::kCarriedOver},
+      {"de.1", L"Deutsche Bundesliga", 1969, 2, difference, SplitPoints::kCarriedOver},
+      {"de.1", L"Deutsche Bundesliga", 1994, 2, difference, SplitPoints::kCarriedOver},
+      {"de.2", L"Deutsche 2. Bundesliga", 1995, 3, difference, SplitPoints::kCarriedOver},
+      {"", L"English Premier League", 1975, 2, average, SplitPoints::kCarriedOver},
+      {"", L"English Football League", 1980, 2, difference, SplitPoints::kCarriedOver},
+      {"eng.2", L"English Championship", 1981, 3, difference, SplitPoints::kCarriedOver},
+      {"", L"Scottish Premiership", 1993, 2, difference, SplitPoints::kCarriedOver},
+      {"sco.1", L"Scottish Premiership", 2025, 3, difference, SplitPoints::kCarriedOver},
+      {"at.1", L"Austria | Bundesliga", 2025, 3, difference, SplitPoints::kHalved},
+      {"", L"Turkish S\u00FCper Lig", 1986, 2, difference, SplitPoints::kCarriedOver},
+      {"tr.1", L"Turkish S\u00FCper Lig", 1987, 3, difference, SplitPoints::kCarriedOver},
+      {"", L"Brasileiro S\u00E9rie A", 1994, 2, difference, SplitPoints::kCarriedOver},
+      {"it.1", L"Italian Serie A", 2004, 3, difference, SplitPoints::kCarriedOver},
+      {"it.1", L"Italian Serie A", 2017, 3, headToHead, SplitPoints::kCarriedOver},
+      {"it.2", L"Italian Serie B", 2017, 3, difference, SplitPoints::kCarriedOver},
+      {"", L"Spain Primera Divisi\u00F3n", 1994, 2, difference, SplitPoints::kCarriedOver},
+      {"es.1", L"Spain Primera Divisi\u00F3n", 2014, 3, headToHead, SplitPoints::kCarriedOver},
+      {"", L"Liga of Nowhere", 1950, 3, difference, SplitPoints::kCarriedOver},
   };
   for (const Case& c : cases) {
-    const SeasonRules rules = RulesOfSeason(CountryOfLeague(c.league), c.firstYear);
-    EXPECT_EQ(rules, (SeasonRules{c.points, c.order, c.split}))
-        << platform::ToUtf8(c.league) << " " << c.firstYear;
+    const SeasonRules rules =
+        RulesOfSeason(BuiltIn(), c.code, CountryOfLeague(c.league), c.firstYear);
+    SeasonRules wanted;
+    wanted.standings.win = c.points;
+    wanted.standings.ties = c.ties;
+    wanted.split = c.split;
+    EXPECT_EQ(rules, wanted) << platform::ToUtf8(c.league) << " " << c.firstYear;
+  }
+}
+
+TEST(SeasonRules, ARulesTableWithABadLineIsRefusedNamingIt) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"de | 1995/96- | 3 1 0 | goal-difference | carried | DFB\n", "1: a row before"},
+      {"[rules]\n# fine\nde | 1995/97- | 3 1 0 | goals | carried | DFB\n", "3: \"1995/97-\""},
+      {"[rules]\nde | 1995/96- | 3 1 | goals | carried | DFB\n", "2: \"3 1\" are not"},
+      {"[rules]\nde | 1995/96- | 3 1 0 | goal-diff | carried | DFB\n", "2: \"goal-diff\" is no"},
+      {"[rules]\nde | 1995/96- | 3 1 0 | goals | shared | DFB\n", "2: \"shared\" is neither"},
+      {"[rules]\nde | 1995/96- | 3 1 0 | goals | carried\n", "2: a rules row has 6"},
+      {"[deductions]\neng.1 | 2023/24 | Everton FC | 0 | 1 | why | PL\n", "2: a deduction needs a"},
+      {"[deductions]\neng.1 | 2023/24 | Everton FC | 6 | 1 |  | PL\n", "2: a deduction needs its"},
+  };
+  for (const Case& c : cases) {
+    CompetitionRules table;
+    std::string error;
+    EXPECT_FALSE(ParseCompetitionRules(c.text, table, error)) << c.text;
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
   }
 }
 
@@ -56,7 +101,9 @@ struct Counted {
   std::string goals;
 };
 
-std::vector<Counted> FinalTable(const SeasonResults& results) {
+// The final table of a season's results by the rules table's row of that competition, with
+// its deductions.
+std::vector<Counted> FinalTable(const SeasonResults& results, std::string_view code) {
   std::vector<StandingsTeam> teams;
   std::vector<SeasonTableGame> games;
   std::vector<std::wstring> names;
@@ -73,7 +120,11 @@ std::vector<Counted> FinalTable(const SeasonResults& results) {
         {{game.day, id(game.home), id(game.guest), game.homeGoals, game.guestGoals, game.played},
          game.stage});
   }
-  const SeasonRules rules = RulesOfSeason(CountryOfLeague(results.name), results.seasonYear);
+  SeasonRules rules =
+      RulesOfSeason(BuiltIn(), code, CountryOfLeague(results.name), results.seasonYear);
+  for (const CompetitionDeduction& deduction :
+       DeductionsOfSeason(BuiltIn(), code, results.seasonYear))
+    rules.standings.deductions.push_back({id(deduction.club), deduction.points, deduction.fromDay});
   std::vector<Counted> table;
   const std::vector<Standings> tables = ComputeSeasonStandings(teams, games, rules);
   if (tables.empty()) return {};
@@ -84,16 +135,83 @@ std::vector<Counted> FinalTable(const SeasonResults& results) {
   return table;
 }
 
+SeasonResults ReadSeason(const std::string& path) {
+  SeasonResults results;
+  ReadError error;
+  EXPECT_TRUE(ReadResults(ReadFile(path), results, error))
+      << path << ":" << error.line << ": " << error.message;
+  return results;
+}
+
+// The places of the clubs named, from 1, in the final table.
+std::vector<std::string> Places(const std::vector<Counted>& table,
+                                const std::vector<std::wstring>& clubs) {
+  std::vector<std::string> places;
+  for (const std::wstring& club : clubs) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (table[i].name == club)
+        places.push_back(std::to_string(i + 1) + " " + platform::ToUtf8(club) + " " +
+                         std::to_string(table[i].points));
+    }
+  }
+  return places;
+}
+
+// Every head-to-head rule and every deduction of the table against a published final table of
+// a season where it decides an order.
+TEST(SeasonTable, HeadToHeadAndDeductionsGiveThePublishedFinalTables) {
+  struct Case {
+    const char* file;
+    const char* code;
+    std::vector<std::wstring> clubs;
+    std::vector<std::string> places;
+  };
+  const std::string data = SCORELANE_TEST_DATA;
+  const std::vector<Case> cases = {
+      // La Liga 2014/15: Deportivo, Granada and Eibar level on 35 points in that order by the
+      // games among them, although Eibar's goal difference (-21) was the best of the three;
+      // Levante before Getafe on 37 by their two games, with the worse goal difference.
+      {"es-2014-15-1-liga.txt",
+       "es.1",
+       {L"Levante UD", L"Getafe CF", L"Deportivo La Coru\u00F1a", L"Granada CF", L"SD Eibar"},
+       {"14 Levante UD 37", "15 Getafe CF 37",
+        "16 Deportivo La Coru\xC3\xB1"
+        "a 35",
+        "17 Granada CF 35", "18 SD Eibar 35"}},
+      // Serie A 2017/18: Inter fourth before Lazio on 72 by their games, Lazio's goal
+      // difference the better (+40 against +36).
+      {"it-2017-18-1-seriea.txt",
+       "it.1",
+       {L"Inter", L"Lazio Roma"},
+       {"4 Inter 72", "5 Lazio Roma 72"}},
+      // Serie A 2022/23: Juventus 62 after 10 points deducted, seventh.
+      {"it-2022-23-1-seriea.txt", "it.1", {L"Juventus FC"}, {"7 Juventus FC 62"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Counted> table = FinalTable(ReadSeason(data + "/" + c.file), c.code);
+    EXPECT_EQ(Places(table, c.clubs), c.places) << c.file;
+  }
+}
+
+// The Premier League of 2023/24: Everton 40 points, not the 48 of their results, and 15th, not
+// 12th; Nottingham Forest 32, not 36, still 17th above Luton.
+TEST(SeasonTable, PremierLeagueDeductionsOf2023To24) {
+  const std::vector<Counted> table = FinalTable(
+      ReadSeason(std::string(SCORELANE_SAMPLE_DATA) + "/history/eng/2023-24-1-premierleague.txt"),
+      "eng.1");
+  EXPECT_EQ(
+      Places(table, {L"Everton FC", L"Brentford FC", L"Nottingham Forest FC", L"Luton Town FC"}),
+      (std::vector<std::string>{"15 Everton FC 40", "16 Brentford FC 39",
+                                "17 Nottingham Forest FC 32", "18 Luton Town FC 26"}));
+  EXPECT_EQ(table.at(11).name, L"AFC Bournemouth");
+}
+
 // The first Bundesliga season, 2 points a win: Köln champions with 45 points, and Meidericher
 // SV second before Eintracht Frankfurt, level on points and goal difference, by goal average
 // (60:36 before 65:41), as the table of 1964 has them.
 TEST(SeasonTable, TheFirstBundesligaSeasonEndsAsPublished) {
-  const std::string text =
-      ReadFile(std::string(SCORELANE_TEST_DATA) + "/de-1963-64-1-bundesliga.txt");
-  SeasonResults results;
-  ReadError error;
-  ASSERT_TRUE(ReadResults(text, results, error)) << error.line << ": " << error.message;
-  const std::vector<Counted> table = FinalTable(results);
+  const std::vector<Counted> table = FinalTable(
+      ReadSeason(std::string(SCORELANE_TEST_DATA) + "/de-1963-64-1-bundesliga.txt"), "de.1");
   ASSERT_EQ(table.size(), 16u);
   EXPECT_EQ(table[0].name, L"1. FC K\u00F6ln");
   EXPECT_EQ(table[0].points, 45);
@@ -111,7 +229,7 @@ std::vector<std::string> Order(const std::string& text) {
   ReadError error;
   EXPECT_TRUE(ReadResults(text, results, error)) << error.line << ": " << error.message;
   std::vector<std::string> order;
-  for (const Counted& row : FinalTable(results))
+  for (const Counted& row : FinalTable(results, ""))
     order.push_back(platform::ToUtf8(row.name) + " " + std::to_string(row.points) + " " +
                     row.goals);
   return order;
@@ -176,7 +294,7 @@ TEST(SeasonTable, GoalAveragesOfTheLargestResultsStillOrderTheClubs) {
       {{2, 2, 3, kMost, kMost - 2, true}, RoundStage::kRegular},
   };
   SeasonRules rules;
-  rules.order = TieOrder::kGoalAverage;
+  rules.standings.ties = {TieBreak::kGoalAverage, TieBreak::kGoalsScored};
   const std::vector<Standings> tables = ComputeSeasonStandings(teams, games, rules);
   ASSERT_EQ(tables.size(), 2u);
   ASSERT_EQ(tables[1].rows.size(), 4u);

@@ -107,7 +107,7 @@ TEST_F(ImportOpenFootballTest, WritesEveryDocumentAndTheyApplyIntoTheRightRows) 
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   EXPECT_EQ(imported.out,
             "leagues.txt\ncountries.txt\nteams.txt\nstadiums.txt\ngames-1.txt\ndays-1.txt\n"
-            "tables-1.txt\ngames-3.txt\ndays-3.txt\ntables-3.txt\n");
+            "tables-1.txt\ngames-3.txt\ndays-3.txt\ntables-3.txt\nrules.txt\nfreshness.txt\n");
   Apply();
 
   EXPECT_EQ(Rows("SELECT id, name FROM leagues ORDER BY id"),
@@ -402,7 +402,8 @@ TEST_F(ImportSeasonsTest, SeasonsOfTodayTakeIdsFromTheDataAndKeepEveryDetail) {
             "leagues.txt\ncountries.txt\nteams.txt\nstadiums.txt\nplayers.txt\nreferees.txt\n"
             "games-1-2026.txt\ndays-1-2026.txt\ntables-1-2026.txt\ngoals-1-2026.txt\n"
             "games-1-2027.txt\ndays-1-2027.txt\ntables-1-2027.txt\n"
-            "games-3-2026.txt\ndays-3-2026.txt\ntables-3-2026.txt\ngoals-3-2026.txt\n");
+            "games-3-2026.txt\ndays-3-2026.txt\ntables-3-2026.txt\ngoals-3-2026.txt\nrules."
+            "txt\nfreshness.txt\n");
   Apply();
   EXPECT_EQ(Rows("SELECT id, name FROM leagues ORDER BY id"),
             (std::vector<std::string>{"1\tGermany | Bundesliga", "3\tEngland | Premier League"}));
@@ -482,7 +483,9 @@ TEST_F(ImportSeasonsTest, ANewResultChangesOnlyTheRowsItTouches) {
   for (const auto& [name, bytes] : before) {
     if (Document(name) != bytes) changed.push_back(name);
   }
-  EXPECT_EQ(changed, (std::vector<std::string>{"games-1-2027.txt", "tables-1-2027.txt"}));
+  // The newest result is newer now.
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"freshness.txt", "games-1-2027.txt", "tables-1-2027.txt"}));
   const auto rows = [](const std::string& bytes) {
     std::vector<std::string> list;
     std::size_t start = bytes.find('$', 1) + 1;

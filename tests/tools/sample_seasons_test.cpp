@@ -78,11 +78,36 @@ std::vector<Result> JsonResults(const std::string& name) {
 // A team's line of a table without its name: games, wins, draws, losses, goals, points.
 using Line = std::tuple<int, int, int, int, std::string, int>;
 
-// The final lines counted from the results, in the order of points, difference, goals.
-std::vector<Line> Counted(const std::vector<Result>& results) {
-  struct Count {
-    int games = 0, wins = 0, draws = 0, losses = 0, scored = 0, conceded = 0;
-  };
+// How a season counts: points of a win, how clubs level on points are ordered, and the points
+// deducted from clubs by name.
+struct Counting {
+  int win = 3;
+  enum class Ties { kDifference, kAverage, kHeadToHead } ties = Ties::kDifference;
+  std::map<std::string, int> deducted;
+};
+
+struct Count {
+  std::string name;
+  int games = 0, wins = 0, draws = 0, losses = 0, scored = 0, conceded = 0, points = 0;
+};
+
+// Before, level or after by goal difference, then goals scored.
+int ByDifference(const Count& a, const Count& b) {
+  const auto left = std::make_tuple(a.scored - a.conceded, a.scored);
+  const auto right = std::make_tuple(b.scored - b.conceded, b.scored);
+  return left > right ? -1 : left < right ? 1 : 0;
+}
+
+// By goals scored divided by goals conceded, then goals scored.
+int ByAverage(const Count& a, const Count& b) {
+  const long long left = static_cast<long long>(a.scored) * b.conceded;
+  const long long right = static_cast<long long>(b.scored) * a.conceded;
+  if (left != right) return left > right ? -1 : 1;
+  return a.scored > b.scored ? -1 : a.scored < b.scored ? 1 : 0;
+}
+
+// The final lines counted from the results, in the order of points and the season's ties.
+std::vector<Line> Counted(const std::vector<Result>& results, const Counting& counting = {}) {
   std::map<std::string, Count> counts;
   for (const Result& r : results) {
     for (const bool home : {true, false}) {
@@ -96,17 +121,50 @@ std::vector<Line> Counted(const std::vector<Result>& results) {
     }
   }
   std::vector<Count> order;
-  for (const auto& entry : counts)
-    order.push_back(entry.second);
-  std::sort(order.begin(), order.end(), [](const Count& a, const Count& b) {
-    return std::make_tuple(3 * a.wins + a.draws, a.scored - a.conceded, a.scored) >
-           std::make_tuple(3 * b.wins + b.draws, b.scored - b.conceded, b.scored);
+  for (auto& [name, c] : counts) {
+    c.name = name;
+    c.points = counting.win * c.wins + c.draws;
+    if (const auto deducted = counting.deducted.find(name); deducted != counting.deducted.end())
+      c.points -= deducted->second;
+    order.push_back(c);
+  }
+  // Head to head: the points and goal difference of the games among the clubs level on points.
+  const auto miniTable = [&](const Count& club) {
+    int points = 0;
+    int difference = 0;
+    for (const Result& r : results) {
+      const bool home = r.home == club.name;
+      if (!home && r.guest != club.name) continue;
+      const std::string& other = home ? r.guest : r.home;
+      if (counts.at(other).points != club.points) continue;
+      const int scored = home ? r.homeGoals : r.guestGoals;
+      const int conceded = home ? r.guestGoals : r.homeGoals;
+      points += scored > conceded ? 3 : scored == conceded ? 1 : 0;
+      difference += scored - conceded;
+    }
+    return std::make_pair(points, difference);
+  };
+  for (Count& c : order)
+    counts.at(c.name).points = c.points;
+  std::sort(order.begin(), order.end(), [&](const Count& a, const Count& b) {
+    if (a.points != b.points) return a.points > b.points;
+    switch (counting.ties) {
+      case Counting::Ties::kDifference:
+        return ByDifference(a, b) < 0;
+      case Counting::Ties::kAverage:
+        return ByAverage(a, b) < 0;
+      case Counting::Ties::kHeadToHead:
+        break;
+    }
+    const auto miniA = miniTable(a);
+    const auto miniB = miniTable(b);
+    if (miniA != miniB) return miniA > miniB;
+    return ByDifference(a, b) < 0;
   });
   std::vector<Line> lines;
   for (const Count& c : order) {
     lines.emplace_back(c.games, c.wins, c.draws, c.losses,
-                       std::to_string(c.scored) + ":" + std::to_string(c.conceded),
-                       3 * c.wins + c.draws);
+                       std::to_string(c.scored) + ":" + std::to_string(c.conceded), c.points);
   }
   return lines;
 }
@@ -200,27 +258,41 @@ struct SampleSeason {
   int league;
   int season;
   std::string file;
+  Counting counting;
 };
 
+const Counting kHeadToHead{3, Counting::Ties::kHeadToHead, {}};
+const Counting kTwoPoints{2, Counting::Ties::kDifference, {}};
+
 const std::vector<SampleSeason> kSeasons = {
-    {1, 2007, "de-2006-07-1-bundesliga.txt"},
-    {2, 2007, "de-2006-07-2-bundesliga2.txt"},
-    {3, 2007, "eng-2006-07-1-premierleague.txt"},
-    {1, 2026, "de-2025-26-1-bundesliga-full.txt"},
-    {3, 2026, "eng-2025-26-1-premierleague-full.txt"},
-    {1, 2027, "de-2026-27-de.1.json"},
-    {3, 2027, "eng-2026-27-en.1.json"},
-    // The histories in both of their layouts, in seasons of three points a win.
-    {1, 1996, "history/de/1995-96-1-bundesliga.txt"},
-    {1, 2016, "history/de/2015-16-1-bundesliga.txt"},
-    {3, 1993, "history/eng/1992-93-1-premierleague.txt"},
-    {3, 2016, "history/eng/2015-16-1-premierleague.txt"},
-    {5, 2026, "es-2025-26-1-liga.txt"},
-    {5, 2027, "es-2026-27-1-liga.txt"},
-    {6, 2026, "it-2025-26-1-seriea.txt"},
-    {6, 2027, "it-2026-27-1-seriea.txt"},
-    {7, 2026, "fr-2025-26_fr1.txt"},
-    {7, 2027, "fr-2026-27_fr1.txt"},
+    {1, 2007, "de-2006-07-1-bundesliga.txt", {}},
+    {2, 2007, "de-2006-07-2-bundesliga2.txt", {}},
+    {3, 2007, "eng-2006-07-1-premierleague.txt", {}},
+    {1, 2026, "de-2025-26-1-bundesliga-full.txt", {}},
+    {3, 2026, "eng-2025-26-1-premierleague-full.txt", {}},
+    {1, 2027, "de-2026-27-de.1.json", {}},
+    {3, 2027, "eng-2026-27-en.1.json", {}},
+    // The histories in both of their layouts, by the rules of their time: 2 points a win and
+    // goal average in the first Bundesliga seasons, goal difference from 1969/70, 3 points a
+    // win from 1995/96; the Premier League's deductions of 2023/24.
+    {1, 1964, "history/de/1963-64-1-bundesliga.txt", {2, Counting::Ties::kAverage, {}}},
+    {1, 1967, "history/de/1966-67-1-bundesliga.txt", {2, Counting::Ties::kAverage, {}}},
+    {1, 1970, "history/de/1969-70-1-bundesliga.txt", kTwoPoints},
+    {1, 1995, "history/de/1994-95-1-bundesliga.txt", kTwoPoints},
+    {1, 1996, "history/de/1995-96-1-bundesliga.txt", {}},
+    {1, 2016, "history/de/2015-16-1-bundesliga.txt", {}},
+    {3, 1993, "history/eng/1992-93-1-premierleague.txt", {}},
+    {3, 2016, "history/eng/2015-16-1-premierleague.txt", {}},
+    {3,
+     2024,
+     "history/eng/2023-24-1-premierleague.txt",
+     {3, Counting::Ties::kDifference, {{"Everton FC", 8}, {"Nottingham Forest FC", 4}}}},
+    {5, 2026, "es-2025-26-1-liga.txt", kHeadToHead},
+    {5, 2027, "es-2026-27-1-liga.txt", kHeadToHead},
+    {6, 2026, "it-2025-26-1-seriea.txt", kHeadToHead},
+    {6, 2027, "it-2026-27-1-seriea.txt", kHeadToHead},
+    {7, 2026, "fr-2025-26_fr1.txt", {}},
+    {7, 2027, "fr-2026-27_fr1.txt", {}},
 };
 
 // After the last matchday with a result, each season's table is the one its file's results
@@ -241,7 +313,8 @@ TEST_F(SampleSeasonsTest, StandingsAfterTheLastPlayedMatchdayAreTheFilesResults)
       stored.emplace_back(std::stoi(row[0]), std::stoi(row[1]), std::stoi(row[2]),
                           std::stoi(row[3]), row[4], std::stoi(row[5]));
     }
-    EXPECT_EQ(stored, Counted(results)) << s.file << " after matchday " << lastDay[0][0];
+    EXPECT_EQ(stored, Counted(results, s.counting))
+        << s.file << " after matchday " << lastDay[0][0];
   }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,6 +49,38 @@ std::string Trim(const std::string& text) {
   if (first == std::string::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
+}
+
+// Arguments that hold a word of the sample data: the reasons of the points deductions in the
+// rules table, which the team page shows.
+struct DataWords {
+  const char* file;
+  const char* argument;
+};
+const std::vector<DataWords> kDataWords = {
+    {"pages/team_page.cpp", "reason"},
+};
+
+// The reasons of the deductions of sample/competition_rules.txt: the sixth field of each row of
+// its [deductions] section.
+std::vector<std::string> DeductionReasons() {
+  std::ifstream in(kSourceRoot / "sample" / "competition_rules.txt");
+  std::vector<std::string> reasons;
+  bool deductions = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      deductions = line.rfind("[deductions]", 0) == 0;
+      continue;
+    }
+    if (!deductions) continue;
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '|');)
+      fields.push_back(Trim(cell));
+    if (fields.size() > 5) reasons.push_back(fields[5]);
+  }
+  return reasons;
 }
 
 // Skips a string or character literal starting at i (at its quote); returns the index after it.
@@ -222,6 +255,14 @@ class WordCollector {
       for (const auto& [name, word] : constants_) {
         if (name.rfind(runTime.constantPrefix, 0) == 0) words_.emplace(word, where);
       }
+      return;
+    }
+    for (const DataWords& data : kDataWords) {
+      if (source.path != data.file || argument != data.argument) continue;
+      const std::vector<std::string> reasons = DeductionReasons();
+      EXPECT_FALSE(reasons.empty()) << "no deduction reasons in sample/competition_rules.txt";
+      for (const std::string& reason : reasons)
+        words_.emplace(reason, where);
       return;
     }
     if (depth < 4 && IsIdentifier(argument) && FollowParameter(source, at, argument, depth)) return;
