@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -68,18 +70,6 @@ bool Matches(std::string_view header, std::string_view etag) {
     if (item == "*" || item == etag) return true;
   }
   return false;
-}
-
-// Answers with the bytes, or 304 when the request already holds them.
-void Answer(const HttpRequest& request, HttpResponse& response, std::string bytes,
-            const std::string& etag, const char* cacheControl) {
-  response.SetHeader("ETag", etag);
-  response.SetHeader("Cache-Control", cacheControl);
-  if (Matches(request.Header("If-None-Match"), etag)) {
-    response.status = 304;
-    return;
-  }
-  response.SetBody(std::move(bytes), kDocumentType);
 }
 
 // Several ranges as one multipart/byteranges body: the part heads are made once for the
@@ -168,6 +158,45 @@ std::string LocalAddress(int socket) {
   return text;
 }
 
+// An index as answered: what it was asked with, of which state, and its bytes and tag.
+struct IndexAnswer {
+  std::weak_ptr<const ServedState> state;
+  std::string lastChange;
+  std::string leagues;
+  std::string host;
+  std::shared_ptr<const std::string> bytes;
+  std::string etag;
+};
+
+// The index answers a loop thread made last: clients ask with the few marks handed out lately,
+// so most indexes have been made just before, and making one again costs more than answering
+// it. An answer of an earlier state never matches, and holds none of that state's documents.
+class RecentIndexes {
+ public:
+  const IndexAnswer* Find(const std::shared_ptr<const ServedState>& state,
+                          std::string_view lastChange, std::string_view leagues,
+                          std::string_view host) const {
+    for (const IndexAnswer& answer : answers_) {
+      if (answer.bytes && answer.lastChange == lastChange && answer.leagues == leagues &&
+          answer.host == host && answer.state.lock() == state) {
+        return &answer;
+      }
+    }
+    return nullptr;
+  }
+
+  const IndexAnswer& Add(IndexAnswer answer) {
+    IndexAnswer& slot = answers_[next_];
+    next_ = (next_ + 1) % answers_.size();
+    slot = std::move(answer);
+    return slot;
+  }
+
+ private:
+  std::array<IndexAnswer, 16> answers_;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
 
 bool IsPublicHostName(std::string_view host) {
@@ -216,13 +245,26 @@ struct UpdateServer::Impl {
   }
 
   void AnswerIndex(const HttpRequest& request, int socket, HttpResponse& response) {
-    const std::string lastChange(request.Param("lastchange"));
-    const std::string leagues(request.Param("leagues"));
+    thread_local RecentIndexes recent;
+    const std::string_view lastChange = request.Param("lastchange");
+    const std::string_view leagues = request.Param("leagues");
     const std::string host = HostFor(request, socket);
     const std::shared_ptr<const ServedState> state = catalog.Current();
-    std::string index = BuildUpdateIndex(state->catalog, {lastChange, leagues, host});
-    const std::string etag = QuotedHash(index);
-    Answer(request, response, std::move(index), etag, kAskAgain);
+    const IndexAnswer* made = recent.Find(state, lastChange, leagues, host);
+    if (made == nullptr) {
+      auto bytes = std::make_shared<const std::string>(
+          BuildUpdateIndex(state->catalog, {std::string(lastChange), std::string(leagues), host}));
+      std::string etag = QuotedHash(*bytes);
+      made = &recent.Add({state, std::string(lastChange), std::string(leagues), host,
+                          std::move(bytes), std::move(etag)});
+    }
+    response.SetHeader("ETag", made->etag);
+    response.SetHeader("Cache-Control", kAskAgain);
+    if (Matches(request.Header("If-None-Match"), made->etag)) {
+      response.status = 304;
+      return;
+    }
+    response.SetPieces({*made->bytes}, made->bytes, kDocumentType);
   }
 
   // A document's bytes, whole or in the ranges the request asks, or 304 when it holds them
