@@ -10,18 +10,35 @@
 //   to Debian's nginx serving teams.txt (6 kB) from the folder with as many workers as there
 //   are cores, then to the server's index and to its marked address of teams.txt. Counters:
 //   index_ratio and document_ratio, the server's requests per second over nginx's, measured in
-//   the same run (the floor: 0.5 and 0.8); nginx_rps; failed, the requests of all three that
+//   the same run (the goal: 0.9); nginx_rps; failed, the requests of all three that
 //   failed or were not answered 200 (an error when any); slowest_ms, the server's slowest
 //   request (the bound: 100 ms).
+// - KeepAliveAgainstNginx/C/S: wrk with C connections kept open (16 and 256) for S seconds, to
+//   the same nginx on teams.txt, then to the server's index and its marked teams.txt. Counters:
+//   index_ratio and document_ratio over nginx's rate in the same run (the floor: 0.5);
+//   nginx_rps. Any answer other than 2xx, or a socket error, is an error, as is a first answer
+//   of the server's that is not the document or the index.
+// - SlowClientsAgainstNginx/N: N connections held open (half of them silent, half half-way
+//   through a request's head), then a normal request, twenty times, on a connection of its own;
+//   the server (scorelane-tool serve, its own process) and then nginx. Counters: slowest_ms and
+//   median_ms of the normal requests (the bound: 100 ms), nginx_slowest_ms and nginx_median_ms;
+//   held, the connections of the crowd still open when the last was answered (fewer than N for
+//   the server when the crowd took longer than its time for a head); clients, N as the
+//   descriptors allow. A normal request answered wrongly is an error.
 // - SlowReaders/N: scorelane-tool serve on a folder with a document of 5 MB, then one request of
 //   a hundred overlapping ranges of it, then N clients that ask it and read a byte a second.
 //   Counters: ranges_growth_MB, what the ranges request added to the server's peak memory;
 //   readers_growth_MB and per_reader_kB, what the readers added (a copy of the document each
 //   would be 5 MB a reader).
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -202,6 +219,222 @@ void AgainstNginx(benchmark::State& state) {
 BENCHMARK(AgainstNginx)
     ->Arg(2000)
     ->Arg(50000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+constexpr char kWrk[] = "/usr/bin/wrk";
+
+// wrk's report of a run against url: its rate, and the answers that were not 2xx or 3xx with
+// its socket errors.
+Load KeptOpen(const std::string& url, int connections, int seconds) {
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1,
+                                 std::min(connections, 8));
+  sltest::ServedProcess wrk({kWrk, "-t", std::to_string(threads), "-c", std::to_string(connections),
+                             "-d", std::to_string(seconds) + "s", url});
+  Load load;
+  if (wrk.WaitForExit() != 0) {
+    load.error = "wrk failed: " + wrk.Errors();
+    return load;
+  }
+  const std::regex rate(R"(Requests/sec:\s+([0-9.]+))");
+  const std::regex bad(R"(Non-2xx or 3xx responses:\s+([0-9]+))");
+  const std::regex errors(
+      R"(Socket errors: connect ([0-9]+), read ([0-9]+), write ([0-9]+), timeout ([0-9]+))");
+  bool rated = false;
+  for (const std::string& line : wrk.Lines()) {
+    std::smatch found;
+    if (std::regex_search(line, found, rate)) {
+      load.perSecond = std::stod(found[1].str());
+      rated = true;
+    } else if (std::regex_search(line, found, bad)) {
+      load.failed += std::stol(found[1].str());
+    } else if (std::regex_search(line, found, errors)) {
+      for (int i = 1; i <= 4; ++i)
+        load.failed += std::stol(found[i].str());
+    }
+  }
+  if (!rated) load.error = "wrk's report has no rate";
+  return load;
+}
+
+void KeepAliveAgainstNginx(benchmark::State& state) {
+  if (!sltest::NginxProcess::Found() || ::access(kWrk, X_OK) != 0)
+    return state.SkipWithError("needs nginx and wrk: scripts/install-deps.sh");
+  ServedCopy served;
+  if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
+  TempFolder nginxFolder;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  sltest::NginxProcess nginx(nginxFolder.Path(), cores);
+  std::string error;
+  if (!nginx.Start("server { listen 127.0.0.1:" + std::to_string(nginx.Port()) + "; root " +
+                       served.Folder() + "; }",
+                   error)) {
+    return state.SkipWithError(error.c_str());
+  }
+  RunningServer server(served.Catalog());
+  if (server.Port() <= 0) return state.SkipWithError("cannot listen on 127.0.0.1");
+  const std::shared_ptr<const ServedState> published = served.Catalog().Current();
+  const ServedDocument* teams = published->Find("teams.txt");
+  if (teams == nullptr) return state.SkipWithError("teams.txt is not published");
+  const std::string marked = "/teams.txt?m=" + std::to_string(teams->mark);
+  const std::string index = "/admin/scorelane/update.php?lastchange=&leagues=1;2;3;4;";
+  if (sltest::RawGet(server.Port(), marked).body != teams->bytes ||
+      !sltest::RawGet(server.Port(), index).body.starts_with("$update;")) {
+    return state.SkipWithError("the server answered wrongly");
+  }
+
+  const int connections = static_cast<int>(state.range(0));
+  const int seconds = static_cast<int>(state.range(1));
+  const std::string ours = "http://127.0.0.1:" + std::to_string(server.Port());
+  Load yardstick, indexes, documents;
+  for (auto _ : state) {
+    yardstick = KeptOpen("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/teams.txt",
+                         connections, seconds);
+    indexes = KeptOpen(ours + index, connections, seconds);
+    documents = KeptOpen(ours + marked, connections, seconds);
+  }
+  for (const Load* load : {&yardstick, &indexes, &documents}) {
+    if (!load->error.empty()) return state.SkipWithError(load->error.c_str());
+  }
+  state.counters["nginx_rps"] = yardstick.perSecond;
+  state.counters["index_ratio"] = indexes.perSecond / yardstick.perSecond;
+  state.counters["document_ratio"] = documents.perSecond / yardstick.perSecond;
+  state.counters["failed"] =
+      static_cast<double>(yardstick.failed + indexes.failed + documents.failed);
+  if (yardstick.failed + indexes.failed + documents.failed > 0)
+    state.SkipWithError("answers other than 2xx or socket errors (counter failed)");
+}
+// Connections, then seconds; the one-second runs are the brief run's.
+BENCHMARK(KeepAliveAgainstNginx)
+    ->Args({16, 1})
+    ->Args({256, 1})
+    ->Args({16, 10})
+    ->Args({256, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Connections to 127.0.0.1:port held open, each closed with a reset so that a crowd leaves no
+// ports waiting behind it.
+class HeldConnections {
+ public:
+  HeldConnections(int port, std::size_t size) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    for (std::size_t i = 0; i < size; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) break;
+      fds_.push_back(fd);
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+      static constexpr std::string_view kHalfHead = "GET /teams.txt HTTP/1.1\r\nHo";
+      if (i % 2 == 1) ::send(fd, kHalfHead.data(), kHalfHead.size(), MSG_NOSIGNAL);
+      ++connected_;
+    }
+  }
+  ~HeldConnections() {
+    const linger reset{1, 0};
+    for (const int fd : fds_) {
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(fd);
+    }
+  }
+  HeldConnections(const HeldConnections&) = delete;
+  HeldConnections& operator=(const HeldConnections&) = delete;
+
+  std::size_t Connected() const { return connected_; }
+  // Those the server has neither answered nor closed.
+  std::size_t Held() const {
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < connected_; ++i) {
+      pollfd ready{fds_[i], POLLIN, 0};
+      held += ::poll(&ready, 1, 0) == 0 ? 1 : 0;
+    }
+    return held;
+  }
+
+ private:
+  std::vector<int> fds_;
+  std::size_t connected_ = 0;
+};
+
+struct Beside {
+  double slowestMs = 0;
+  double medianMs = 0;
+  std::size_t held = 0;
+  bool right = true;  // every normal request got the document
+};
+
+// Twenty normal requests of teams.txt while the crowd holds its connections.
+Beside NormalRequestsBesideACrowd(int port, std::size_t size, const std::string& teams) {
+  Beside beside;
+  const HeldConnections crowd(port, size);
+  std::vector<double> times;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const sltest::RawResponse answer = sltest::RawGet(port, "/teams.txt");
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    beside.right = beside.right && answer.status == 200 && answer.body == teams;
+  }
+  beside.held = crowd.Connected() < size ? 0 : crowd.Held();
+  std::sort(times.begin(), times.end());
+  beside.slowestMs = times.back();
+  beside.medianMs = times[times.size() / 2];
+  return beside;
+}
+
+// The descriptors this process may hold, raised to what the system allows.
+std::size_t DescriptorRoom() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  return limit.rlim_cur == RLIM_INFINITY ? 1 << 20 : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+void SlowClientsAgainstNginx(benchmark::State& state) {
+  if (!sltest::NginxProcess::Found())
+    return state.SkipWithError("needs nginx: scripts/install-deps.sh");
+  const std::size_t room = DescriptorRoom();
+  const std::size_t clients =
+      std::min(static_cast<std::size_t>(state.range(0)), room > 200 ? room - 200 : 0);
+  ServedCopy served;
+  if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
+  const std::string teams = served.Catalog().Current()->Find("teams.txt")->bytes;
+  TempFolder nginxFolder;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  sltest::NginxProcess nginx(nginxFolder.Path(), cores, static_cast<int>(clients) + 1024);
+  std::string error;
+  if (!nginx.Start("server { listen 127.0.0.1:" + std::to_string(nginx.Port()) + "; root " +
+                       served.Folder() + "; }",
+                   error)) {
+    return state.SkipWithError(error.c_str());
+  }
+  sltest::ServedProcess server(
+      {SCORELANE_TOOL, "serve", "--dir", served.Folder(), "--address", "127.0.0.1", "--port", "0"});
+  const int port = server.WaitForListening();
+  if (port == 0) return state.SkipWithError("the server did not start");
+
+  Beside ours, yardstick;
+  for (auto _ : state) {
+    ours = NormalRequestsBesideACrowd(port, clients, teams);
+    yardstick = NormalRequestsBesideACrowd(nginx.Port(), clients, teams);
+  }
+  if (!ours.right || !yardstick.right) return state.SkipWithError("a normal request went wrong");
+  state.counters["clients"] = static_cast<double>(clients);
+  state.counters["slowest_ms"] = ours.slowestMs;
+  state.counters["median_ms"] = ours.medianMs;
+  state.counters["held"] = static_cast<double>(ours.held);
+  state.counters["nginx_slowest_ms"] = yardstick.slowestMs;
+  state.counters["nginx_median_ms"] = yardstick.medianMs;
+  state.counters["nginx_held"] = static_cast<double>(yardstick.held);
+}
+BENCHMARK(SlowClientsAgainstNginx)
+    ->Arg(10000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

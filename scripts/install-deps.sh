@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsqlite3-dev libfmt-dev libcurl4-openssl-dev
-  libcpp-httplib-dev  # the update server of scorelane-tool serve
+  libcpp-httplib-dev  # the tests' file server for the update from the open data
   libssl-dev  # the tests' own certificate authority, for the update from the open data over HTTPS
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev
@@ -20,7 +20,8 @@ packages=(
   sqlite3  # the command-line program, compared against in bench/apply_bench and page_bench
   clang-format  # scripts/check_format.sh
   nginx  # tests/tools/serve_nginx_test and bench/serve_bench: the update server behind nginx, and its yardstick
-  apache2-utils  # ab, the load of bench/serve_bench
+  apache2-utils  # ab, the load of bench/serve_bench with a new connection per request
+  wrk  # the load of bench/serve_bench with connections kept open
   dpkg-dev lintian appstream file x11-utils  # scripts/package_test.sh: cpack -G DEB and its checks
 )
 case "${1:-}" in

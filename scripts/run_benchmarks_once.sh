@@ -28,7 +28,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STA
 # the benchmark still works.
 declare -A smallest=(
   [update_memory_bench]='--benchmark_filter=/1/'
-  [serve_bench]='--benchmark_filter=-AgainstNginx/50000'
+  [serve_bench]='--benchmark_filter=-(AgainstNginx/50000|KeepAliveAgainstNginx/[0-9]+/10/)'
 )
 
 failed=()

@@ -59,8 +59,8 @@ bool AwaitListening(int port, std::chrono::milliseconds bound) {
   return false;
 }
 
-NginxProcess::NginxProcess(const std::filesystem::path& folder, int workers)
-    : folder_(folder), workers_(workers), port_(FreePort()) {}
+NginxProcess::NginxProcess(const std::filesystem::path& folder, int workers, int connections)
+    : folder_(folder), workers_(workers), connections_(connections), port_(FreePort()) {}
 
 NginxProcess::~NginxProcess() = default;
 
@@ -81,7 +81,7 @@ bool NginxProcess::Start(const std::string& http, std::string& error) {
   }
   conf << "pid " << at << "/nginx.pid;\n"
        << "error_log " << at << "/error.log warn;\n"
-       << "events { worker_connections 4096; }\n"
+       << "events { worker_connections " << connections_ << "; }\n"
        << "http {\n"
        << "  access_log off;\n"
        << "  client_body_temp_path " << at << "/temp/body;\n"

@@ -5,8 +5,8 @@
 // The caller gives what goes into the http {} block (a server listening on "127.0.0.1:" and the
 // port Port() gives, which is free when the object is made). With workers 0 nginx runs as one
 // process as whoever starts it, needing no privilege; otherwise it starts that many workers, as
-// the starting user even for root, so that they read the caller's folders. Found() is false when
-// nginx is not installed; tests skip then.
+// the starting user even for root, so that they read the caller's folders; each worker holds up
+// to connections at once. Found() is false when nginx is not installed; tests skip then.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace sltest {
 
 class NginxProcess {
  public:
-  NginxProcess(const std::filesystem::path& folder, int workers = 0);
+  NginxProcess(const std::filesystem::path& folder, int workers = 0, int connections = 4096);
   ~NginxProcess();
   NginxProcess(const NginxProcess&) = delete;
   NginxProcess& operator=(const NginxProcess&) = delete;
@@ -36,6 +36,7 @@ class NginxProcess {
  private:
   std::filesystem::path folder_;
   int workers_;
+  int connections_;
   int port_ = 0;
   std::unique_ptr<ServedProcess> process_;
 };

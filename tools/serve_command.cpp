@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,11 +102,21 @@ class StopOnSignal {
   std::thread waiter_;
 };
 
+// Every connection holds a descriptor: the soft limit (often 1024) would cap the connections a
+// server holds far below what it can; the hard limit is what the system allows this process.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int RunServe(const CommandArgs& args) {
   ServeOptions options;
   if (!ParseOptions(args, options)) return kUsageError;
+  RaiseDescriptorLimit();
   Output output;
 
   const auto warn = [&output](const std::string& warning) {

@@ -1120,3 +1120,55 @@ TEST_F(ServeCommandTest, LargeAnswersAndSlowReadersCostLittleMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers are written field by field as they always were, the fields in the order of their
+// names ignoring case; only whether the connection goes on changes the Connection field.
+TEST_F(ServeCommandTest, AnswersKeepTheirFieldsAsTheyWere) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string length = std::to_string(ReadFile(served_ / "teams.txt").size());
+  const std::string etag = HeaderOf(RawGet(port_, "/teams.txt"), "ETag");
+  ASSERT_FALSE(etag.empty());
+  const std::string get = "GET /teams.txt HTTP/1.1\r\nHost: x\r\n";
+  const std::string fields = "Content-Length: " + length +
+                             "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nETag: " + etag +
+                             "\r\n\r\n";
+  struct Case {
+    std::string request;
+    std::string head;
+  };
+  const std::vector<Case> cases = {
+      {get + "Connection: close\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\nConnection: close\r\n" + fields},
+      {get + "\r\n", "HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\n" + fields},
+      {"GET /teams.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\nConnection: keep-alive\r\n" + fields},
+      {"HEAD /teams.txt HTTP/1.0\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nCache-Control: no-cache\r\nConnection: "
+       "close\r\n" +
+           fields},
+      {get + "If-None-Match: *\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 304 Not Modified\r\nCache-Control: no-cache\r\nConnection: close\r\n"
+       "Content-Length: 0\r\nETag: " +
+           etag + "\r\n\r\n"},
+      {get + "Range: bytes=0-9\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 206 Partial Content\r\nCache-Control: no-cache\r\nConnection: close\r\n"
+       "Content-Length: 10\r\nContent-Range: bytes 0-9/" +
+           length + "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nETag: " + etag +
+           "\r\n\r\n"},
+      {"GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 404 Not Found\r\nCache-Control: no-cache\r\nConnection: close\r\n"
+       "Content-Length: 10\r\nContent-Type: text/plain; charset=US-ASCII\r\n"
+       "ETag: \"eae2a7e7c4dbb90\"\r\n\r\n"},
+      {"FOO /teams.txt HTTP/1.1\r\n\r\n",
+       "HTTP/1.1 400 Bad Request\r\nCache-Control: no-store\r\nConnection: close\r\n"
+       "Content-Length: 0\r\nETag: \"cbf29ce484222325\"\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    EXPECT_EQ(RawRequest(port_, c.request).head, c.head);
+  }
+}
+
+}  // namespace

@@ -99,37 +99,6 @@ RangeAnswer AnswerToRanges(std::string_view header, std::size_t length) {
   return answer;
 }
 
-void HideRangeField(std::string& head) {
-  std::string out;
-  out.reserve(head.size());
-  std::size_t at = 0;
-  bool inHead = true;
-  while (at < head.size()) {
-    const std::size_t end = head.find('\n', at);
-    const std::size_t next = end == std::string::npos ? head.size() : end + 1;
-    std::string_view line(head.data() + at, next - at);
-    const bool blank = line == "\n" || line == "\r\n";
-    if (inHead && at > 0 && !blank) {
-      const std::size_t colon = line.find(':');
-      const std::string_view name = line.substr(0, colon);
-      if (colon != std::string_view::npos && EqualsNoCase(name, kHiddenRangeField)) {
-        at = next;
-        continue;
-      }
-      if (colon != std::string_view::npos && EqualsNoCase(name, "Range")) {
-        out += kHiddenRangeField;
-        line.remove_prefix(colon);
-      }
-    }
-    out += line;
-    if (blank) inHead = false;
-    at = next;
-    if (!inHead) break;
-  }
-  out.append(head, at, std::string::npos);
-  head = std::move(out);
-}
-
 std::string ContentRange(const ByteRange& range, std::size_t length) {
   return "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" +
          std::to_string(length);

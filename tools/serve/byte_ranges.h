@@ -9,10 +9,6 @@
 // is not satisfiable (416); ranges that overlap, or more than kMaxRanges, get the whole
 // document; otherwise the answer is partial (206), one range as it is, several as
 // multipart/byteranges in the order asked.
-//
-// The library the server runs on applies the ranges of a request's Range field itself, copying
-// the document once per range; HideRangeField renames that field in a request's head before the
-// library reads it, so the server's handler decides here instead.
 #pragma once
 
 #include <cstddef>
@@ -34,14 +30,6 @@ struct RangeAnswer {
 inline constexpr std::size_t kMaxRanges = 16;
 
 RangeAnswer AnswerToRanges(std::string_view header, std::size_t length);
-
-// The field the server's handler finds a request's Range header under.
-inline constexpr char kHiddenRangeField[] = "X-Scorelane-Range";
-
-// Renames every Range field of the head (request line and header fields up to the blank line)
-// to kHiddenRangeField, and drops every field the client itself sent under that name. The
-// bytes after the head stay as they are.
-void HideRangeField(std::string& head);
 
 // The "Content-Range" value of a part: "bytes FIRST-LAST/LENGTH".
 std::string ContentRange(const ByteRange& range, std::size_t length);

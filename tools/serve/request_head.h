@@ -1,35 +1,55 @@
-// The head of an HTTP request (its request line and header fields, up to the blank line) as it
-// arrives on an accepted connection, read within limits before anything parses it.
+// The head of an HTTP request (its request line and header fields, up to the blank line) judged
+// as it arrives on a connection, within limits, before anything parses it.
 //
-// ReadRequestHead reads from the socket until the head is complete, and stops as soon as the
-// request line or the header fields pass their limit or the time for the whole head runs out:
-// the bytes a client sends past a limit are never read, so a huge request costs no more than the
-// limits. A head that stays within them may arrive with the first bytes after it (a body); they
-// are kept with it. RefusalFor gives the whole response that ends a refused head, with
+// RequestHeadScan follows the bytes received for one request, looking at each byte once however
+// they are cut, and tells as soon as the head is complete or the request line or the header
+// fields pass their limit: the reader stops reading there, so the bytes a client sends past a
+// limit are never read and a huge request costs no more than the limits. What follows a complete
+// head (a body, the next request) is no part of it. The time for a head is the reader's to keep
+// (RequestHeadLimits::time). RefusalFor gives the whole response that ends a refused head, with
 // "Connection: close".
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <string>
+#include <optional>
 #include <string_view>
 
 struct RequestHeadLimits {
   std::size_t requestLine = 8 * 1024;    // with its line end
   std::size_t headerFields = 64 * 1024;  // all the lines after it, with the blank one
-  std::chrono::milliseconds time{5000};  // for the whole head, from the call
+  std::chrono::milliseconds time{5000};  // for the whole head, from its first byte
 };
 
 enum class RequestHead {
   kComplete,
   kRequestLineTooLong,    // 414
   kHeaderFieldsTooLarge,  // 431
-  kTimedOut,              // 408
-  kClosed,                // the client closed or the connection failed: nothing to answer
+  kTimedOut,              // 408, when the reader finds the time has run out
 };
 
-// Reads the head into bytes (emptied first).
-RequestHead ReadRequestHead(int socket, const RequestHeadLimits& limits, std::string& bytes);
+class RequestHeadScan {
+ public:
+  explicit RequestHeadScan(const RequestHeadLimits& limits) : limits_(&limits) {}
 
-// The response to a head that is neither complete nor closed; empty for those two.
+  // Where the request stands, given every byte received of it so far (the same start at every
+  // call, a longer text each time): complete, or over a limit; nullopt while more must come.
+  std::optional<RequestHead> Judge(std::string_view bytes);
+
+  // The length of the head, its blank line included, once Judge said kComplete.
+  std::size_t HeadSize() const { return headSize_; }
+
+  // For the next request: its bytes start anew.
+  void Reset();
+
+ private:
+  bool Fits(std::size_t end) const;
+
+  const RequestHeadLimits* limits_;
+  std::size_t lineEnd_ = std::string_view::npos;
+  std::size_t scanned_ = 0;
+  std::size_t headSize_ = 0;
+};
+
+// The response to a refused head; empty for a complete one.
 std::string_view RefusalFor(RequestHead head);

@@ -13,11 +13,11 @@
 // manifest does not publish find nothing. The documents' host in the index is the public host
 // when one is set, otherwise the host the request was sent to (its Host header without the
 // port), otherwise the address it arrived at. Every answered request is told to the log as
-// "METHOD TARGET STATUS". Requests are answered on threads of the server's own, one request per
-// connection. A request's head must arrive whole within a few seconds, with a request line of
-// at most 8 KB and header fields of at most 64 KB in all: a slower head is answered 408, a
-// longer one 414 or 431, unlogged, and its connection is closed without the rest being read.
-// Once the head is in, every read and write must make progress within a few seconds.
+// "METHOD TARGET STATUS". Connections are answered on event loops of the server's own, and kept
+// for more requests as serve_loop.h tells, with its limits: a request's head must arrive whole
+// within a few seconds, with a request line of at most 8 KB and header fields of at most 64 KB
+// in all; a slower head is answered 408, a longer one 414 or 431, unlogged, and its connection
+// is closed without the rest being read. Every write must make progress within a few seconds.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "tools/serve/published_catalog.h"
+#include "tools/serve/serve_loop.h"
 
 inline constexpr char kIndexPath[] = "/admin/scorelane/update.php";
 
@@ -38,7 +39,8 @@ class UpdateServer {
   using RequestLog = std::function<void(const std::string& line)>;
 
   // publicHost empty: the host each request names.
-  UpdateServer(PublishedCatalog& catalog, std::string publicHost, RequestLog log);
+  UpdateServer(PublishedCatalog& catalog, std::string publicHost, RequestLog log,
+               const ServeLimits& limits = {});
   ~UpdateServer();
   UpdateServer(const UpdateServer&) = delete;
   UpdateServer& operator=(const UpdateServer&) = delete;

@@ -1,5 +1,5 @@
-// The answer a Range header gets, decided before any byte is sent, and the head rewritten so
-// that the library never applies a Range of its own.
+// The answer a Range header gets, decided before any byte is sent, and how a part names its
+// place.
 #include "tools/serve/byte_ranges.h"
 
 #include <gtest/gtest.h>
@@ -60,18 +60,9 @@ TEST(ByteRanges, EachHeaderGetsTheAnswerNginxGives) {
   EXPECT_EQ(AnswerToRanges("bytes=-1", 0).kind, Kind::kUnsatisfiable);
 }
 
-TEST(ByteRanges, OnlyTheHeadsRangeFieldsAreRenamedAndTheClientsOwnHiddenOnesDropped) {
-  std::string head =
-      "GET /range: HTTP/1.1\r\nHost: x\r\nrange: bytes=0-1\r\nX-Scorelane-Range: bytes=5-6\r\n"
-      "Ranges: no\r\n\r\nRange: body";
-  HideRangeField(head);
-  EXPECT_EQ(head,
-            "GET /range: HTTP/1.1\r\nHost: x\r\nX-Scorelane-Range: bytes=0-1\r\nRanges: no\r\n"
-            "\r\nRange: body");
-  std::string bare = "GET / HTTP/1.1\nRange:bytes=1-2\n\n";
-  HideRangeField(bare);
-  EXPECT_EQ(bare, "GET / HTTP/1.1\nX-Scorelane-Range:bytes=1-2\n\n");
+TEST(ByteRanges, APartSaysWhereItLiesInTheWhole) {
   EXPECT_EQ(ContentRange({3, 9}, 10), "bytes 3-9/10");
+  EXPECT_EQ(ContentRange({0, 0}, 1), "bytes 0-0/1");
 }
 
 }  // namespace

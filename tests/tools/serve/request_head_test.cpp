@@ -1,43 +1,16 @@
-// A request's head read within its limits: where each limit lies, what the head keeps, and the
-// ends that come without a complete head.
+// A request's head judged within its limits as it arrives: where each limit lies, that the
+// judgement does not depend on how the bytes are cut, what is left after the head, and the
+// refusals.
 
 #include "tools/serve/request_head.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// Both ends of a connection: the test writes as the client, the reader reads the other end.
-class Connection {
- public:
-  Connection() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends_); }
-  ~Connection() {
-    for (const int end : ends_)
-      if (end >= 0) ::close(end);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  int Server() const { return ends_[0]; }
-  bool Send(const std::string& bytes) const {
-    return ::send(ends_[1], bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
-  }
-  void CloseClient() {
-    ::close(ends_[1]);
-    ends_[1] = -1;
-  }
-
- private:
-  int ends_[2] = {-1, -1};
-};
 
 // A request line of exactly length bytes with its "\r\n".
 std::string RequestLine(std::size_t length) {
@@ -52,12 +25,23 @@ std::string Fields(std::size_t length) {
   return start + std::string(length - start.size() - 4, 'f') + "\r\n\r\n";
 }
 
-TEST(RequestHeadTest, TheLimitsHoldToTheByte) {
+// Judges the bytes as they would arrive in pieces of the given size: the first judgement given.
+std::optional<RequestHead> JudgeInPieces(RequestHeadScan& scan, const std::string& bytes,
+                                         std::size_t piece) {
+  for (std::size_t end = piece;; end += piece) {
+    if (const std::optional<RequestHead> judged =
+            scan.Judge(std::string_view(bytes).substr(0, std::min(end, bytes.size()))))
+      return judged;
+    if (end >= bytes.size()) return std::nullopt;
+  }
+}
+
+TEST(RequestHeadTest, TheLimitsHoldToTheByteHoweverTheBytesAreCut) {
   const RequestHeadLimits limits{100, 200, std::chrono::seconds(5)};
   struct Case {
     const char* what;
     std::string bytes;
-    RequestHead head;
+    std::optional<RequestHead> head;  // nullopt: more must come
   };
   const std::vector<Case> cases = {
       {"both at their limits", RequestLine(100) + Fields(200), RequestHead::kComplete},
@@ -69,54 +53,38 @@ TEST(RequestHeadTest, TheLimitsHoldToTheByte) {
        RequestHead::kHeaderFieldsTooLarge},
       {"fields without an end", RequestLine(50) + std::string(300, 'f'),
        RequestHead::kHeaderFieldsTooLarge},
+      {"a head not yet whole", RequestLine(50) + "Host: x\r\n\r", std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Connection connection;
-    ASSERT_TRUE(connection.Send(c.bytes));
-    std::string head;
-    EXPECT_EQ(ReadRequestHead(connection.Server(), limits, head), c.head);
-    if (c.head == RequestHead::kComplete) {
-      EXPECT_EQ(head, c.bytes);
+    for (const std::size_t piece : {c.bytes.size(), std::size_t{1}, std::size_t{7}}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      RequestHeadScan scan(limits);
+      EXPECT_EQ(JudgeInPieces(scan, c.bytes, piece), c.head);
+      if (c.head == RequestHead::kComplete) {
+        EXPECT_EQ(scan.HeadSize(), c.bytes.size());
+      }
     }
   }
 }
 
-TEST(RequestHeadTest, AHeadIsTakenAsItArrivesWithWhatFollowsIt) {
-  Connection connection;
-  const std::string whole = "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\n";
-  // Cut inside the end, so that the blank line is seen only once its last byte is in.
-  ASSERT_TRUE(connection.Send(whole.substr(0, whole.size() - 1)));
-  std::thread rest([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    connection.Send(whole.substr(whole.size() - 1) + "body");
-  });
-  std::string head;
-  EXPECT_EQ(ReadRequestHead(connection.Server(), {}, head), RequestHead::kComplete);
-  rest.join();
-  EXPECT_TRUE(head == whole || head == whole + "body") << head;
-}
+TEST(RequestHeadTest, WhatFollowsAHeadIsNoPartOfItAndTheNextHeadIsJudgedAnew) {
+  const RequestHeadLimits limits;
+  const std::string first = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string second = "GET /b HTTP/1.1\r\n\r\n";
+  RequestHeadScan scan(limits);
+  EXPECT_EQ(scan.Judge(first + second), RequestHead::kComplete);
+  EXPECT_EQ(scan.HeadSize(), first.size());
+  scan.Reset();
+  EXPECT_EQ(scan.Judge(second.substr(0, 5)), std::nullopt);
+  EXPECT_EQ(scan.Judge(second), RequestHead::kComplete);
+  EXPECT_EQ(scan.HeadSize(), second.size());
 
-TEST(RequestHeadTest, AHeadThatDoesNotComeEndsTheRead) {
-  const RequestHeadLimits quick{8192, 65536, std::chrono::milliseconds(200)};
-  {
-    Connection connection;
-    ASSERT_TRUE(connection.Send("GET / HT"));
-    std::string head;
-    EXPECT_EQ(ReadRequestHead(connection.Server(), quick, head), RequestHead::kTimedOut);
-  }
-  {
-    Connection connection;
-    ASSERT_TRUE(connection.Send("GET / HTTP/1.1\r\n"));
-    connection.CloseClient();
-    std::string head;
-    EXPECT_EQ(ReadRequestHead(connection.Server(), quick, head), RequestHead::kClosed);
-  }
-  for (const RequestHead head : {RequestHead::kComplete, RequestHead::kClosed})
-    EXPECT_EQ(RefusalFor(head), "");
+  EXPECT_EQ(RefusalFor(RequestHead::kComplete), "");
   EXPECT_TRUE(RefusalFor(RequestHead::kTimedOut).starts_with("HTTP/1.1 408 "));
   EXPECT_TRUE(RefusalFor(RequestHead::kRequestLineTooLong).starts_with("HTTP/1.1 414 "));
   EXPECT_TRUE(RefusalFor(RequestHead::kHeaderFieldsTooLarge).starts_with("HTTP/1.1 431 "));
+  EXPECT_NE(RefusalFor(RequestHead::kTimedOut).find("\r\nConnection: close\r\n"),
+            std::string::npos);
 }
 
 }  // namespace
