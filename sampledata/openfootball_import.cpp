@@ -266,7 +266,8 @@ class Importer {
     for (const League& league : leagues_) {
       if (league.id == id) return id;
     }
-    leagues_.push_back({id, name, {}});
+    const auto known = sources_.leagueNames.find(id);
+    leagues_.push_back({id, known != sources_.leagueNames.end() ? known->second : name, {}});
     return id;
   }
 

@@ -46,6 +46,7 @@
 // (games-1-2026.txt, games-1-1964.txt) for every other.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ struct ImportSources {
   std::vector<ImportFile> stadiums;
   std::vector<ImportFile> homepages;    // the props files
   std::vector<ImportFile> homeGrounds;  // our own list for teams the club lists lack
+  // The names leagues go by, by id, where the caller knows them: such a league is not named by
+  // its first file's heading. Headings change their form over the years ("Deutsche Bundesliga",
+  // "Germany | Bundesliga"), and a database's league keeps its name whichever season brings it.
+  std::map<int, std::wstring> leagueNames;
 };
 
 struct ImportedDocument {

@@ -109,6 +109,9 @@ class OpenDataWalk {
                                          const std::string& etag) {
     ImportSources sources = OpenDataListSources();
     sources.results.push_back(ImportFile{file, std::string(buffer_.View()), league.id});
+    // The league keeps the name it has in the catalogue, which the sample's leagues have too,
+    // whatever the heading of this season's file calls it.
+    sources.leagueNames[league.id] = league.name;
     std::vector<ImportedDocument> documents;
     std::vector<std::string> notes;
     std::string error;

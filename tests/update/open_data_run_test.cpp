@@ -238,6 +238,18 @@ TEST_F(OpenDataRunTest, TheDetailedFileIsTakenWhereThereIsOne) {
             "\"full\"");
 }
 
+// The detailed files name the league "Germany | Bundesliga"; the league stays the one the menu
+// and the sample call "Deutsche Bundesliga".
+TEST_F(OpenDataRunTest, ALeagueKeepsItsNameWhateverTheHeadingOfItsFileCallsIt) {
+  std::string season = kSeason;
+  season.replace(0, season.find(" 2026/27"), "= Germany | Bundesliga");
+  server_.Serve(kPlainPath, File(season, "\"v1\""));
+  ASSERT_EQ(RunOnce(), UpdateOutcome::kFinished);
+  EXPECT_EQ(Lines(L"SELECT id, name FROM leagues"),
+            std::vector<std::wstring>{L"1|Deutsche Bundesliga"});
+  EXPECT_EQ(Rows(L"SELECT id FROM games WHERE result='5:1'"), 1);
+}
+
 TEST_F(OpenDataRunTest, AFolderWithACopyOfTheRepositoriesServesAsWell) {
   const std::filesystem::path season = folder_.Path() / "copy/deutschland/2026-27";
   std::filesystem::create_directories(season);
