@@ -212,19 +212,30 @@ TEST(SeasonTable, TieBreaksAndSplitsGiveThePublishedFinalTables) {
     std::vector<Place> places;
   };
   const std::string data = std::string(SCORELANE_TEST_DATA) + "/";
-  const std::string history = std::string(SCORELANE_SAMPLE_DATA) + "/history/eng/";
+  const std::string history = std::string(SCORELANE_SAMPLE_DATA) + "/history/";
   const std::vector<Case> cases = {
+      // Bundesliga 1983/84, 2 points a win: three clubs on 48 by goal difference (+46, +39,
+      // +33), M\u00F6nchengladbach, who scored the most, third.
+      {history + "de/1983-84-1-bundesliga.txt",
+       "de.1",
+       {{L"VfB Stuttgart", 1, 48},
+        {L"Hamburger SV", 2, 48},
+        {L"Bor. M\u00F6nchengladbach", 3, 48}}},
+      // Bundesliga 1999/2000: Bayern before Leverkusen on 73 by goal difference (+45 to +38).
+      {history + "de/1999-00-1-bundesliga.txt",
+       "de.1",
+       {{L"Bayern M\u00FCnchen", 1, 73}, {L"Bayer 04 Leverkusen", 2, 73}}},
       // Football League 1888/89, 2 points a win: Preston unbeaten; Notts County before Stoke on
       // 12 by goal average (40:73 before 26:51), Stoke's goal difference the better.
       {data + "eng-1888-89-1-footballleague.txt",
        "eng.1",
        {{L"Preston North End FC", 1, 40}, {L"Notts County FC", 11, 12}, {L"Stoke FC", 12, 12}}},
       // Premier League 1995/96: Aston Villa before Arsenal on 63 and +17 by goals (52 to 49).
-      {history + "1995-96-1-premierleague.txt",
+      {history + "eng/1995-96-1-premierleague.txt",
        "eng.1",
        {{L"Aston Villa FC", 4, 63}, {L"Arsenal FC", 5, 63}}},
       // Premier League 2003/04: Leeds before Wolves on 33 and -39 by goals (40 to 38).
-      {history + "2003-04-1-premierleague.txt",
+      {history + "eng/2003-04-1-premierleague.txt",
        "eng.1",
        {{L"Leeds United", 19, 33}, {L"Wolverhampton Wanderers", 20, 33}}},
       // Scottish Premiership 2023/24: the points carried into the split; Aberdeen, first of the
