@@ -68,6 +68,8 @@ int CompareBy(TieBreak tie, const RankedTeam& a, const RankedTeam& b, const Mini
       return CompareGreater(a.row.goalsFor, b.row.goalsFor);
     case TieBreak::kGoalAverage:
       return CompareAverage(a.row, b.row);
+    case TieBreak::kWins:
+      return CompareGreater(a.row.wins, b.row.wins);
     case TieBreak::kHeadToHeadPoints:
       return CompareGreater(miniA.points, miniB.points);
     case TieBreak::kHeadToHeadGoalDifference:

@@ -17,10 +17,11 @@ struct TieWord {
   TieBreak tie;
 };
 
-constexpr std::array<TieWord, 8> kWords = {{
+constexpr std::array<TieWord, 9> kWords = {{
     {"goal-difference", TieBreak::kGoalDifference},
     {"goals", TieBreak::kGoalsScored},
     {"goal-average", TieBreak::kGoalAverage},
+    {"wins", TieBreak::kWins},
     {"h2h-points", TieBreak::kHeadToHeadPoints},
     {"h2h-goal-difference", TieBreak::kHeadToHeadGoalDifference},
     {"h2h-goals", TieBreak::kHeadToHeadGoals},

@@ -20,6 +20,7 @@ enum class TieBreak {
   kGoalDifference,
   kGoalsScored,
   kGoalAverage,  // goals scored divided by goals conceded, also called the goal quotient
+  kWins,         // the number of games won
   kHeadToHeadPoints,
   kHeadToHeadGoalDifference,
   kHeadToHeadGoals,

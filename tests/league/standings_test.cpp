@@ -149,6 +149,9 @@ TEST(ComputeStandings, TheRulesPointsAndTieBreaksDecideTheOrder) {
   const std::vector<StandingsGame> twoMeetings = {{1, 1, 2, 2, 1}, {2, 2, 1, 1, 0}};
   // Ashford and Dale on 3 points, Dale with the better goal difference.
   const std::vector<StandingsGame> twoWins = {{1, 1, 3, 1, 0}, {1, 4, 2, 3, 0}};
+  // Ashford (a win and a loss, 1:3) and Brook (three draws, 0:0) on 3 points.
+  const std::vector<StandingsGame> winOrDraws = {
+      {1, 1, 3, 1, 0}, {1, 2, 4, 0, 0}, {2, 4, 1, 3, 0}, {2, 2, 3, 0, 0}, {3, 3, 2, 0, 0}};
   StandingsRules winTwoLossOne;
   winTwoLossOne.win = 2;
   winTwoLossOne.loss = 1;
@@ -178,6 +181,8 @@ TEST(ComputeStandings, TheRulesPointsAndTieBreaksDecideTheOrder) {
        Ties({kPlayOff, kGoalDifference}),
        {1, 4, 2, 3}},
       {"2 points a win, 1 a loss", twoWins, winTwoLossOne, {4, 1, 3, 2}},
+      {"the draws by goal difference", winOrDraws, {}, {4, 2, 1, 3}},
+      {"wins first", winOrDraws, Ties({kWins, kGoalDifference}), {4, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     const std::vector<Standings> tables = ComputeStandings(kFour, c.games, c.rules);

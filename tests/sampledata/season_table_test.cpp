@@ -32,6 +32,7 @@ TEST(SeasonRules, EachCompetitionOrCountryByItsSeasons) {
   const std::vector<TieBreak> average = {kGoalAverage, kGoalsScored};
   const std::vector<TieBreak> headToHead = {kHeadToHeadPoints, kHeadToHeadGoalDifference,
                                             kGoalDifference, kGoalsScored};
+  const std::vector<TieBreak> wins = {kWins, kGoalDifference, kGoalsScored};
   struct Case {
     const char* code;
     const wchar_t* league;
@@ -53,7 +54,11 @@ TEST(SeasonRules, EachCompetitionOrCountryByItsSeasons) {
       {"at.1", L"Austria | Bundesliga", 2025, 3, difference, SplitPoints::kHalved},
       {"", L"Turkish S\u00FCper Lig", 1986, 2, difference, SplitPoints::kCarriedOver},
       {"tr.1", L"Turkish S\u00FCper Lig", 1987, 3, difference, SplitPoints::kCarriedOver},
+      {"tr.1", L"Turkish S\u00FCper Lig", 2009, 3, difference, SplitPoints::kCarriedOver},
+      {"tr.1", L"Turkish S\u00FCper Lig", 2010, 3, headToHead, SplitPoints::kCarriedOver},
       {"", L"Brasileiro S\u00E9rie A", 1994, 2, difference, SplitPoints::kCarriedOver},
+      {"br.1", L"Brasileiro S\u00E9rie A", 2002, 3, difference, SplitPoints::kCarriedOver},
+      {"br.1", L"Brasileiro S\u00E9rie A", 2003, 3, wins, SplitPoints::kCarriedOver},
       {"it.1", L"Italian Serie A", 2004, 3, difference, SplitPoints::kCarriedOver},
       {"it.1", L"Italian Serie A", 2017, 3, headToHead, SplitPoints::kCarriedOver},
       {"it.2", L"Italian Serie B", 2017, 3, difference, SplitPoints::kCarriedOver},
@@ -190,6 +195,87 @@ TEST(SeasonTable, HeadToHeadAndDeductionsGiveThePublishedFinalTables) {
   for (const Case& c : cases) {
     const std::vector<Counted> table = FinalTable(ReadSeason(data + "/" + c.file), c.code);
     EXPECT_EQ(Places(table, c.clubs), c.places) << c.file;
+  }
+}
+
+// Every other tie-break and the split of a season against a published final table of a season
+// where it decides an order: the clubs' places and points as the table of the time has them.
+TEST(SeasonTable, TieBreaksAndSplitsGiveThePublishedFinalTables) {
+  struct Place {
+    std::wstring club;
+    int place;
+    int points;
+  };
+  struct Case {
+    std::string path;
+    const char* code;
+    std::vector<Place> places;
+  };
+  const std::string data = std::string(SCORELANE_TEST_DATA) + "/";
+  const std::string history = std::string(SCORELANE_SAMPLE_DATA) + "/history/";
+  const std::vector<Case> cases = {
+      // Bundesliga 1983/84, 2 points a win: three clubs on 48 by goal difference (+46, +39,
+      // +33), M\u00F6nchengladbach, who scored the most, third.
+      {history + "de/1983-84-1-bundesliga.txt",
+       "de.1",
+       {{L"VfB Stuttgart", 1, 48},
+        {L"Hamburger SV", 2, 48},
+        {L"Bor. M\u00F6nchengladbach", 3, 48}}},
+      // Bundesliga 1999/2000: Bayern before Leverkusen on 73 by goal difference (+45 to +38).
+      {history + "de/1999-00-1-bundesliga.txt",
+       "de.1",
+       {{L"Bayern M\u00FCnchen", 1, 73}, {L"Bayer 04 Leverkusen", 2, 73}}},
+      // Football League 1888/89, 2 points a win: Preston unbeaten; Notts County before Stoke on
+      // 12 by goal average (40:73 before 26:51), Stoke's goal difference the better.
+      {data + "eng-1888-89-1-footballleague.txt",
+       "eng.1",
+       {{L"Preston North End FC", 1, 40}, {L"Notts County FC", 11, 12}, {L"Stoke FC", 12, 12}}},
+      // Premier League 1995/96: Aston Villa before Arsenal on 63 and +17 by goals (52 to 49).
+      {history + "eng/1995-96-1-premierleague.txt",
+       "eng.1",
+       {{L"Aston Villa FC", 4, 63}, {L"Arsenal FC", 5, 63}}},
+      // Premier League 2003/04: Leeds before Wolves on 33 and -39 by goals (40 to 38).
+      {history + "eng/2003-04-1-premierleague.txt",
+       "eng.1",
+       {{L"Leeds United", 19, 33}, {L"Wolverhampton Wanderers", 20, 33}}},
+      // Scottish Premiership 2023/24: the points carried into the split; Aberdeen, first of the
+      // bottom six with 48, stand below Dundee, sixth with 42.
+      {data + "sco-2023-24_sco1.txt",
+       "sco.1",
+       {{L"Celtic FC", 1, 93},
+        {L"Rangers FC", 2, 85},
+        {L"Dundee FC", 6, 42},
+        {L"Aberdeen FC", 7, 48}}},
+      // Eredivisie 2019/20, stopped in March: Ajax before AZ on 56 by goal difference (+45 to
+      // +37), although AZ won both their games.
+      {data + "nl-2019-20_nl1.txt", "nl.1", {{L"AFC Ajax", 1, 56}, {L"AZ Alkmaar", 2, 56}}},
+      // Ligue 1 2015/16: Lyon before Monaco on 65 by goal difference (+24 to +7).
+      {data + "fr-2015-16_fr1.txt",
+       "fr.1",
+       {{L"Olympique Lyonnais", 2, 65}, {L"AS Monaco", 3, 65}}},
+      // S\u00FCper Lig 2020/21: Be\u015Fikta\u015F and Galatasaray on 84, level in their two
+      // games (2:0 and 1:3), Be\u015Fikta\u015F champions by goal difference (+45 to +44).
+      {data + "tr-2020-21_tr1.txt",
+       "tr.1",
+       {{L"Be\u015Fikta\u015F", 1, 84}, {L"Galatasaray", 2, 84}}},
+      // S\u00FCper Lig 2023/24: Kas\u0131mpa\u015Fa before Be\u015Fikta\u015F on 56 by their
+      // two games, Be\u015Fikta\u015F's goal difference the better (+5 to -3).
+      {data + "tr-2023-24_tr1.txt",
+       "tr.1",
+       {{L"Kas\u0131mpa\u015Fa SK", 5, 56}, {L"Be\u015Fikta\u015F", 6, 56}}},
+      // Brasileir\u00E3o 2019: Santos before Palmeiras on 74 by wins (22 to 21), Palmeiras'
+      // goal difference the better (+29 to +27).
+      {data + "br-2019_br1.txt", "br.1", {{L"Santos FC", 2, 74}, {L"Palmeiras", 3, 74}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> clubs;
+    std::vector<std::string> wanted;
+    for (const Place& place : c.places) {
+      clubs.push_back(place.club);
+      wanted.push_back(std::to_string(place.place) + " " + platform::ToUtf8(place.club) + " " +
+                       std::to_string(place.points));
+    }
+    EXPECT_EQ(Places(FinalTable(ReadSeason(c.path), c.code), clubs), wanted) << c.path;
   }
 }
 
