@@ -279,17 +279,35 @@ TEST(SeasonTable, TieBreaksAndSplitsGiveThePublishedFinalTables) {
   }
 }
 
-// The Premier League of 2023/24: Everton 40 points, not the 48 of their results, and 15th, not
-// 12th; Nottingham Forest 32, not 36, still 17th above Luton.
-TEST(SeasonTable, PremierLeagueDeductionsOf2023To24) {
-  const std::vector<Counted> table = FinalTable(
-      ReadSeason(std::string(SCORELANE_SAMPLE_DATA) + "/history/eng/2023-24-1-premierleague.txt"),
-      "eng.1");
-  EXPECT_EQ(
-      Places(table, {L"Everton FC", L"Brentford FC", L"Nottingham Forest FC", L"Luton Town FC"}),
-      (std::vector<std::string>{"15 Everton FC 40", "16 Brentford FC 39",
-                                "17 Nottingham Forest FC 32", "18 Luton Town FC 26"}));
-  EXPECT_EQ(table.at(11).name, L"AFC Bournemouth");
+// Premier League seasons with points deducted, as their final tables have them.
+TEST(SeasonTable, PremierLeagueDeductionsGiveThePublishedFinalTables) {
+  struct Case {
+    const char* file;
+    std::vector<std::wstring> clubs;
+    std::vector<std::string> places;
+  };
+  const std::vector<Case> cases = {
+      // 2023/24: Everton 40 points, not the 48 of their results, and 15th, not 12th, where
+      // Bournemouth stand; Nottingham Forest 32, not 36, still 17th above Luton.
+      {"2023-24-1-premierleague.txt",
+       {L"AFC Bournemouth", L"Everton FC", L"Brentford FC", L"Nottingham Forest FC",
+        L"Luton Town FC"},
+       {"12 AFC Bournemouth 48", "15 Everton FC 40", "16 Brentford FC 39",
+        "17 Nottingham Forest FC 32", "18 Luton Town FC 26"}},
+      // 1996/97: Middlesbrough, 3 points deducted for the game at Blackburn they did not play,
+      // relegated 19th on 39, below Coventry (41) and Sunderland (40).
+      {"1996-97-1-premierleague.txt",
+       {L"Coventry City FC", L"Sunderland AFC", L"Middlesbrough FC", L"Nottingham Forest FC"},
+       {"17 Coventry City FC 41", "18 Sunderland AFC 40", "19 Middlesbrough FC 39",
+        "20 Nottingham Forest FC 34"}},
+      // 2009/10: Portsmouth, 9 points deducted on going into administration, last on 19.
+      {"2009-10-1-premierleague.txt", {L"Portsmouth FC"}, {"20 Portsmouth FC 19"}},
+  };
+  const std::string history = std::string(SCORELANE_SAMPLE_DATA) + "/history/eng/";
+  for (const Case& c : cases) {
+    const std::vector<Counted> table = FinalTable(ReadSeason(history + c.file), "eng.1");
+    EXPECT_EQ(Places(table, c.clubs), c.places) << c.file;
+  }
 }
 
 // The first Bundesliga season, 2 points a win: Köln champions with 45 points, and Meidericher
