@@ -13,6 +13,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -39,16 +40,16 @@ class Statement {
 };
 
 // A statement of the cache, taken out for one run and given back, reset, when the run is over;
-// the shape's text goes back with it (it is not read after the run).
+// the shape's text outlives it.
 class KeptStatement {
  public:
-  KeptStatement(StatementCache& cache, std::string& shape)
+  KeptStatement(StatementCache& cache, std::string_view shape)
       : cache_(cache), shape_(shape), stmt_(cache.Take(shape)) {}
   ~KeptStatement() {
     if (stmt_ == nullptr) return;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    cache_.Give(std::move(shape_), stmt_);
+    cache_.Give(shape_, stmt_);
   }
   KeptStatement(const KeptStatement&) = delete;
   KeptStatement& operator=(const KeptStatement&) = delete;
@@ -57,7 +58,7 @@ class KeptStatement {
 
  private:
   StatementCache& cache_;
-  std::string& shape_;
+  std::string_view shape_;
   sqlite3_stmt* stmt_;
 };
 
@@ -330,13 +331,19 @@ bool CDatabase::Open(const std::wstring& path) {
 
 namespace {
 
-// The number a PRAGMA that reads one gives.
-bool ReadPragmaNumber(sqlite3* db, const char* pragma, long long& out) {
-  Statement stmt;
-  if (sqlite3_prepare_v2(db, pragma, -1, stmt.Out(), nullptr) != SQLITE_OK) return false;
-  if (sqlite3_step(stmt.Get()) != SQLITE_ROW) return false;
-  out = sqlite3_column_int64(stmt.Get(), 0);
-  return true;
+// The number a PRAGMA that reads one gives, through its statement kept in stmt (compiled at the
+// first reading).
+bool ReadPragmaNumber(sqlite3* db, const char* pragma, sqlite3_stmt*& stmt, long long& out) {
+  if (stmt == nullptr &&
+      sqlite3_prepare_v3(db, pragma, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    return false;
+  }
+  const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+  if (read) out = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  return read;
 }
 
 }  // namespace
@@ -349,8 +356,8 @@ bool CDatabase::ReadStamp(Stamp& out) const {
   Stamp stamp;
   stamp.opening = opening_;
   stamp.changes = sqlite3_total_changes64(db_);
-  if (!ReadPragmaNumber(db_, "PRAGMA data_version", stamp.dataVersion) ||
-      !ReadPragmaNumber(db_, "PRAGMA schema_version", stamp.schemaVersion)) {
+  if (!ReadPragmaNumber(db_, "PRAGMA data_version", dataVersion_, stamp.dataVersion) ||
+      !ReadPragmaNumber(db_, "PRAGMA schema_version", schemaVersion_, stamp.schemaVersion)) {
     return false;
   }
   out = stamp;
@@ -390,6 +397,10 @@ std::wstring CDatabase::Path() const {
 void CDatabase::Close() {
   if (db_ == nullptr) return;
   statements_.Attach(nullptr);
+  sqlite3_finalize(dataVersion_);
+  sqlite3_finalize(schemaVersion_);
+  dataVersion_ = nullptr;
+  schemaVersion_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -477,13 +488,14 @@ bool CRowset::Run(const std::wstring& sql) {
 }
 
 CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
-  sqlshape::Shape shape;
-  if (!sqlshape::ShapeOf(sql, shape)) return ShapedRun::kNotRun;
+  // Held until the statement is reset: its texts are bound without a copy.
+  const std::shared_ptr<const sqlshape::Shape> shape = database_.shapes_.ShapeOf(sql);
+  if (shape == nullptr) return ShapedRun::kNotRun;
   ConnectionLock lock(db);
-  KeptStatement kept(database_.statements_, shape.key);
+  KeptStatement kept(database_.statements_, shape->key);
   if (kept.Get() == nullptr) {
     int code = SQLITE_OK;
-    kept.Set(CompileShape(db, shape, code));
+    kept.Set(CompileShape(db, *shape, code));
     if (kept.Get() == nullptr) {
       // A lock stays a lock; any other refusal is told by the statement's own text, in the
       // engine's words about its literals.
@@ -492,7 +504,7 @@ CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
       return ShapedRun::kFailed;
     }
   }
-  BindLiterals(kept.Get(), shape);
+  BindLiterals(kept.Get(), *shape);
   return Collect(kept.Get()) ? ShapedRun::kRan : ShapedRun::kFailed;
 }
 

@@ -24,6 +24,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/shape_memo.h"
 #include "data/statement_cache.h"
 #include "platform/mutex.h"
 #include "platform/win_types.h"
@@ -132,8 +133,14 @@ class CDatabase {
   // equals one of another.
   std::uint64_t opening_ = 0;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
-  // The statements CRowset has compiled on this connection, by shape.
+  // The statements CRowset has compiled on this connection, by shape, and the shapes of the texts
+  // it has run.
   StatementCache statements_;
+  ShapeMemo shapes_;
+  // The two readings of a stamp, compiled at the first; used only under the connection's own
+  // mutex, and finalized before the connection closes.
+  mutable sqlite3_stmt* dataVersion_ = nullptr;
+  mutable sqlite3_stmt* schemaVersion_ = nullptr;
   platform::Mutex observerMutex_;
   StatementObserver observer_ SL_GUARDED_BY(observerMutex_);
 };
