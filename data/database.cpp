@@ -26,6 +26,10 @@
 
 namespace {
 
+// Rows and text characters a result has room for before it grows.
+constexpr std::size_t kRowsReserved = 32;
+constexpr std::size_t kTextReserved = 1024;
+
 class Statement {
  public:
   Statement() = default;
@@ -551,6 +555,9 @@ bool CRowset::Collect(sqlite3_stmt* stmt) {
   int status = sqlite3_step(stmt);
   const int count = sqlite3_column_count(stmt);
   ReadColumns(stmt, count);
+  // Room for the rows of most results at once, rather than growing to them step by step.
+  values_.reserve(static_cast<size_t>(count) * kRowsReserved);
+  texts_.reserve(kTextReserved);
   for (; status == SQLITE_ROW; status = sqlite3_step(stmt)) {
     for (int i = 0; i < count; ++i)
       values_.push_back(ReadValue(stmt, i, texts_));
