@@ -181,8 +181,18 @@ class NamedIds {
   std::string collision_;
 };
 
+// Appends the number in decimal, with leading zeros to at least width digits.
+void AppendPadded(std::wstring& out, int value, std::size_t width) {
+  const std::wstring digits = Number(value);
+  if (digits.size() < width) out.append(width - digits.size(), L'0');
+  out += digits;
+}
+
 std::wstring Score(int home, int guest) {
-  return fmt::format(L"{}:{}", home, guest);
+  std::wstring score = Number(home);
+  score += L':';
+  score += Number(guest);
+  return score;
 }
 
 class Importer {
@@ -339,7 +349,15 @@ class Importer {
 
   // A club is one team under its canonical name: the club list's name, which its other names
   // find, or else the name as written.
+  // A name gives the same team wherever it is written: each name is matched to its club once.
   int TeamId(const ClubIndex& index, const std::wstring& name, int league) {
+    if (const auto known = teamOfName_.find(name); known != teamOfName_.end()) return known->second;
+    const int id = NewTeamId(index, name, league);
+    teamOfName_.emplace(name, id);
+    return id;
+  }
+
+  int NewTeamId(const ClubIndex& index, const std::wstring& name, int league) {
     const std::optional<std::size_t> club = index.Find(name);
     const std::wstring& canonical = club ? clubs_[*club].name : name;
     const std::wstring key = NameKey(canonical);
@@ -633,8 +651,29 @@ class Importer {
     const std::optional<int> standard = StandardOffsetHours(LeagueWithId(season.league).country);
     if (game.hour >= 0 && game.utcOffsetHours != kNoOffset && standard)
       kickOff = LocalKickOff(kickOff, game.utcOffsetHours, *standard);
-    return fmt::format(L"{:04}-{:02}-{:02} {:02}:{:02}:00", kickOff.year, kickOff.month,
-                       kickOff.dayOfMonth, kickOff.hour, kickOff.minute);
+    // "YYYY-MM-DD HH:MM:00", written out in place: every game has one.
+    std::wstring date;
+    date.reserve(20);
+    AppendPadded(date, kickOff.year, 4);
+    date += L'-';
+    AppendPadded(date, kickOff.month, 2);
+    date += L'-';
+    AppendPadded(date, kickOff.dayOfMonth, 2);
+    date += L' ';
+    AppendPadded(date, kickOff.hour, 2);
+    date += L':';
+    AppendPadded(date, kickOff.minute, 2);
+    date += L":00";
+    return date;
+  }
+
+  // The player's id, by the name as a result file writes it; each such name is keyed once.
+  int PlayerId(const std::wstring& written) const {
+    if (const auto known = playerOfName_.find(written); known != playerOfName_.end())
+      return known->second;
+    const int id = *playerIds_.Find(NameKey(PersonName(written)));
+    playerOfName_.emplace(written, id);
+    return id;
   }
 
   // The goals of one game by minute, with the running score.
@@ -652,9 +691,8 @@ class Importer {
       ++(goal.home ? home : guest);
       const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
       goals.rows.push_back({Number(ids.Goal(index, ++place)), Number(gameId),
-                            Number(*playerIds_.Find(NameKey(PersonName(goal.player)))),
-                            Number(goal.minute), Score(home, guest) + mark,
-                            Number(goal.ownGoal ? 0 : season.league)});
+                            Number(PlayerId(goal.player)), Number(goal.minute),
+                            Score(home, guest) + mark, Number(goal.ownGoal ? 0 : season.league)});
     }
   }
 
@@ -770,8 +808,10 @@ class Importer {
   NamedIds countryIds_{"countries"};
   std::vector<Team> teams_;
   NamedIds teamIds_{"teams"};
-  std::map<int, std::size_t> teamsById_;               // the team's place in teams_
-  std::vector<std::pair<int, Stadium>> usedStadiums_;  // in the order they were found
+  std::map<int, std::size_t> teamsById_;              // the team's place in teams_
+  std::unordered_map<std::wstring, int> teamOfName_;  // by the name as a result file writes it
+  mutable std::unordered_map<std::wstring, int> playerOfName_;  // the same
+  std::vector<std::pair<int, Stadium>> usedStadiums_;           // in the order they were found
   std::map<std::wstring, std::size_t> listedByKey_;
   NamedIds stadiumIds_{"stadiums"};                   // by StadiumKey
   std::map<std::wstring, int> usedStadiumKeys_;       // the stadiums written
