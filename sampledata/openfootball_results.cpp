@@ -36,10 +36,27 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The first control character of the line (a tab aside), or -1. Every byte of every line is
+// looked at, so the search runs through the line without a branch per byte first.
+int ControlByte(std::string_view line) {
+  const auto isControl = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+  };
+  bool any = false;
+  for (const char c : line)
+    any |= isControl(c);
+  if (!any) return -1;
+  for (const char c : line) {
+    if (isControl(c)) return static_cast<unsigned char>(c);
+  }
+  return -1;
+}
+
 // The line without a comment ('#' at its start or after a blank) and without trailing blanks.
 std::string_view Uncommented(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || IsBlankChar(line[i - 1]))) {
+  for (std::size_t i = line.find('#'); i != std::string_view::npos; i = line.find('#', i + 1)) {
+    if (i == 0 || IsBlankChar(line[i - 1])) {
       line = line.substr(0, i);
       break;
     }
@@ -428,12 +445,9 @@ class Reader {
 
   bool Line(int number, std::string_view raw) {
     number_ = number;
-    for (const char c : raw) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && c != '\t') || byte == 0x7F)
-        return Fail("a control character (byte " + std::to_string(byte) +
-                    ") in the line, which no name or result holds");
-    }
+    if (const int control = ControlByte(raw); control >= 0)
+      return Fail("a control character (byte " + std::to_string(control) +
+                  ") in the line, which no name or result holds");
     const std::string_view line = Uncommented(raw);
     if (line.empty()) {
       inLineup_ = false;

@@ -29,10 +29,13 @@ bool NeedsQuotes(const std::wstring& value) {
   return value.front() == L' ' || value.front() == L'"' || value.find(L',') != std::wstring::npos;
 }
 
-// A checked value's characters, one byte of ISO 8859-1 each.
+// A checked value's characters, one byte of ISO 8859-1 each, written in place.
 void AppendLatin1(const std::wstring& value, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + value.size());
+  char* bytes = out.data() + at;
   for (const wchar_t c : value)
-    out += static_cast<char>(c);
+    *bytes++ = static_cast<char>(c);
 }
 
 void AppendNumber(std::int32_t value, std::string& out) {
@@ -41,8 +44,21 @@ void AppendNumber(std::int32_t value, std::string& out) {
   out.append(digits, end);
 }
 
+// Whether every character is one a value may hold unquoted as it stands: most values are.
+bool IsPlainValue(const std::wstring& value) {
+  if (!value.empty() && (value.front() == L' ' || value.front() == L'"')) return false;
+  for (const wchar_t c : value) {
+    if (c == L';' || c == L'$' || c == L',' || static_cast<unsigned long>(c) > 0xFF) return false;
+  }
+  return true;
+}
+
 // Appends the value, quoted where the parser would otherwise change it.
 bool AppendValue(const std::wstring& value, std::string& out, std::string& error) {
+  if (IsPlainValue(value)) {
+    AppendLatin1(value, out);
+    return true;
+  }
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
     AppendLatin1(value, out);
@@ -81,6 +97,13 @@ bool WriteUpdateDocument(const UpdateDocument& document, std::string& bytes, std
     text += ';';
   }
   text += '$';
+  // Room for every value and its separator at once, rather than growing to them.
+  std::size_t size = text.size() + 1;
+  for (const std::vector<std::wstring>& row : document.rows) {
+    for (const std::wstring& value : row)
+      size += value.size() + 1;
+  }
+  text.reserve(size);
   for (const std::vector<std::wstring>& row : document.rows) {
     if (row.size() != document.columns.size()) {
       error = "a row of " + platform::ToUtf8(document.name) + " has " + std::to_string(row.size()) +
