@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
@@ -69,6 +71,16 @@ std::wstring Number(int value) {
 
 std::wstring NumberOrNull(int value) {
   return value > 0 ? Number(value) : kNull;
+}
+
+// A row of a document from its values, each moved in when it is made for the row: a braced list
+// would copy every one of them.
+template <typename... Values>
+std::vector<std::wstring> Row(Values&&... values) {
+  std::vector<std::wstring> row;
+  row.reserve(sizeof...(values));
+  (row.emplace_back(std::forward<Values>(values)), ...);
+  return row;
 }
 
 std::string Located(const std::string& path, const ReadError& error) {
@@ -541,18 +553,25 @@ class Importer {
   void NamePeople() {
     for (const Season& season : seasons_) {
       for (const ResultGame& game : season.results.games) {
+        // Each name as written is read once: the same player scores in many games.
         for (const ResultGoal& goal : game.goals) {
+          if (!playerOfName_.emplace(goal.player, 0).second) continue;
           const std::wstring name = PersonName(goal.player);
-          playerNames_.emplace(NameKey(name), name);
+          playerNames_.try_emplace(NameKey(name), name);
         }
+        if (!refereeOfName_.emplace(game.referee, 0).second) continue;
         const std::wstring referee = PersonName(game.referee);
-        if (!referee.empty()) refereeNames_.emplace(NameKey(referee), referee);
+        if (!referee.empty()) refereeNames_.try_emplace(NameKey(referee), referee);
       }
     }
     for (const auto& entry : playerNames_)
       playerIds_.Of(entry.first);
     for (const auto& entry : refereeNames_)
       refereeIds_.Of(entry.first);
+    for (auto& [written, id] : playerOfName_)
+      id = *playerIds_.Find(NameKey(PersonName(written)));
+    for (auto& [written, id] : refereeOfName_)
+      id = refereeIds_.Find(NameKey(PersonName(written))).value_or(0);
   }
 
   static std::string RowText(const std::vector<std::wstring>& row) {
@@ -604,7 +623,7 @@ class Importer {
       byId.emplace(id, names.at(key));
     UpdateDocument people;
     for (const auto& [id, name] : byId)
-      people.rows.push_back({Number(id), name});
+      people.rows.push_back(Row(Number(id), name));
     return people;
   }
 
@@ -614,23 +633,23 @@ class Importer {
     std::sort(byId.begin(), byId.end(),
               [](const League& a, const League& b) { return a.id < b.id; });
     for (const League& league : byId)
-      leagues.rows.push_back({Number(league.id), league.name});
+      leagues.rows.push_back(Row(Number(league.id), league.name));
     UpdateDocument countries;
     for (const auto& [id, name] : countries_)
-      countries.rows.push_back({Number(id), name});
+      countries.rows.push_back(Row(Number(id), name));
     UpdateDocument teams;
     for (const Team& team : teams_) {
       const Club* club = team.club ? &clubs_[*team.club] : nullptr;
-      teams.rows.push_back({Number(team.id), team.name, NumberOrNull(team.country),
-                            club != nullptr ? club->fullName : L"", L"",
-                            NumberOrNull(club != nullptr ? club->founded : 0), L"", kNull,
-                            NumberOrNull(team.stadium), L"", L"", team.homepage, L""});
+      teams.rows.push_back(Row(Number(team.id), team.name, NumberOrNull(team.country),
+                               club != nullptr ? club->fullName : L"", L"",
+                               NumberOrNull(club != nullptr ? club->founded : 0), L"", kNull,
+                               NumberOrNull(team.stadium), L"", L"", team.homepage, L""));
     }
     UpdateDocument stadiums;
     for (const auto& [id, stadium] : usedStadiums_) {
-      stadiums.rows.push_back({Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)),
-                               stadium.city, NumberOrNull(stadium.capacity),
-                               NumberOrNull(stadium.build), L""});
+      stadiums.rows.push_back(
+          Row(Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)), stadium.city,
+              NumberOrNull(stadium.capacity), NumberOrNull(stadium.build), L""));
     }
     if (!Write(SampleTable::kLeagues, std::move(leagues), "leagues.txt", written, error) ||
         !Write(SampleTable::kCountries, std::move(countries), "countries.txt", written, error) ||
@@ -667,14 +686,7 @@ class Importer {
     return date;
   }
 
-  // The player's id, by the name as a result file writes it; each such name is keyed once.
-  int PlayerId(const std::wstring& written) const {
-    if (const auto known = playerOfName_.find(written); known != playerOfName_.end())
-      return known->second;
-    const int id = *playerIds_.Find(NameKey(PersonName(written)));
-    playerOfName_.emplace(written, id);
-    return id;
-  }
+  int PlayerId(const std::wstring& written) const { return playerOfName_.at(written); }
 
   // The goals of one game by minute, with the running score.
   void WriteGoals(const Season& season, const SeasonIds& ids, std::size_t index, int gameId,
@@ -690,9 +702,10 @@ class Importer {
     for (const ResultGoal& goal : ordered) {
       ++(goal.home ? home : guest);
       const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
-      goals.rows.push_back({Number(ids.Goal(index, ++place)), Number(gameId),
-                            Number(PlayerId(goal.player)), Number(goal.minute),
-                            Score(home, guest) + mark, Number(goal.ownGoal ? 0 : season.league)});
+      goals.rows.push_back(Row(Number(ids.Goal(index, ++place)), Number(gameId),
+                               Number(PlayerId(goal.player)), Number(goal.minute),
+                               Score(home, guest) + mark,
+                               Number(goal.ownGoal ? 0 : season.league)));
     }
   }
 
@@ -723,12 +736,11 @@ class Importer {
                           : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
                                                             : TeamOf(home).stadium;
       const int gameId = ids.Game(i);
-      const std::optional<int> referee = refereeIds_.Find(NameKey(PersonName(game.referee)));
-      games.rows.push_back({Number(gameId), league, seasonText, Number(game.day), Number(home),
-                            Number(guest),
-                            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"",
-                            DateOf(season, game), NumberOrNull(stadium),
-                            NumberOrNull(game.spectators), referee ? Number(*referee) : kNull});
+      const int referee = refereeOfName_.at(game.referee);
+      games.rows.push_back(
+          Row(Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
+              game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", DateOf(season, game),
+              NumberOrNull(stadium), NumberOrNull(game.spectators), NumberOrNull(referee)));
       WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
@@ -739,7 +751,7 @@ class Importer {
     }
     UpdateDocument dayRows;
     for (const int day : days)
-      dayRows.rows.push_back({Number(ids.Day(day)), league, seasonText, Number(day)});
+      dayRows.rows.push_back(Row(Number(ids.Day(day)), league, seasonText, Number(day)));
     UpdateDocument tables;
     const SeasonRules rules =
         RulesOfSeason(CountryOfLeague(season.results.name), season.results.seasonYear);
@@ -808,10 +820,12 @@ class Importer {
   NamedIds countryIds_{"countries"};
   std::vector<Team> teams_;
   NamedIds teamIds_{"teams"};
-  std::map<int, std::size_t> teamsById_;              // the team's place in teams_
-  std::unordered_map<std::wstring, int> teamOfName_;  // by the name as a result file writes it
-  mutable std::unordered_map<std::wstring, int> playerOfName_;  // the same
-  std::vector<std::pair<int, Stadium>> usedStadiums_;           // in the order they were found
+  std::map<int, std::size_t> teamsById_;  // the team's place in teams_
+  // By the names as the result files write them (views of the seasons' own texts).
+  std::unordered_map<std::wstring_view, int> teamOfName_;
+  std::unordered_map<std::wstring_view, int> playerOfName_;
+  std::unordered_map<std::wstring_view, int> refereeOfName_;  // 0: none
+  std::vector<std::pair<int, Stadium>> usedStadiums_;         // in the order they were found
   std::map<std::wstring, std::size_t> listedByKey_;
   NamedIds stadiumIds_{"stadiums"};                   // by StadiumKey
   std::map<std::wstring, int> usedStadiumKeys_;       // the stadiums written
