@@ -32,27 +32,32 @@ std::wstring HtmlText(std::wstring_view text) {
 
 void AppendHtmlText(std::wstring& html, std::wstring_view text) {
   html.reserve(html.size() + text.size());
-  // Runs without a markup character are copied whole; most texts are one such run.
-  while (!text.empty()) {
-    const std::size_t special = text.find_first_of(L"&<>\"");
-    html.append(text.substr(0, special));
-    if (special == std::wstring_view::npos) return;
-    switch (text[special]) {
+  // Runs without a markup character are copied whole; most texts are one such run. The four
+  // characters are tested in place: a search for any of a set looks each character up in it.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::wstring_view entity;
+    switch (text[i]) {
       case L'&':
-        html += L"&amp;"sv;
+        entity = L"&amp;"sv;
         break;
       case L'<':
-        html += L"&lt;"sv;
+        entity = L"&lt;"sv;
         break;
       case L'>':
-        html += L"&gt;"sv;
+        entity = L"&gt;"sv;
+        break;
+      case L'"':
+        entity = L"&quot;"sv;
         break;
       default:
-        html += L"&quot;"sv;
-        break;
+        continue;
     }
-    text.remove_prefix(special + 1);
+    html.append(text.substr(run, i - run));
+    html.append(entity);
+    run = i + 1;
   }
+  html.append(text.substr(run));
 }
 
 std::wstring NumberText(long long value) {
