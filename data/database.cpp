@@ -146,13 +146,20 @@ std::wstring WideText(std::string_view bytes) {
 }
 
 // Appends the bytes widened, and the end mark, to the result's texts. Most texts are plain ASCII:
-// widened byte by byte in one go, without decoding.
+// widened byte by byte in place as they are checked, and decoded only when a byte is not.
 void AppendWide(std::wstring& texts, std::string_view bytes) {
-  if (std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    texts += platform::FromUtf8(bytes);
-  } else {
-    texts.append(bytes.begin(), bytes.end());
+  const std::size_t at = texts.size();
+  texts.resize(at + bytes.size() + 1);
+  wchar_t* out = texts.data() + at;
+  unsigned char high = 0;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    high |= byte;
+    *out++ = static_cast<wchar_t>(byte);
   }
+  if (high < 0x80) return;
+  texts.resize(at);
+  platform::AppendFromUtf8(texts, bytes);
   texts += L'\0';
 }
 
