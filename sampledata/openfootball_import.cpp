@@ -12,6 +12,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -692,27 +693,37 @@ class Importer {
   void WriteGoals(const Season& season, const SeasonIds& ids, std::size_t index, int gameId,
                   UpdateDocument& goals) const {
     const ResultGame& game = season.results.games[index];
-    std::vector<ResultGoal> ordered = game.goals;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal& a, const ResultGoal& b) {
-      return std::tie(a.minute, a.addedMinute) < std::tie(b.minute, b.addedMinute);
+    // Ordered by pointer: a copy of the goals would copy every player's name.
+    std::vector<const ResultGoal*> ordered;
+    ordered.reserve(game.goals.size());
+    for (const ResultGoal& goal : game.goals)
+      ordered.push_back(&goal);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal* a, const ResultGoal* b) {
+      return std::tie(a->minute, a->addedMinute) < std::tie(b->minute, b->addedMinute);
     });
     int home = 0;
     int guest = 0;
     int place = 0;
-    for (const ResultGoal& goal : ordered) {
-      ++(goal.home ? home : guest);
-      const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
+    for (const ResultGoal* goal : ordered) {
+      ++(goal->home ? home : guest);
+      std::wstring score = Score(home, guest);
+      if (goal->ownGoal) {
+        score += L" (og)";
+      } else if (goal->penalty) {
+        score += L" (p)";
+      }
       goals.rows.push_back(Row(Number(ids.Goal(index, ++place)), Number(gameId),
-                               Number(PlayerId(goal.player)), Number(goal.minute),
-                               Score(home, guest) + mark,
-                               Number(goal.ownGoal ? 0 : season.league)));
+                               Number(PlayerId(goal->player)), Number(goal->minute),
+                               std::move(score), Number(goal->ownGoal ? 0 : season.league)));
     }
   }
 
   bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written,
                    std::string& error) const {
+    const std::size_t gameCount = season.results.games.size();
     std::vector<SeasonIdGame> idGames;
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+    idGames.reserve(gameCount);
+    for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       idGames.push_back({season.teams[2 * i], season.teams[2 * i + 1], game.day,
                          game.year * 10000 + game.month * 100 + game.dayOfMonth, game.goals.size(),
@@ -723,18 +734,22 @@ class Importer {
     const std::wstring seasonText = Number(season.season);
     const std::wstring league = Number(season.league);
     UpdateDocument games;
+    games.rows.reserve(gameCount);
     UpdateDocument goals;
     std::vector<SeasonTableGame> fixtures;
-    std::set<int> days;
+    fixtures.reserve(gameCount);
+    std::vector<int> days;  // sorted and made unique after the games
+    days.reserve(gameCount);
     std::vector<StandingsTeam> members;
-    std::set<int> memberIds;
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+    std::unordered_set<int> memberIds;
+    for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       const int home = season.teams[2 * i];
       const int guest = season.teams[2 * i + 1];
-      const int stadium = season.grounds[i] != 0            ? season.grounds[i]
-                          : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
-                                                            : TeamOf(home).stadium;
+      const Team& homeTeam = TeamOf(home);
+      const int stadium = season.grounds[i] != 0        ? season.grounds[i]
+                          : homeTeam.listedStadium != 0 ? homeTeam.listedStadium
+                                                        : homeTeam.stadium;
       const int gameId = ids.Game(i);
       const int referee = refereeOfName_.at(game.referee);
       games.rows.push_back(
@@ -744,11 +759,13 @@ class Importer {
       WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
-      days.insert(game.day);
+      days.push_back(game.day);
       for (const int id : {home, guest}) {
         if (memberIds.insert(id).second) members.push_back({id, TeamOf(id).name});
       }
     }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
     UpdateDocument dayRows;
     for (const int day : days)
       dayRows.rows.push_back(Row(Number(ids.Day(day)), league, seasonText, Number(day)));
@@ -820,7 +837,7 @@ class Importer {
   NamedIds countryIds_{"countries"};
   std::vector<Team> teams_;
   NamedIds teamIds_{"teams"};
-  std::map<int, std::size_t> teamsById_;  // the team's place in teams_
+  std::unordered_map<int, std::size_t> teamsById_;  // the team's place in teams_
   // By the names as the result files write them (views of the seasons' own texts).
   std::unordered_map<std::wstring_view, int> teamOfName_;
   std::unordered_map<std::wstring_view, int> playerOfName_;
