@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,19 +37,33 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+bool IsControlByte(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
 // The first control character of the line (a tab aside), or -1. Every byte of every line is
-// looked at, so the search runs through the line without a branch per byte first.
+// looked at, so eight bytes are tested at a time for any byte below 0x20 or equal to 0x7F
+// (exact for whether there is one, though not for where), and only eight that may hold one are
+// looked at byte by byte.
 int ControlByte(std::string_view line) {
-  const auto isControl = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t') || byte == 0x7F;
-  };
-  bool any = false;
-  for (const char c : line)
-    any |= isControl(c);
-  if (!any) return -1;
-  for (const char c : line) {
-    if (isControl(c)) return static_cast<unsigned char>(c);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + i, sizeof word);
+    const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
+    const std::uint64_t deleted = word ^ (0x7F * kOnes);
+    const std::uint64_t equal = (deleted - kOnes) & ~deleted & kHighs;
+    if ((below | equal) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      const auto byte = static_cast<unsigned char>(line[k]);
+      if (IsControlByte(byte)) return byte;
+    }
+  }
+  for (; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (IsControlByte(byte)) return byte;
   }
   return -1;
 }
