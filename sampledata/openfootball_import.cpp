@@ -109,8 +109,8 @@ class ClubIndex {
   }
 
  private:
-  std::map<std::wstring, std::size_t> own_;
-  std::map<std::wstring, std::size_t> other_;
+  std::unordered_map<std::wstring, std::size_t> own_;
+  std::unordered_map<std::wstring, std::size_t> other_;
 };
 
 constexpr std::size_t kMostTeams = 100;  // of one season
@@ -327,9 +327,12 @@ class Importer {
   static bool FewEnoughTeams(const ImportFile& file, const SeasonResults& results,
                              std::string& error) {
     std::set<std::wstring> names;
+    // Each name as written is keyed once: a team plays every matchday.
+    std::unordered_set<std::wstring_view> written;
     for (const ResultGame& game : results.games) {
-      names.insert(NameKey(game.home));
-      names.insert(NameKey(game.guest));
+      for (const std::wstring* name : {&game.home, &game.guest}) {
+        if (written.insert(*name).second) names.insert(NameKey(*name));
+      }
       if (names.size() <= kMostTeams) continue;
       error = fmt::format("{}:{}: a season of more than {} teams, more than any league has",
                           file.path, game.line, kMostTeams);
