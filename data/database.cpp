@@ -13,6 +13,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -94,6 +96,16 @@ bool TailIsEmpty(const char* tail) {
   return true;
 }
 
+// Whether a column's name is the name asked for: compared in place, as names are a few
+// characters long and are compared for nearly every value a page reads.
+bool SameName(const std::wstring& column, std::wstring_view name) {
+  if (column.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (column[i] != name[i]) return false;
+  }
+  return true;
+}
+
 ColumnKind KindOfDeclaredType(const char* declared) {
   if (declared == nullptr) return ColumnKind::kOther;
   switch (sqldialect::TypeClassOfDeclared(declared).value_or(sqldialect::TypeClass::kUnchecked)) {
@@ -146,18 +158,27 @@ std::wstring WideText(std::string_view bytes) {
 }
 
 // Appends the bytes widened, and the end mark, to the result's texts. Most texts are plain ASCII:
-// widened byte by byte in place as they are checked, and decoded only when a byte is not.
+// widened in place as they are checked, eight bytes at a time, and decoded only when a byte is
+// not ASCII.
 void AppendWide(std::wstring& texts, std::string_view bytes) {
   const std::size_t at = texts.size();
   texts.resize(at + bytes.size() + 1);
   wchar_t* out = texts.data() + at;
-  unsigned char high = 0;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    high |= byte;
-    *out++ = static_cast<wchar_t>(byte);
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  std::uint64_t seen = 0;
+  for (; left >= 8; left -= 8, in += 8, out += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, sizeof word);
+    seen |= word;
+    for (int k = 0; k < 8; ++k)
+      out[k] = static_cast<wchar_t>(static_cast<unsigned char>(in[k]));
   }
-  if (high < 0x80) return;
+  for (; left > 0; --left, ++in, ++out) {
+    seen |= static_cast<unsigned char>(*in);
+    *out = static_cast<wchar_t>(static_cast<unsigned char>(*in));
+  }
+  if ((seen & 0x8080808080808080ULL) == 0) return;
   texts.resize(at);
   platform::AppendFromUtf8(texts, bytes);
   texts += L'\0';
@@ -646,7 +667,7 @@ int CRowset::FindColumn(std::wstring_view name) const {
   // found by it, wherever the search starts.
   std::size_t i = nextColumn_ < count ? nextColumn_ : 0;
   for (std::size_t tried = 0; tried < count; ++tried) {
-    if (firstOfName_[i] && columns_[i].name == name) {
+    if (firstOfName_[i] && SameName(columns_[i].name, name)) {
       nextColumn_ = i + 1;
       return static_cast<int>(i);
     }
