@@ -74,6 +74,18 @@ std::wstring NumberOrNull(int value) {
   return value > 0 ? Number(value) : kNull;
 }
 
+// The number a text of digits without a leading zero writes, of at most 18 digits: two such
+// texts are equal exactly when their numbers are.
+bool PlainNumber(std::wstring_view text, long long& number) {
+  if (text.empty() || text.size() > 18 || (text.size() > 1 && text.front() == L'0')) return false;
+  number = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    number = number * 10 + (c - L'0');
+  }
+  return true;
+}
+
 // A row of a document from its values, each moved in when it is made for the row: a braced list
 // would copy every one of them.
 template <typename... Values>
@@ -599,13 +611,27 @@ class Importer {
       }
     }
     // Two rows of one id would be one row in the database: both are named, neither is kept.
-    std::unordered_map<std::wstring_view, std::size_t> ids;
-    ids.reserve(document.rows.size());
+    // An id written as a plain number is kept as that number, which is quicker to hash.
+    std::unordered_map<long long, std::size_t> numberIds;
+    std::unordered_map<std::wstring_view, std::size_t> textIds;
+    numberIds.reserve(document.rows.size());
     for (std::size_t i = 0; i < document.rows.size(); ++i) {
-      const auto [other, added] = ids.emplace(document.rows[i].front(), i);
+      const std::wstring& id = document.rows[i].front();
+      long long number = 0;
+      std::size_t other = 0;
+      bool added = false;
+      if (PlainNumber(id, number)) {
+        const auto [kept, isNew] = numberIds.emplace(number, i);
+        other = kept->second;
+        added = isNew;
+      } else {
+        const auto [kept, isNew] = textIds.emplace(id, i);
+        other = kept->second;
+        added = isNew;
+      }
       if (added) continue;
       error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
-                          RowText(document.rows[other->second]), RowText(document.rows[i]),
+                          RowText(document.rows[other]), RowText(document.rows[i]),
                           platform::ToUtf8(document.rows[i].front()));
       return false;
     }

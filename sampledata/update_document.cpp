@@ -44,21 +44,26 @@ void AppendNumber(std::int32_t value, std::string& out) {
   out.append(digits, end);
 }
 
-// Whether every character is one a value may hold unquoted as it stands: most values are.
-bool IsPlainValue(const std::wstring& value) {
+// Appends the value as it stands when every character is one it may hold unquoted, as most
+// values are, checking and writing in one pass; false, with nothing appended, otherwise.
+bool AppendPlainValue(const std::wstring& value, std::string& out) {
   if (!value.empty() && (value.front() == L' ' || value.front() == L'"')) return false;
+  const std::size_t at = out.size();
+  out.resize(at + value.size());
+  char* bytes = out.data() + at;
   for (const wchar_t c : value) {
-    if (c == L';' || c == L'$' || c == L',' || static_cast<unsigned long>(c) > 0xFF) return false;
+    if (c == L';' || c == L'$' || c == L',' || static_cast<unsigned long>(c) > 0xFF) {
+      out.resize(at);
+      return false;
+    }
+    *bytes++ = static_cast<char>(c);
   }
   return true;
 }
 
 // Appends the value, quoted where the parser would otherwise change it.
 bool AppendValue(const std::wstring& value, std::string& out, std::string& error) {
-  if (IsPlainValue(value)) {
-    AppendLatin1(value, out);
-    return true;
-  }
+  if (AppendPlainValue(value, out)) return true;
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
     AppendLatin1(value, out);
