@@ -106,8 +106,7 @@ bool SameName(const std::wstring& column, std::wstring_view name) {
   return true;
 }
 
-ColumnKind KindOfDeclaredType(const char* declared) {
-  if (declared == nullptr) return ColumnKind::kOther;
+ColumnKind KindOfTypeClass(std::string_view declared) {
   switch (sqldialect::TypeClassOfDeclared(declared).value_or(sqldialect::TypeClass::kUnchecked)) {
     case sqldialect::TypeClass::kInteger:
       return ColumnKind::kInteger;
@@ -123,6 +122,28 @@ ColumnKind KindOfDeclaredType(const char* declared) {
       break;
   }
   return ColumnKind::kOther;
+}
+
+// The kind of a column declared with this type. A program's tables declare a handful of types,
+// and every column of every result is looked up: the last few answers of this thread are kept,
+// by the declaration's text.
+ColumnKind KindOfDeclaredType(const char* declared) {
+  if (declared == nullptr) return ColumnKind::kOther;
+  struct Known {
+    std::string declared;
+    ColumnKind kind = ColumnKind::kOther;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local std::array<Known, kKept> known;
+  thread_local std::size_t kept = 0;
+  const std::string_view text(declared);
+  for (std::size_t i = 0; i < std::min(kept, kKept); ++i) {
+    if (known[i].declared == text) return known[i].kind;
+  }
+  const ColumnKind kind = KindOfTypeClass(text);
+  known[kept % kKept] = {std::string(text), kind};
+  ++kept;
+  return kind;
 }
 
 ColumnKind KindOfValue(CRowset::Value::Type type) {
