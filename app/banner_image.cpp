@@ -8,10 +8,17 @@
 #include "platform/window.h"
 
 BannerImage::~BannerImage() {
+  DropComposed();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
 }
 
+void BannerImage::DropComposed() const {
+  if (composed_.bitmap != nullptr) DeleteObject(composed_.bitmap);
+  composed_ = {};
+}
+
 bool BannerImage::Load(const std::wstring& path) {
+  DropComposed();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
   bitmap_ = LoadImageFile(path);
   if (bitmap_ == nullptr) return false;
@@ -64,14 +71,12 @@ void ExtendBanner(HDC dc, HDC picture, const RECT& client, const BannerImage& ho
   BitBlt(dc, holder.Width(), 0, width, height, band.dc(), 0, 0, SRCCOPY);
 }
 
-}  // namespace
-
-void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title) {
-  const platform::MemoryDC memory(dc);
-  // Child windows are cut out of the main window's drawing: a viewer is not painted over.
-  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
-  // Without a bitmap (the last load failed) the area of the old size stays white.
+// The picture at the top left of dc, the band right of it across the client area and the title
+// over both, in white, each line centred, clipped to the picture's height.
+void ComposeBanner(HDC dc, const RECT& client, const BannerImage& holder,
+                   const std::wstring& title) {
   if (holder.HasBitmap()) {
+    const platform::MemoryDC memory(dc);
     const platform::Selection picture(memory.dc(), holder.Bitmap());
     BitBlt(dc, 0, 0, holder.Width(), holder.Height(), memory.dc(), 0, 0, SRCCOPY);
     ExtendBanner(dc, memory.dc(), client, holder);
@@ -81,6 +86,35 @@ void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std
   SetTextColor(dc, RGB(255, 255, 255));
   // Without DT_SINGLELINE the vertical centring does not apply: the title starts at the top.
   DrawTextW(dc, title.c_str(), -1, &titleRect, DT_CENTER | DT_VCENTER);
+}
+
+}  // namespace
+
+bool BannerImage::CopyBanner(HDC dc, int width, const std::wstring& title) const {
+  if (!HasBitmap() || Height() <= 0) return false;
+  const int composedWidth = std::max(width, Width());
+  const platform::MemoryDC memory(dc);
+  if (memory.dc() == nullptr) return false;
+  if (composed_.bitmap == nullptr || composed_.width != width || composed_.title != title) {
+    DropComposed();
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, composedWidth, Height());
+    if (bitmap == nullptr) return false;
+    {
+      const platform::Selection selected(memory.dc(), bitmap);
+      ComposeBanner(memory.dc(), RECT{0, 0, width, Height()}, *this, title);
+    }
+    composed_ = {bitmap, width, title};
+  }
+  const platform::Selection selected(memory.dc(), composed_.bitmap);
+  return BitBlt(dc, 0, 0, composedWidth, Height(), memory.dc(), 0, 0, SRCCOPY) != FALSE;
+}
+
+void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title) {
+  // Child windows are cut out of the main window's drawing: a viewer is not painted over.
+  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+  if (holder.CopyBanner(dc, client.right, title)) return;
+  // Without a bitmap (the last load failed) the area of the old size stays white.
+  ComposeBanner(dc, client, holder, title);
 }
 
 void PaintBanner(HWND mainWindow, const BannerImage& holder, const std::wstring& title,

@@ -26,9 +26,25 @@ class BannerImage {
   int Width() const { return description_.bmWidth; }
   int Height() const { return description_.bmHeight; }
 
+  // Copies the banner of this picture with the title, for a client area width pixels wide, to
+  // the top left of dc: the picture, the band that continues it and the title are composed once
+  // and kept for the next drawing of the same title at the same width (pages are opened again
+  // and again with the same banner). False, with nothing drawn, without a picture or when the
+  // composed banner cannot be made.
+  bool CopyBanner(HDC dc, int width, const std::wstring& title) const;
+
  private:
+  // The banner last composed with this picture; dropped with the picture.
+  struct Composed {
+    HBITMAP bitmap = nullptr;  // owned
+    int width = 0;             // of the client area it was composed for
+    std::wstring title;
+  };
+  void DropComposed() const;
+
   HBITMAP bitmap_ = nullptr;
   BITMAP description_;  // of the last bitmap made
+  mutable Composed composed_;
 };
 
 // The general holder, shared by the overview ("main") and the team graph: both show the general

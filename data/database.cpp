@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -23,6 +27,10 @@
 #include "platform/text.h"
 
 namespace {
+
+// Rows and text characters a result has room for before it grows.
+constexpr std::size_t kRowsReserved = 32;
+constexpr std::size_t kTextReserved = 1024;
 
 class Statement {
  public:
@@ -38,16 +46,16 @@ class Statement {
 };
 
 // A statement of the cache, taken out for one run and given back, reset, when the run is over;
-// the shape's text goes back with it (it is not read after the run).
+// the shape's text outlives it.
 class KeptStatement {
  public:
-  KeptStatement(StatementCache& cache, std::string& shape)
+  KeptStatement(StatementCache& cache, std::string_view shape)
       : cache_(cache), shape_(shape), stmt_(cache.Take(shape)) {}
   ~KeptStatement() {
     if (stmt_ == nullptr) return;
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    cache_.Give(std::move(shape_), stmt_);
+    cache_.Give(shape_, stmt_);
   }
   KeptStatement(const KeptStatement&) = delete;
   KeptStatement& operator=(const KeptStatement&) = delete;
@@ -56,7 +64,7 @@ class KeptStatement {
 
  private:
   StatementCache& cache_;
-  std::string& shape_;
+  std::string_view shape_;
   sqlite3_stmt* stmt_;
 };
 
@@ -88,8 +96,17 @@ bool TailIsEmpty(const char* tail) {
   return true;
 }
 
-ColumnKind KindOfDeclaredType(const char* declared) {
-  if (declared == nullptr) return ColumnKind::kOther;
+// Whether a column's name is the name asked for: compared in place, as names are a few
+// characters long and are compared for nearly every value a page reads.
+bool SameName(const std::wstring& column, std::wstring_view name) {
+  if (column.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (column[i] != name[i]) return false;
+  }
+  return true;
+}
+
+ColumnKind KindOfTypeClass(std::string_view declared) {
   switch (sqldialect::TypeClassOfDeclared(declared).value_or(sqldialect::TypeClass::kUnchecked)) {
     case sqldialect::TypeClass::kInteger:
       return ColumnKind::kInteger;
@@ -107,6 +124,28 @@ ColumnKind KindOfDeclaredType(const char* declared) {
   return ColumnKind::kOther;
 }
 
+// The kind of a column declared with this type. A program's tables declare a handful of types,
+// and every column of every result is looked up: the last few answers of this thread are kept,
+// by the declaration's text.
+ColumnKind KindOfDeclaredType(const char* declared) {
+  if (declared == nullptr) return ColumnKind::kOther;
+  struct Known {
+    std::string declared;
+    ColumnKind kind = ColumnKind::kOther;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local std::array<Known, kKept> known;
+  thread_local std::size_t kept = 0;
+  const std::string_view text(declared);
+  for (std::size_t i = 0; i < std::min(kept, kKept); ++i) {
+    if (known[i].declared == text) return known[i].kind;
+  }
+  const ColumnKind kind = KindOfTypeClass(text);
+  known[kept % kKept] = {std::string(text), kind};
+  ++kept;
+  return kind;
+}
+
 ColumnKind KindOfValue(CRowset::Value::Type type) {
   switch (type) {
     case CRowset::Value::Type::kInteger:
@@ -121,18 +160,15 @@ ColumnKind KindOfValue(CRowset::Value::Type type) {
   return ColumnKind::kOther;
 }
 
-std::wstring RealText(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return platform::FromUtf8(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
-}
-
-// What std::to_wstring gives, without its trip through the C library's wide printf, which every
-// integer of every result took.
-std::wstring IntegerText(long long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::wstring(buffer, result.ptr);
+// A number's text into out, ended by a null character: an integer as std::to_wstring writes it
+// (without its trip through the C library's wide printf), a real in its shortest form.
+template <typename Number, std::size_t kSize>
+void WriteNumberText(Number value, std::array<wchar_t, kSize>& out) {
+  char buffer[kSize];
+  const auto result = std::to_chars(buffer, buffer + kSize - 1, value);
+  const auto length = static_cast<std::size_t>(result.ptr - buffer);
+  std::copy(buffer, buffer + length, out.begin());
+  out[length] = L'\0';
 }
 
 // Most texts of a result are plain ASCII: widened byte by byte in one go, without decoding.
@@ -143,37 +179,57 @@ std::wstring WideText(std::string_view bytes) {
 }
 
 // Appends the bytes widened, and the end mark, to the result's texts. Most texts are plain ASCII:
-// widened byte by byte in one go, without decoding.
+// widened in place as they are checked, eight bytes at a time, and decoded only when a byte is
+// not ASCII.
 void AppendWide(std::wstring& texts, std::string_view bytes) {
-  if (std::ranges::any_of(bytes, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    texts += platform::FromUtf8(bytes);
-  } else {
-    texts.append(bytes.begin(), bytes.end());
+  const std::size_t at = texts.size();
+  texts.resize(at + bytes.size() + 1);
+  wchar_t* out = texts.data() + at;
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  std::uint64_t seen = 0;
+  for (; left >= 8; left -= 8, in += 8, out += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, sizeof word);
+    seen |= word;
+    for (int k = 0; k < 8; ++k)
+      out[k] = static_cast<wchar_t>(static_cast<unsigned char>(in[k]));
   }
+  for (; left > 0; --left, ++in, ++out) {
+    seen |= static_cast<unsigned char>(*in);
+    *out = static_cast<wchar_t>(static_cast<unsigned char>(*in));
+  }
+  if ((seen & 0x8080808080808080ULL) == 0) return;
+  texts.resize(at);
+  platform::AppendFromUtf8(texts, bytes);
   texts += L'\0';
 }
 
-// The column's value in the current row; a text goes into texts, where the value finds it.
+// The column's value in the current row; a text goes into texts, where the value finds it. The
+// value is read through one call that takes the connection's mutex rather than one for its type
+// and one for its content: the caller holds that mutex for the whole result anyway.
 CRowset::Value ReadValue(sqlite3_stmt* stmt, int column, std::wstring& texts) {
+  sqlite3_value* cell = sqlite3_column_value(stmt, column);
   CRowset::Value value;
-  switch (sqlite3_column_type(stmt, column)) {
+  switch (sqlite3_value_type(cell)) {
     case SQLITE_NULL:
       break;
     case SQLITE_INTEGER:
       value.type = CRowset::Value::Type::kInteger;
-      value.integer = sqlite3_column_int64(stmt, column);
+      value.integer = sqlite3_value_int64(cell);
       break;
     case SQLITE_FLOAT:
       value.type = CRowset::Value::Type::kFloat;
-      value.real = sqlite3_column_double(stmt, column);
+      value.real = sqlite3_value_double(cell);
       break;
     default: {
       value.type = CRowset::Value::Type::kText;
-      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      const auto length = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
-      value.textAt = texts.size();
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+      const auto length = static_cast<size_t>(sqlite3_value_bytes(cell));
+      const std::size_t at = texts.size();
       AppendWide(texts, bytes == nullptr ? std::string_view() : std::string_view(bytes, length));
-      value.textLength = texts.size() - 1 - value.textAt;
+      value.textAt = at;
+      value.textLength = static_cast<std::uint32_t>(texts.size() - 1 - at);
       break;
     }
   }
@@ -328,13 +384,19 @@ bool CDatabase::Open(const std::wstring& path) {
 
 namespace {
 
-// The number a PRAGMA that reads one gives.
-bool ReadPragmaNumber(sqlite3* db, const char* pragma, long long& out) {
-  Statement stmt;
-  if (sqlite3_prepare_v2(db, pragma, -1, stmt.Out(), nullptr) != SQLITE_OK) return false;
-  if (sqlite3_step(stmt.Get()) != SQLITE_ROW) return false;
-  out = sqlite3_column_int64(stmt.Get(), 0);
-  return true;
+// The number a PRAGMA that reads one gives, through its statement kept in stmt (compiled at the
+// first reading).
+bool ReadPragmaNumber(sqlite3* db, const char* pragma, sqlite3_stmt*& stmt, long long& out) {
+  if (stmt == nullptr &&
+      sqlite3_prepare_v3(db, pragma, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    return false;
+  }
+  const bool read = sqlite3_step(stmt) == SQLITE_ROW;
+  if (read) out = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  return read;
 }
 
 }  // namespace
@@ -347,8 +409,8 @@ bool CDatabase::ReadStamp(Stamp& out) const {
   Stamp stamp;
   stamp.opening = opening_;
   stamp.changes = sqlite3_total_changes64(db_);
-  if (!ReadPragmaNumber(db_, "PRAGMA data_version", stamp.dataVersion) ||
-      !ReadPragmaNumber(db_, "PRAGMA schema_version", stamp.schemaVersion)) {
+  if (!ReadPragmaNumber(db_, "PRAGMA data_version", dataVersion_, stamp.dataVersion) ||
+      !ReadPragmaNumber(db_, "PRAGMA schema_version", schemaVersion_, stamp.schemaVersion)) {
     return false;
   }
   out = stamp;
@@ -388,6 +450,10 @@ std::wstring CDatabase::Path() const {
 void CDatabase::Close() {
   if (db_ == nullptr) return;
   statements_.Attach(nullptr);
+  sqlite3_finalize(dataVersion_);
+  sqlite3_finalize(schemaVersion_);
+  dataVersion_ = nullptr;
+  schemaVersion_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -475,13 +541,14 @@ bool CRowset::Run(const std::wstring& sql) {
 }
 
 CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
-  sqlshape::Shape shape;
-  if (!sqlshape::ShapeOf(sql, shape)) return ShapedRun::kNotRun;
+  // Held until the statement is reset: its texts are bound without a copy.
+  const std::shared_ptr<const sqlshape::Shape> shape = database_.shapes_.ShapeOf(sql);
+  if (shape == nullptr) return ShapedRun::kNotRun;
   ConnectionLock lock(db);
-  KeptStatement kept(database_.statements_, shape.key);
+  KeptStatement kept(database_.statements_, shape->key);
   if (kept.Get() == nullptr) {
     int code = SQLITE_OK;
-    kept.Set(CompileShape(db, shape, code));
+    kept.Set(CompileShape(db, *shape, code));
     if (kept.Get() == nullptr) {
       // A lock stays a lock; any other refusal is told by the statement's own text, in the
       // engine's words about its literals.
@@ -490,7 +557,7 @@ CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
       return ShapedRun::kFailed;
     }
   }
-  BindLiterals(kept.Get(), shape);
+  BindLiterals(kept.Get(), *shape);
   return Collect(kept.Get()) ? ShapedRun::kRan : ShapedRun::kFailed;
 }
 
@@ -535,49 +602,58 @@ bool CRowset::Collect(sqlite3_stmt* stmt) {
   // The first step comes before the columns are read: a kept statement that the engine has to
   // compile anew for a changed schema only has the columns of now once it has stepped.
   int status = sqlite3_step(stmt);
-  std::vector<Column> columns;
   const int count = sqlite3_column_count(stmt);
-  columns.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const char* name = sqlite3_column_name(stmt, i);
-    columns.push_back({name == nullptr ? std::wstring() : WideText(name),
-                       KindOfDeclaredType(sqlite3_column_decltype(stmt, i))});
-  }
-  std::vector<Value> values;
-  std::wstring texts;
-  std::size_t rows = 0;
+  ReadColumns(stmt, count);
+  // Room for the rows of most results at once, rather than growing to them step by step.
+  values_.reserve(static_cast<size_t>(count) * kRowsReserved);
+  texts_.reserve(kTextReserved);
   for (; status == SQLITE_ROW; status = sqlite3_step(stmt)) {
     for (int i = 0; i < count; ++i)
-      values.push_back(ReadValue(stmt, i, texts));
-    ++rows;
+      values_.push_back(ReadValue(stmt, i, texts_));
+    ++rowCount_;
   }
   if (status != SQLITE_DONE) {
     sqlite3* db = sqlite3_db_handle(stmt);
-    lockFailure_ = IsLockCode(sqlite3_extended_errcode(db));
-    return Fail(sqlite3_errmsg(db));
+    const bool lockFailure = IsLockCode(sqlite3_extended_errcode(db));
+    const std::string why = sqlite3_errmsg(db);
+    Close();
+    lockFailure_ = lockFailure;
+    return Fail(why);
   }
-  Hold(std::move(columns), std::move(values), std::move(texts), rows);
+  InferKinds();
+  holding_ = count > 0;
   return true;
 }
 
-void CRowset::Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
-                   std::size_t rows) {
-  // Expression results have no declared type; their values tell what they are.
-  const std::size_t count = columns.size();
+void CRowset::ReadColumns(sqlite3_stmt* stmt, int count) {
+  columns_.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    columns_.push_back({name == nullptr ? std::wstring() : WideText(name),
+                        KindOfDeclaredType(sqlite3_column_decltype(stmt, i))});
+  }
+  firstOfName_.assign(columns_.size(), true);
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    for (size_t before = 0; before < i; ++before) {
+      if (columns_[before].name == columns_[i].name) {
+        firstOfName_[i] = false;
+        break;
+      }
+    }
+  }
+}
+
+void CRowset::InferKinds() {
+  const std::size_t count = columns_.size();
   for (size_t c = 0; c < count; ++c) {
-    if (columns[c].kind != ColumnKind::kOther) continue;
-    for (size_t row = 0; row < rows; ++row) {
-      const Value& value = values[row * count + c];
+    if (columns_[c].kind != ColumnKind::kOther) continue;
+    for (size_t row = 0; row < rowCount_; ++row) {
+      const Value& value = values_[row * count + c];
       if (value.type == Value::Type::kNull) continue;
-      columns[c].kind = KindOfValue(value.type);
+      columns_[c].kind = KindOfValue(value.type);
       break;
     }
   }
-  holding_ = count > 0;
-  columns_ = std::move(columns);
-  values_ = std::move(values);
-  texts_ = std::move(texts);
-  rowCount_ = rows;
 }
 
 HRESULT CRowset::FirstRow() {
@@ -606,8 +682,17 @@ std::wstring_view CRowset::TextOfValue(const Value& value) const {
 }
 
 int CRowset::FindColumn(std::wstring_view name) const {
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    if (!columns_[i].name.empty() && columns_[i].name == name) return static_cast<int>(i);
+  const std::size_t count = columns_.size();
+  if (name.empty() || count == 0) return -1;
+  // From the column after the last one found, round to it; only the first column of a name is
+  // found by it, wherever the search starts.
+  std::size_t i = nextColumn_ < count ? nextColumn_ : 0;
+  for (std::size_t tried = 0; tried < count; ++tried) {
+    if (firstOfName_[i] && SameName(columns_[i].name, name)) {
+      nextColumn_ = i + 1;
+      return static_cast<int>(i);
+    }
+    i = i + 1 == count ? 0 : i + 1;
   }
   return -1;
 }
@@ -620,6 +705,10 @@ const CRowset::Value* CRowset::CurrentValue(int index) const {
 
 const wchar_t* CRowset::TextOf(std::wstring_view column) const {
   return TextAt(FindColumn(column));
+}
+
+std::optional<std::wstring_view> CRowset::TextViewOf(std::wstring_view column) const {
+  return TextViewAt(FindColumn(column));
 }
 
 bool CRowset::IntOf(std::wstring_view column, int& out) const {
@@ -656,8 +745,12 @@ void CRowset::Close() {
   error_.clear();
   lockFailure_ = false;
   columns_.clear();
+  firstOfName_.clear();
   values_.clear();
   texts_.clear();
+  numberTexts_.clear();
+  numberSlots_.clear();
+  nextColumn_ = 0;
   rowCount_ = 0;
   current_ = -1;
   holding_ = false;
@@ -679,21 +772,39 @@ ColumnKind CRowset::KindOf(int index) const {
 }
 
 const wchar_t* CRowset::TextAt(int index) const {
+  const std::optional<std::wstring_view> text = TextViewAt(index);
+  // Every text the view is of ends with a null character.
+  return text ? text->data() : nullptr;
+}
+
+std::optional<std::wstring_view> CRowset::TextViewAt(int index) const {
   const Value* value = CurrentValue(index);
-  if (value == nullptr) return nullptr;
+  if (value == nullptr) return std::nullopt;
   switch (value->type) {
     case Value::Type::kNull:
-      return L"";
+      return std::wstring_view(L"");
     case Value::Type::kText:
-      return texts_.c_str() + value->textAt;
+      return TextOfValue(*value);
     case Value::Type::kInteger:
-      if (value->number.empty()) value->number = IntegerText(value->integer);
-      break;
     case Value::Type::kFloat:
-      if (value->number.empty()) value->number = RealText(value->real);
       break;
   }
-  return value->number.c_str();
+  return NumberText(*value);
+}
+
+std::wstring_view CRowset::NumberText(const Value& value) const {
+  if (numberSlots_.empty()) numberSlots_.assign(values_.size(), 0);
+  std::uint32_t& slot = numberSlots_[static_cast<std::size_t>(&value - values_.data())];
+  if (slot == 0) {
+    NumberTextSlot& text = numberTexts_.emplace_back();
+    if (value.type == Value::Type::kInteger) {
+      WriteNumberText(value.integer, text);
+    } else {
+      WriteNumberText(value.real, text);
+    }
+    slot = static_cast<std::uint32_t>(numberTexts_.size());
+  }
+  return numberTexts_[slot - 1].data();
 }
 
 bool CRowset::IsNullAt(int index) const {

@@ -12,14 +12,19 @@
 // negative status.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "data/shape_memo.h"
 #include "data/statement_cache.h"
 #include "platform/mutex.h"
 #include "platform/win_types.h"
@@ -128,8 +133,14 @@ class CDatabase {
   // equals one of another.
   std::uint64_t opening_ = 0;
   std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
-  // The statements CRowset has compiled on this connection, by shape.
+  // The statements CRowset has compiled on this connection, by shape, and the shapes of the texts
+  // it has run.
   StatementCache statements_;
+  ShapeMemo shapes_;
+  // The two readings of a stamp, compiled at the first; used only under the connection's own
+  // mutex, and finalized before the connection closes.
+  mutable sqlite3_stmt* dataVersion_ = nullptr;
+  mutable sqlite3_stmt* schemaVersion_ = nullptr;
   platform::Mutex observerMutex_;
   StatementObserver observer_ SL_GUARDED_BY(observerMutex_);
 };
@@ -172,8 +183,10 @@ class CRowset {
   DWORD RowCount() const;
 
   // The named column's value in the current row, as text; null when the result has no such
-  // column or no row is current. Valid until the next Execute or Close.
+  // column or no row is current. Valid until the next Execute or Close. TextViewOf gives the
+  // same text with its length, and no value where TextOf gives null.
   const wchar_t* TextOf(std::wstring_view column) const;
+  std::optional<std::wstring_view> TextViewOf(std::wstring_view column) const;
 
   // The named column's value as a 32-bit integer into out; false (out unchanged) when the
   // result has no such column or no row is current.
@@ -202,15 +215,16 @@ class CRowset {
   bool TimestampAt(int index, DBTIMESTAMP& out) const;
 
   struct Value {
-    enum class Type { kNull, kInteger, kFloat, kText } type = Type::kNull;
-    long long integer = 0;
-    double real = 0;
-    // A text: where it starts in the result's texts, and its length.
-    std::size_t textAt = 0;
-    std::size_t textLength = 0;
-    // A number's text form, written out only when it is first read as text: most numbers are
-    // read as numbers only.
-    mutable std::wstring number;
+    enum class Type : std::uint8_t { kNull, kInteger, kFloat, kText } type = Type::kNull;
+    // A text's length; where it starts in the result's texts is in textAt.
+    std::uint32_t textLength = 0;
+    // Which member holds the value follows from type: a result holds thousands of values, each
+    // a fifth of its size were every member its own.
+    union {
+      long long integer = 0;
+      double real;
+      std::size_t textAt;
+    };
   };
   struct Column {
     std::wstring name;
@@ -243,25 +257,44 @@ class CRowset {
   bool Run(const std::wstring& sql);
   ShapedRun RunShaped(sqlite3* db, const std::wstring& sql);
   bool RunText(sqlite3* db, const std::wstring& sql);
-  // Steps the statement to its end, holding its columns and rows; false when a step fails.
+  // Steps the statement to its end, holding its columns and rows; false when a step fails, and
+  // nothing is held then.
   bool Collect(sqlite3_stmt* stmt);
-  // What the result holds once it is whole.
-  void Hold(std::vector<Column> columns, std::vector<Value> values, std::wstring texts,
-            std::size_t rows);
+  void ReadColumns(sqlite3_stmt* stmt, int count);
+  // Expression results have no declared type; their values tell what they are.
+  void InferKinds();
   std::wstring_view TextOfValue(const Value& value) const;
+  // The value at index as text, as TextAt gives it; no value when there is none.
+  std::optional<std::wstring_view> TextViewAt(int index) const;
+  // A number's text form, written out when it is first read as text: most numbers are read as
+  // numbers only.
+  std::wstring_view NumberText(const Value& value) const;
   bool Fail(std::string_view why);
   // Fails with the engine's account of the connection's last failure.
   bool FailFromEngine(sqlite3* db);
   int FindColumn(std::wstring_view name) const;
   const Value* CurrentValue(int index) const;
 
+  // The longest number text, a double's shortest form included, with its end mark.
+  static constexpr std::size_t kNumberTextSize = 32;
+  using NumberTextSlot = std::array<wchar_t, kNumberTextSize>;
+
   CDatabase& database_;
   std::vector<Column> columns_;
+  // Per column: whether no column before it has its name, so that it is the one its name finds.
+  std::vector<bool> firstOfName_;
   // The rows one after the other, each with a value per column.
   std::vector<Value> values_;
   // Every text of the result, one after the other, each ended by a null character: one
   // allocation for them all rather than one each.
   std::wstring texts_;
+  // The number texts written so far, in slots that stay where they are; per value, its slot
+  // plus one (0: none yet), made when the first number is read as text.
+  mutable std::deque<NumberTextSlot> numberTexts_;
+  mutable std::vector<std::uint32_t> numberSlots_;
+  // Where the next search for a column by name starts: the pages read a row's columns mostly in
+  // the order of the statement, so this is the column after the last one found.
+  mutable std::size_t nextColumn_ = 0;
   std::size_t rowCount_ = 0;
   // Index of the current row; -1 before the first and after the last.
   long current_ = -1;

@@ -32,24 +32,32 @@ sqlite3_stmt* StatementCache::Take(std::string_view shape) {
   const auto found = byShape_.find(shape);
   if (found == byShape_.end()) return nullptr;
   const Entries::iterator entry = found->second;
-  sqlite3_stmt* stmt = entry->stmt;
-  byShape_.erase(found);
-  entries_.erase(entry);
-  return stmt;
+  entries_.splice(entries_.begin(), entries_, entry);
+  return std::exchange(entry->stmt, nullptr);
 }
 
-void StatementCache::Give(std::string shape, sqlite3_stmt* stmt) {
+void StatementCache::Give(std::string_view shape, sqlite3_stmt* stmt) {
   if (stmt == nullptr) return;
   std::vector<sqlite3_stmt*> dropped;
   {
     platform::MutexLock lock(mutex_);
-    if (db_ == nullptr || sqlite3_db_handle(stmt) != db_ || byShape_.contains(shape)) {
+    const auto found = byShape_.find(shape);
+    if (db_ == nullptr || sqlite3_db_handle(stmt) != db_) {
       dropped.push_back(stmt);
+    } else if (found != byShape_.end()) {
+      // Its place, kept while it ran; or, when a second statement of the shape ran at the same
+      // time and came back first, that one's.
+      sqlite3_stmt*& kept = found->second->stmt;
+      if (kept == nullptr) {
+        kept = stmt;
+      } else {
+        dropped.push_back(stmt);
+      }
     } else {
-      entries_.push_front({std::move(shape), stmt});
+      entries_.push_front({std::string(shape), stmt});
       byShape_.emplace(entries_.front().shape, entries_.begin());
       if (entries_.size() > kCapacity) {
-        dropped.push_back(entries_.back().stmt);
+        if (entries_.back().stmt != nullptr) dropped.push_back(entries_.back().stmt);
         byShape_.erase(entries_.back().shape);
         entries_.pop_back();
       }
@@ -61,8 +69,9 @@ void StatementCache::Give(std::string shape, sqlite3_stmt* stmt) {
 std::vector<sqlite3_stmt*> StatementCache::TakeAll() {
   std::vector<sqlite3_stmt*> all;
   all.reserve(entries_.size());
-  for (const Entry& entry : entries_)
-    all.push_back(entry.stmt);
+  for (const Entry& entry : entries_) {
+    if (entry.stmt != nullptr) all.push_back(entry.stmt);
+  }
   byShape_.clear();
   entries_.clear();
   return all;

@@ -1,8 +1,9 @@
 // The compiled statements of one connection, kept by their shapes (statement_shape.h) so that a
 // statement met again is neither translated nor compiled again. A statement is taken out while
 // it runs and given back after, so no two threads ever run the same one; a shape that two
-// threads run at once simply gets a second statement. The cache holds at most kCapacity
-// statements and lets the least recently used go. It belongs to one connection at a time
+// threads run at once simply gets a second statement. Taking out and giving back a statement of
+// a shape already known allocates nothing: its place stays while it runs. The cache holds at most
+// kCapacity statements and lets the least recently used go. It belongs to one connection at a time
 // (Attach); a statement given back for another connection, or after the connection closed, is
 // dropped. The engine compiles a kept statement anew by itself when the schema has changed
 // since, so a kept statement never runs against a schema it was not compiled for; Clear drops
@@ -37,15 +38,15 @@ class StatementCache {
   sqlite3_stmt* Take(std::string_view shape);
 
   // Keeps the statement (reset, its values cleared) for the shape; it is finalized instead when
-  // it is not of the attached connection.
-  void Give(std::string shape, sqlite3_stmt* stmt);
+  // it is not of the attached connection or another statement of the shape is kept already.
+  void Give(std::string_view shape, sqlite3_stmt* stmt);
 
   void Clear();
 
  private:
   struct Entry {
     std::string shape;
-    sqlite3_stmt* stmt;
+    sqlite3_stmt* stmt;  // null while it is taken out
   };
   using Entries = std::list<Entry>;
 
@@ -56,6 +57,6 @@ class StatementCache {
 
   platform::Mutex mutex_;
   sqlite3* db_ SL_GUARDED_BY(mutex_) = nullptr;
-  Entries entries_ SL_GUARDED_BY(mutex_);  // the most recently given back first
+  Entries entries_ SL_GUARDED_BY(mutex_);  // the most recently taken or given back first
   std::unordered_map<std::string_view, Entries::iterator> byShape_ SL_GUARDED_BY(mutex_);
 };

@@ -1,8 +1,11 @@
 #include "pages/html.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "platform/html_view.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -29,27 +32,32 @@ std::wstring HtmlText(std::wstring_view text) {
 
 void AppendHtmlText(std::wstring& html, std::wstring_view text) {
   html.reserve(html.size() + text.size());
-  // Runs without a markup character are copied whole; most texts are one such run.
-  while (!text.empty()) {
-    const std::size_t special = text.find_first_of(L"&<>\"");
-    html.append(text.substr(0, special));
-    if (special == std::wstring_view::npos) return;
-    switch (text[special]) {
+  // Runs without a markup character are copied whole; most texts are one such run. The four
+  // characters are tested in place: a search for any of a set looks each character up in it.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::wstring_view entity;
+    switch (text[i]) {
       case L'&':
-        html += L"&amp;";
+        entity = L"&amp;"sv;
         break;
       case L'<':
-        html += L"&lt;";
+        entity = L"&lt;"sv;
         break;
       case L'>':
-        html += L"&gt;";
+        entity = L"&gt;"sv;
+        break;
+      case L'"':
+        entity = L"&quot;"sv;
         break;
       default:
-        html += L"&quot;";
-        break;
+        continue;
     }
-    text.remove_prefix(special + 1);
+    html.append(text.substr(run, i - run));
+    html.append(entity);
+    run = i + 1;
   }
+  html.append(text.substr(run));
 }
 
 std::wstring NumberText(long long value) {
@@ -67,11 +75,11 @@ void AppendNumber(std::wstring& html, long long value) {
 std::wstring TableStart(int cellspacing, int cellpadding, std::wstring_view width) {
   std::wstring table = L"<table cellspacing=\"";
   AppendNumber(table, cellspacing);
-  table += L"\" cellpadding=\"";
+  table += L"\" cellpadding=\""sv;
   AppendNumber(table, cellpadding);
-  table += L"\" width=\"";
+  table += L"\" width=\""sv;
   table += width;
-  table += L"\">";
+  table += L"\">"sv;
   return table;
 }
 
@@ -82,18 +90,18 @@ std::wstring TableEnd() {
 std::wstring RowStart(std::wstring_view colour) {
   std::wstring row = L"<tr bgcolor=\"";
   row += colour;
-  row += L"\">";
+  row += L"\">"sv;
   return row;
 }
 
 std::wstring RowStartAligned(std::wstring_view colour, CellAlign horizontal, CellAlign vertical) {
   std::wstring row = L"<tr bgcolor=\"";
   row += colour;
-  row += L"\" align=\"";
+  row += L"\" align=\""sv;
   row += HorizontalWord(horizontal);
-  row += L"\" valign=\"";
-  if (vertical == AlignMiddle) row += L"middle";
-  row += L"\">";
+  row += L"\" valign=\""sv;
+  if (vertical == AlignMiddle) row += L"middle"sv;
+  row += L"\">"sv;
   return row;
 }
 
@@ -113,26 +121,26 @@ std::wstring TextCell(std::wstring_view content, CellAlign align, int fontSize,
                       std::wstring_view fontColour, int span) {
   std::wstring cell;
   cell.reserve(content.size() + 64);
-  cell += L"<td align=\"";
+  cell += L"<td align=\""sv;
   cell += HorizontalWord(align);
-  cell += L"\" colspan=\"";
+  cell += L"\" colspan=\""sv;
   AppendNumber(cell, span);
-  cell += L"\"><font size=\"";
+  cell += L"\"><font size=\""sv;
   AppendNumber(cell, fontSize);
-  cell += L"\" color=\"";
+  cell += L"\" color=\""sv;
   cell += fontColour;
-  cell += L"\">";
+  cell += L"\">"sv;
   cell += content;
-  cell += L"</font></td>";
+  cell += L"</font></td>"sv;
   return cell;
 }
 
 std::wstring Link(std::wstring_view text, std::wstring_view target) {
   std::wstring link = L"<a href=\"";
   link += target;
-  link += L"\">";
+  link += L"\">"sv;
   link += text;
-  link += L"</a>";
+  link += L"</a>"sv;
   return link;
 }
 
@@ -141,18 +149,18 @@ std::wstring DataCell(std::wstring_view content) {
 }
 
 void AppendRowStart(std::wstring& html, std::wstring_view colour) {
-  html += L"<tr bgcolor=\"";
+  html += L"<tr bgcolor=\""sv;
   html += colour;
-  html += L"\">";
+  html += L"\">"sv;
 }
 
 void AppendDataCellStart(std::wstring& html) {
   // DataCell's opening, as TextCell writes it for its arguments.
-  html += L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">";
+  html += L"<td align=\"left\" colspan=\"1\"><font size=\"1\" color=\"#000000\">"sv;
 }
 
 void AppendDataCellEnd(std::wstring& html) {
-  html += L"</font></td>";
+  html += L"</font></td>"sv;
 }
 
 void AppendDottedCell(std::wstring& html, long long first, long long second) {
@@ -165,11 +173,11 @@ void AppendDottedCell(std::wstring& html, long long first, long long second) {
 }
 
 void AppendLink(std::wstring& html, std::wstring_view text, std::wstring_view target) {
-  html += L"<a href=\"";
+  html += L"<a href=\""sv;
   html += target;
-  html += L"\">";
+  html += L"\">"sv;
   html += text;
-  html += L"</a>";
+  html += L"</a>"sv;
 }
 
 void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_view target) {
@@ -179,19 +187,19 @@ void AppendLinkCell(std::wstring& html, std::wstring_view text, std::wstring_vie
 }
 
 void AppendFontCellStart(std::wstring& html, int fontSize) {
-  html += L"<td><font size=\"";
+  html += L"<td><font size=\""sv;
   AppendNumber(html, fontSize);
-  html += L"\">";
+  html += L"\">"sv;
 }
 
 void AppendFontCellEnd(std::wstring& html) {
-  html += L"</font></td>";
+  html += L"</font></td>"sv;
 }
 
 std::wstring PageStart(std::wstring_view background) {
   std::wstring start = L"<html><head></head><body link=\"005000\" alink=\"#FF0000\" bgcolor=\"";
   start += background;
-  start += L"\">";
+  start += L"\">"sv;
   return start;
 }
 

@@ -2,7 +2,9 @@
 // as it goes into a document.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/database.h"
 #include "league/column_values.h"
@@ -10,11 +12,12 @@
 
 // A text column as it goes into a document (see HtmlText).
 inline std::wstring ColumnHtml(const CRowset& rowset, const wchar_t* column) {
-  const wchar_t* text = rowset.TextOf(column);
-  return text == nullptr ? std::wstring() : HtmlText(text);
+  const std::optional<std::wstring_view> text = rowset.TextViewOf(column);
+  return text ? HtmlText(*text) : std::wstring();
 }
 
 // The same, appended in place onto the end of a document.
 inline void AppendColumnHtml(std::wstring& html, const CRowset& rowset, const wchar_t* column) {
-  if (const wchar_t* text = rowset.TextOf(column)) AppendHtmlText(html, text);
+  if (const std::optional<std::wstring_view> text = rowset.TextViewOf(column))
+    AppendHtmlText(html, *text);
 }

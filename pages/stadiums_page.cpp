@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/page_manager.h"
 #include "data/database.h"
@@ -13,6 +14,8 @@
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // The label and select element of the country form; empty when the countries cannot be read.
@@ -20,9 +23,9 @@ std::wstring CountryChoice(int country) {
   CRowset rowset;
   if (!rowset.Execute(L"SELECT id, name FROM countries ORDER BY name ASC")) return {};
   std::wstring html = L"<td>" + HtmlText(Translate(L"Country")) + L"</td>";
-  html += L"<td>";
+  html += L"<td>"sv;
   AppendChoiceList(html, L"country", rowset, country);
-  html += L"</td>";
+  html += L"</td>"sv;
   return html;
 }
 
@@ -37,7 +40,7 @@ void AppendStadiumList(std::wstring& html, int country) {
   if (!rowset.Execute(sql)) return;
   // Each row's markup is some 120 characters.
   html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
-  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"sv;
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font "
       L"color=\"%s\">%s</font></td></tr>",
@@ -46,17 +49,17 @@ void AppendStadiumList(std::wstring& html, int country) {
   rowset.ForEachRow([&](int index) {
     int id = 0;
     rowset.IntOf(L"id", id);
-    html += L"<tr bgcolor=\"";
+    html += L"<tr bgcolor=\""sv;
     html += StripeColour(index);
-    html += L"\"> <td><a href=\"stadium?id=";
+    html += L"\"> <td><a href=\"stadium?id="sv;
     AppendNumber(html, id);
-    html += L"\">";
+    html += L"\">"sv;
     AppendColumnHtml(html, rowset, L"name");
-    html += L"</a></td> <td>";
+    html += L"</a></td> <td>"sv;
     AppendColumnHtml(html, rowset, L"city");
-    html += L"</td> </tr>";
+    html += L"</td> </tr>"sv;
   });
-  html += L"</table>";
+  html += L"</table>"sv;
 }
 
 }  // namespace
@@ -76,12 +79,12 @@ LRESULT CStadiumsPage::Handle(HWND mainWindow, UINT message, WPARAM wParam, LPAR
 
 void CStadiumsPage::ShowStadiums(int country) {
   std::wstring html = PageStart(Palette::PageBackground);
-  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"stadiums\">";
-  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">";
+  html += L"<form name=\"SelectLeagues\" method=\"get\" action=\"stadiums\">"sv;
+  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">"sv;
   html += CountryChoice(country);
-  html += L"<td><input type=\"submit\" value=\"Go\"/></td>";
-  html += L"</tr></table>";
-  html += L"</form>";
+  html += L"<td><input type=\"submit\" value=\"Go\"/></td>"sv;
+  html += L"</tr></table>"sv;
+  html += L"</form>"sv;
   AppendStadiumList(html, country);
   html += PageEnd();
   PushHtml(viewer_, html);

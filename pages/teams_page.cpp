@@ -4,6 +4,7 @@
 #include <fmt/xchar.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/page_address.h"
 #include "app/page_manager.h"
@@ -15,6 +16,8 @@
 #include "pages/html.h"
 #include "pages/page_window.h"
 #include "pages/rowset_values.h"
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -28,17 +31,17 @@ std::wstring LeagueSelect() {
     return {};
   }
   std::wstring html = L"<td>" + HtmlText(Translate(L"League")) + L"</td>";
-  html += L"<td>";
+  html += L"<td>"sv;
   AppendChoiceList(html, L"league", rowset, std::nullopt);
   return html + L"</td>";
 }
 
 std::wstring LeagueForm() {
   std::wstring html = L"<form name=\"SelectLeagues\" method=\"get\" action=\"teams\">";
-  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">";
+  html += L"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr valign=\"middle\">"sv;
   html += LeagueSelect();
-  html += L"<td><input type=\"submit\" value=\"Go\"/></td>";
-  html += L"</tr></table>";
+  html += L"<td><input type=\"submit\" value=\"Go\"/></td>"sv;
+  html += L"</tr></table>"sv;
   return html + L"</form>";
 }
 
@@ -60,26 +63,26 @@ void AppendTeamsTable(std::wstring& html, int league) {
   if (!rowset.Execute(TeamStatement(league))) return;
   // Each row's markup is some 150 characters.
   html.reserve(html.size() + 256 * (rowset.RowCount() + 1));
-  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+  html += L"<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">"sv;
   html += fmt::sprintf(
       L"<tr bgcolor=\"%s\"> <td><font color=\"%s\">%s</font></td> <td><font color=\"%s\">%s"
       L"</font></td></tr>",
       Palette::HeaderRow, Palette::HeaderText, HtmlText(Translate(L"Name")), Palette::HeaderText,
       HtmlText(Translate(L"Stadium")));
   rowset.ForEachRow([&](int index) {
-    html += L"<tr bgcolor=\"";
+    html += L"<tr bgcolor=\""sv;
     html += StripeColour(index);
-    html += L"\"> <td><a href=\"team?id=";
+    html += L"\"> <td><a href=\"team?id="sv;
     AppendNumber(html, ColumnInt(rowset, L"id"));
-    html += L"\">";
+    html += L"\">"sv;
     AppendColumnHtml(html, rowset, L"name");
-    html += L"</a></td> <td><a href=\"stadium?id=";
+    html += L"</a></td> <td><a href=\"stadium?id="sv;
     AppendNumber(html, ColumnInt(rowset, L"stadium"));
-    html += L"\">";
+    html += L"\">"sv;
     AppendColumnHtml(html, rowset, L"stadiumname");
-    html += L"</a></td> </tr>";
+    html += L"</a></td> </tr>"sv;
   });
-  html += L"</table>";
+  html += L"</table>"sv;
 }
 
 }  // namespace

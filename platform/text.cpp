@@ -89,10 +89,14 @@ std::string ToUtf8(std::wstring_view text) {
 
 std::wstring FromUtf8(std::string_view bytes) {
   std::wstring out;
-  out.reserve(bytes.size());
+  AppendFromUtf8(out, bytes);
+  return out;
+}
+
+void AppendFromUtf8(std::wstring& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size());
   for (size_t i = 0; i < bytes.size();)
     out.push_back(static_cast<wchar_t>(DecodeUtf8(bytes, i)));
-  return out;
 }
 
 std::wstring FromLatin1(std::string_view bytes) {

@@ -24,6 +24,8 @@ namespace platform {
 
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
+// FromUtf8(bytes) appended to out, without a text of its own in between.
+void AppendFromUtf8(std::wstring& out, std::string_view bytes);
 
 std::wstring FromLatin1(std::string_view bytes);
 

@@ -8,10 +8,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/text.h"
 #include "sampledata/kick_off_time.h"
@@ -71,6 +74,28 @@ std::wstring NumberOrNull(int value) {
   return value > 0 ? Number(value) : kNull;
 }
 
+// The number a text of digits without a leading zero writes, of at most 18 digits: two such
+// texts are equal exactly when their numbers are.
+bool PlainNumber(std::wstring_view text, long long& number) {
+  if (text.empty() || text.size() > 18 || (text.size() > 1 && text.front() == L'0')) return false;
+  number = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+    number = number * 10 + (c - L'0');
+  }
+  return true;
+}
+
+// A row of a document from its values, each moved in when it is made for the row: a braced list
+// would copy every one of them.
+template <typename... Values>
+std::vector<std::wstring> Row(Values&&... values) {
+  std::vector<std::wstring> row;
+  row.reserve(sizeof...(values));
+  (row.emplace_back(std::forward<Values>(values)), ...);
+  return row;
+}
+
 std::string Located(const std::string& path, const ReadError& error) {
   return error.line > 0 ? fmt::format("{}:{}: {}", path, error.line, error.message)
                         : fmt::format("{}: {}", path, error.message);
@@ -96,8 +121,8 @@ class ClubIndex {
   }
 
  private:
-  std::map<std::wstring, std::size_t> own_;
-  std::map<std::wstring, std::size_t> other_;
+  std::unordered_map<std::wstring, std::size_t> own_;
+  std::unordered_map<std::wstring, std::size_t> other_;
 };
 
 constexpr std::size_t kMostTeams = 100;  // of one season
@@ -189,8 +214,18 @@ class NamedIds {
   std::string collision_;
 };
 
+// Appends the number in decimal, with leading zeros to at least width digits.
+void AppendPadded(std::wstring& out, int value, std::size_t width) {
+  const std::wstring digits = Number(value);
+  if (digits.size() < width) out.append(width - digits.size(), L'0');
+  out += digits;
+}
+
 std::wstring Score(int home, int guest) {
-  return fmt::format(L"{}:{}", home, guest);
+  std::wstring score = Number(home);
+  score += L':';
+  score += Number(guest);
+  return score;
 }
 
 class Importer {
@@ -319,9 +354,12 @@ class Importer {
   static bool FewEnoughTeams(const ImportFile& file, const SeasonResults& results,
                              std::string& error) {
     std::set<std::wstring> names;
+    // Each name as written is keyed once: a team plays every matchday.
+    std::unordered_set<std::wstring_view> written;
     for (const ResultGame& game : results.games) {
-      names.insert(NameKey(game.home));
-      names.insert(NameKey(game.guest));
+      for (const std::wstring* name : {&game.home, &game.guest}) {
+        if (written.insert(*name).second) names.insert(NameKey(*name));
+      }
       if (names.size() <= kMostTeams) continue;
       error = fmt::format("{}:{}: a season of more than {} teams, more than any league has",
                           file.path, game.line, kMostTeams);
@@ -354,7 +392,15 @@ class Importer {
 
   // A club is one team under its canonical name: the club list's name, which its other names
   // find, or else the name as written.
+  // A name gives the same team wherever it is written: each name is matched to its club once.
   int TeamId(const ClubIndex& index, const std::wstring& name, int league) {
+    if (const auto known = teamOfName_.find(name); known != teamOfName_.end()) return known->second;
+    const int id = NewTeamId(index, name, league);
+    teamOfName_.emplace(name, id);
+    return id;
+  }
+
+  int NewTeamId(const ClubIndex& index, const std::wstring& name, int league) {
     const std::optional<std::size_t> club = index.Find(name);
     const std::wstring& canonical = club ? clubs_[*club].name : name;
     const std::wstring key = NameKey(canonical);
@@ -538,18 +584,25 @@ class Importer {
   void NamePeople() {
     for (const Season& season : seasons_) {
       for (const ResultGame& game : season.results.games) {
+        // Each name as written is read once: the same player scores in many games.
         for (const ResultGoal& goal : game.goals) {
+          if (!playerOfName_.emplace(goal.player, 0).second) continue;
           const std::wstring name = PersonName(goal.player);
-          playerNames_.emplace(NameKey(name), name);
+          playerNames_.try_emplace(NameKey(name), name);
         }
+        if (!refereeOfName_.emplace(game.referee, 0).second) continue;
         const std::wstring referee = PersonName(game.referee);
-        if (!referee.empty()) refereeNames_.emplace(NameKey(referee), referee);
+        if (!referee.empty()) refereeNames_.try_emplace(NameKey(referee), referee);
       }
     }
     for (const auto& entry : playerNames_)
       playerIds_.Of(entry.first);
     for (const auto& entry : refereeNames_)
       refereeIds_.Of(entry.first);
+    for (auto& [written, id] : playerOfName_)
+      id = *playerIds_.Find(NameKey(PersonName(written)));
+    for (auto& [written, id] : refereeOfName_)
+      id = refereeIds_.Find(NameKey(PersonName(written))).value_or(0);
   }
 
   static std::string RowText(const std::vector<std::wstring>& row) {
@@ -573,13 +626,27 @@ class Importer {
       }
     }
     // Two rows of one id would be one row in the database: both are named, neither is kept.
-    std::unordered_map<std::wstring_view, std::size_t> ids;
-    ids.reserve(document.rows.size());
+    // An id written as a plain number is kept as that number, which is quicker to hash.
+    std::unordered_map<long long, std::size_t> numberIds;
+    std::unordered_map<std::wstring_view, std::size_t> textIds;
+    numberIds.reserve(document.rows.size());
     for (std::size_t i = 0; i < document.rows.size(); ++i) {
-      const auto [other, added] = ids.emplace(document.rows[i].front(), i);
+      const std::wstring& id = document.rows[i].front();
+      long long number = 0;
+      std::size_t other = 0;
+      bool added = false;
+      if (PlainNumber(id, number)) {
+        const auto [kept, isNew] = numberIds.emplace(number, i);
+        other = kept->second;
+        added = isNew;
+      } else {
+        const auto [kept, isNew] = textIds.emplace(id, i);
+        other = kept->second;
+        added = isNew;
+      }
       if (added) continue;
       error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
-                          RowText(document.rows[other->second]), RowText(document.rows[i]),
+                          RowText(document.rows[other]), RowText(document.rows[i]),
                           platform::ToUtf8(document.rows[i].front()));
       return false;
     }
@@ -601,7 +668,7 @@ class Importer {
       byId.emplace(id, names.at(key));
     UpdateDocument people;
     for (const auto& [id, name] : byId)
-      people.rows.push_back({Number(id), name});
+      people.rows.push_back(Row(Number(id), name));
     return people;
   }
 
@@ -611,23 +678,23 @@ class Importer {
     std::sort(byId.begin(), byId.end(),
               [](const League& a, const League& b) { return a.id < b.id; });
     for (const League& league : byId)
-      leagues.rows.push_back({Number(league.id), league.name});
+      leagues.rows.push_back(Row(Number(league.id), league.name));
     UpdateDocument countries;
     for (const auto& [id, name] : countries_)
-      countries.rows.push_back({Number(id), name});
+      countries.rows.push_back(Row(Number(id), name));
     UpdateDocument teams;
     for (const Team& team : teams_) {
       const Club* club = team.club ? &clubs_[*team.club] : nullptr;
-      teams.rows.push_back({Number(team.id), team.name, NumberOrNull(team.country),
-                            club != nullptr ? club->fullName : L"", L"",
-                            NumberOrNull(club != nullptr ? club->founded : 0), L"", kNull,
-                            NumberOrNull(team.stadium), L"", L"", team.homepage, L""});
+      teams.rows.push_back(Row(Number(team.id), team.name, NumberOrNull(team.country),
+                               club != nullptr ? club->fullName : L"", L"",
+                               NumberOrNull(club != nullptr ? club->founded : 0), L"", kNull,
+                               NumberOrNull(team.stadium), L"", L"", team.homepage, L""));
     }
     UpdateDocument stadiums;
     for (const auto& [id, stadium] : usedStadiums_) {
-      stadiums.rows.push_back({Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)),
-                               stadium.city, NumberOrNull(stadium.capacity),
-                               NumberOrNull(stadium.build), L""});
+      stadiums.rows.push_back(
+          Row(Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)), stadium.city,
+              NumberOrNull(stadium.capacity), NumberOrNull(stadium.build), L""));
     }
     if (!Write(SampleTable::kLeagues, std::move(leagues), "leagues.txt", written, error) ||
         !Write(SampleTable::kCountries, std::move(countries), "countries.txt", written, error) ||
@@ -648,28 +715,50 @@ class Importer {
     const std::optional<int> standard = StandardOffsetHours(LeagueWithId(season.league).country);
     if (game.hour >= 0 && game.utcOffsetHours != kNoOffset && standard)
       kickOff = LocalKickOff(kickOff, game.utcOffsetHours, *standard);
-    return fmt::format(L"{:04}-{:02}-{:02} {:02}:{:02}:00", kickOff.year, kickOff.month,
-                       kickOff.dayOfMonth, kickOff.hour, kickOff.minute);
+    // "YYYY-MM-DD HH:MM:00", written out in place: every game has one.
+    std::wstring date;
+    date.reserve(20);
+    AppendPadded(date, kickOff.year, 4);
+    date += L'-';
+    AppendPadded(date, kickOff.month, 2);
+    date += L'-';
+    AppendPadded(date, kickOff.dayOfMonth, 2);
+    date += L' ';
+    AppendPadded(date, kickOff.hour, 2);
+    date += L':';
+    AppendPadded(date, kickOff.minute, 2);
+    date += L":00";
+    return date;
   }
+
+  int PlayerId(const std::wstring& written) const { return playerOfName_.at(written); }
 
   // The goals of one game by minute, with the running score.
   void WriteGoals(const Season& season, const SeasonIds& ids, std::size_t index, int gameId,
                   UpdateDocument& goals) const {
     const ResultGame& game = season.results.games[index];
-    std::vector<ResultGoal> ordered = game.goals;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal& a, const ResultGoal& b) {
-      return std::tie(a.minute, a.addedMinute) < std::tie(b.minute, b.addedMinute);
+    // Ordered by pointer: a copy of the goals would copy every player's name.
+    std::vector<const ResultGoal*> ordered;
+    ordered.reserve(game.goals.size());
+    for (const ResultGoal& goal : game.goals)
+      ordered.push_back(&goal);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ResultGoal* a, const ResultGoal* b) {
+      return std::tie(a->minute, a->addedMinute) < std::tie(b->minute, b->addedMinute);
     });
     int home = 0;
     int guest = 0;
     int place = 0;
-    for (const ResultGoal& goal : ordered) {
-      ++(goal.home ? home : guest);
-      const std::wstring mark = goal.ownGoal ? L" (og)" : goal.penalty ? L" (p)" : L"";
-      goals.rows.push_back({Number(ids.Goal(index, ++place)), Number(gameId),
-                            Number(*playerIds_.Find(NameKey(PersonName(goal.player)))),
-                            Number(goal.minute), Score(home, guest) + mark,
-                            Number(goal.ownGoal ? 0 : season.league)});
+    for (const ResultGoal* goal : ordered) {
+      ++(goal->home ? home : guest);
+      std::wstring score = Score(home, guest);
+      if (goal->ownGoal) {
+        score += L" (og)";
+      } else if (goal->penalty) {
+        score += L" (p)";
+      }
+      goals.rows.push_back(Row(Number(ids.Goal(index, ++place)), Number(gameId),
+                               Number(PlayerId(goal->player)), Number(goal->minute),
+                               std::move(score), Number(goal->ownGoal ? 0 : season.league)));
     }
   }
 
@@ -729,8 +818,10 @@ class Importer {
 
   bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written, SeasonFacts& facts,
                    std::string& error) const {
+    const std::size_t gameCount = season.results.games.size();
     std::vector<SeasonIdGame> idGames;
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+    idGames.reserve(gameCount);
+    for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       idGames.push_back({season.teams[2 * i], season.teams[2 * i + 1], game.day,
                          game.year * 10000 + game.month * 100 + game.dayOfMonth, game.goals.size(),
@@ -741,39 +832,44 @@ class Importer {
     const std::wstring seasonText = Number(season.season);
     const std::wstring league = Number(season.league);
     UpdateDocument games;
+    games.rows.reserve(gameCount);
     UpdateDocument goals;
     std::vector<SeasonTableGame> fixtures;
-    std::set<int> days;
+    fixtures.reserve(gameCount);
+    std::vector<int> days;  // sorted and made unique after the games
+    days.reserve(gameCount);
     std::vector<StandingsTeam> members;
-    std::set<int> memberIds;
+    std::unordered_set<int> memberIds;
     std::wstring newest;  // the date of the newest result
-    for (std::size_t i = 0; i < season.results.games.size(); ++i) {
+    for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       const int home = season.teams[2 * i];
       const int guest = season.teams[2 * i + 1];
-      const int stadium = season.grounds[i] != 0            ? season.grounds[i]
-                          : TeamOf(home).listedStadium != 0 ? TeamOf(home).listedStadium
-                                                            : TeamOf(home).stadium;
+      const Team& homeTeam = TeamOf(home);
+      const int stadium = season.grounds[i] != 0        ? season.grounds[i]
+                          : homeTeam.listedStadium != 0 ? homeTeam.listedStadium
+                                                        : homeTeam.stadium;
       const int gameId = ids.Game(i);
-      const std::optional<int> referee = refereeIds_.Find(NameKey(PersonName(game.referee)));
-      const std::wstring date = DateOf(season, game);
+      const int referee = refereeOfName_.at(game.referee);
+      std::wstring date = DateOf(season, game);
       if (game.played) newest = std::max(newest, date);
-      games.rows.push_back({Number(gameId), league, seasonText, Number(game.day), Number(home),
-                            Number(guest),
-                            game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", date,
-                            NumberOrNull(stadium), NumberOrNull(game.spectators),
-                            referee ? Number(*referee) : kNull});
+      games.rows.push_back(
+          Row(Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
+              game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", std::move(date),
+              NumberOrNull(stadium), NumberOrNull(game.spectators), NumberOrNull(referee)));
       WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
-      days.insert(game.day);
+      days.push_back(game.day);
       for (const int id : {home, guest}) {
         if (memberIds.insert(id).second) members.push_back({id, TeamOf(id).name});
       }
     }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
     UpdateDocument dayRows;
     for (const int day : days)
-      dayRows.rows.push_back({Number(ids.Day(day)), league, seasonText, Number(day)});
+      dayRows.rows.push_back(Row(Number(ids.Day(day)), league, seasonText, Number(day)));
     UpdateDocument tables;
     SeasonRules rules;
     std::vector<std::wstring> reasons;
@@ -856,8 +952,12 @@ class Importer {
   NamedIds countryIds_{"countries"};
   std::vector<Team> teams_;
   NamedIds teamIds_{"teams"};
-  std::map<int, std::size_t> teamsById_;               // the team's place in teams_
-  std::vector<std::pair<int, Stadium>> usedStadiums_;  // in the order they were found
+  std::unordered_map<int, std::size_t> teamsById_;  // the team's place in teams_
+  // By the names as the result files write them (views of the seasons' own texts).
+  std::unordered_map<std::wstring_view, int> teamOfName_;
+  std::unordered_map<std::wstring_view, int> playerOfName_;
+  std::unordered_map<std::wstring_view, int> refereeOfName_;  // 0: none
+  std::vector<std::pair<int, Stadium>> usedStadiums_;         // in the order they were found
   std::map<std::wstring, std::size_t> listedByKey_;
   NamedIds stadiumIds_{"stadiums"};                   // by StadiumKey
   std::map<std::wstring, int> usedStadiumKeys_;       // the stadiums written

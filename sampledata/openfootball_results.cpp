@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,10 +37,41 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+bool IsControlByte(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+// The first control character of the line (a tab aside), or -1. Every byte of every line is
+// looked at, so eight bytes are tested at a time for any byte below 0x20 or equal to 0x7F
+// (exact for whether there is one, though not for where), and only eight that may hold one are
+// looked at byte by byte.
+int ControlByte(std::string_view line) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, line.data() + i, sizeof word);
+    const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
+    const std::uint64_t deleted = word ^ (0x7F * kOnes);
+    const std::uint64_t equal = (deleted - kOnes) & ~deleted & kHighs;
+    if ((below | equal) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      const auto byte = static_cast<unsigned char>(line[k]);
+      if (IsControlByte(byte)) return byte;
+    }
+  }
+  for (; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (IsControlByte(byte)) return byte;
+  }
+  return -1;
+}
+
 // The line without a comment ('#' at its start or after a blank) and without trailing blanks.
 std::string_view Uncommented(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || IsBlankChar(line[i - 1]))) {
+  for (std::size_t i = line.find('#'); i != std::string_view::npos; i = line.find('#', i + 1)) {
+    if (i == 0 || IsBlankChar(line[i - 1])) {
       line = line.substr(0, i);
       break;
     }
@@ -428,12 +460,9 @@ class Reader {
 
   bool Line(int number, std::string_view raw) {
     number_ = number;
-    for (const char c : raw) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && c != '\t') || byte == 0x7F)
-        return Fail("a control character (byte " + std::to_string(byte) +
-                    ") in the line, which no name or result holds");
-    }
+    if (const int control = ControlByte(raw); control >= 0)
+      return Fail("a control character (byte " + std::to_string(control) +
+                  ") in the line, which no name or result holds");
     const std::string_view line = Uncommented(raw);
     if (line.empty()) {
       inLineup_ = false;

@@ -2,26 +2,6 @@
 
 #include <array>
 
-bool IsBlankChar(char c) {
-  return c == ' ' || c == '\t';
-}
-
-bool IsDigitChar(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string_view TrimmedView(std::string_view text) {
-  while (!text.empty() && IsBlankChar(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlankChar(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 bool TextScan::TakeBlanks() {
   if (rest_.empty() || !IsBlankChar(rest_.front())) return false;
   SkipBlanks();

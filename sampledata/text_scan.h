@@ -8,11 +8,24 @@
 #include <cstdint>
 #include <string_view>
 
-bool IsBlankChar(char c);
-bool IsDigitChar(char c);
-bool IsAsciiLetter(char c);
+// In the header, as every reader asks them of nearly every byte.
+inline bool IsBlankChar(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool IsDigitChar(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-std::string_view TrimmedView(std::string_view text);
+inline std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && IsBlankChar(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlankChar(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
 
 class TextScan {
  public:

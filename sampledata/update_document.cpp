@@ -29,10 +29,13 @@ bool NeedsQuotes(const std::wstring& value) {
   return value.front() == L' ' || value.front() == L'"' || value.find(L',') != std::wstring::npos;
 }
 
-// A checked value's characters, one byte of ISO 8859-1 each.
+// A checked value's characters, one byte of ISO 8859-1 each, written in place.
 void AppendLatin1(const std::wstring& value, std::string& out) {
+  const std::size_t at = out.size();
+  out.resize(at + value.size());
+  char* bytes = out.data() + at;
   for (const wchar_t c : value)
-    out += static_cast<char>(c);
+    *bytes++ = static_cast<char>(c);
 }
 
 void AppendNumber(std::int32_t value, std::string& out) {
@@ -41,8 +44,26 @@ void AppendNumber(std::int32_t value, std::string& out) {
   out.append(digits, end);
 }
 
+// Appends the value as it stands when every character is one it may hold unquoted, as most
+// values are, checking and writing in one pass; false, with nothing appended, otherwise.
+bool AppendPlainValue(const std::wstring& value, std::string& out) {
+  if (!value.empty() && (value.front() == L' ' || value.front() == L'"')) return false;
+  const std::size_t at = out.size();
+  out.resize(at + value.size());
+  char* bytes = out.data() + at;
+  for (const wchar_t c : value) {
+    if (c == L';' || c == L'$' || c == L',' || static_cast<unsigned long>(c) > 0xFF) {
+      out.resize(at);
+      return false;
+    }
+    *bytes++ = static_cast<char>(c);
+  }
+  return true;
+}
+
 // Appends the value, quoted where the parser would otherwise change it.
 bool AppendValue(const std::wstring& value, std::string& out, std::string& error) {
+  if (AppendPlainValue(value, out)) return true;
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
     AppendLatin1(value, out);
@@ -81,6 +102,13 @@ bool WriteUpdateDocument(const UpdateDocument& document, std::string& bytes, std
     text += ';';
   }
   text += '$';
+  // Room for every value and its separator at once, rather than growing to them.
+  std::size_t size = text.size() + 1;
+  for (const std::vector<std::wstring>& row : document.rows) {
+    for (const std::wstring& value : row)
+      size += value.size() + 1;
+  }
+  text.reserve(size);
   for (const std::vector<std::wstring>& row : document.rows) {
     if (row.size() != document.columns.size()) {
       error = "a row of " + platform::ToUtf8(document.name) + " has " + std::to_string(row.size()) +

@@ -10,6 +10,7 @@
 
 #include "platform/gdi.h"
 #include "platform/program_path.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "platform/window_surface.h"
 #include "testing/gif_file.h"
@@ -177,6 +178,48 @@ TEST_F(BannerImageTest, TheTitleIsWhiteCentredLineByLineFromTheTopOfThePicture) 
   lit = PixelsWhere(WindowPixels(hwnd), RECT{0, 0, 240, 40}, Bright);
   EXPECT_LE(lit.left, 4) << "a title wider than the window is cut at both edges";
   EXPECT_GE(lit.right, 235);
+}
+
+// The banner is composed once and copied at later paintings: whatever was painted between, a
+// painting shows what a holder painting it for the first time shows.
+TEST_F(BannerImageTest, APaintingAgainShowsWhatTheFirstPaintingOfItsTitleAndWidthShows) {
+  GifPicture picture = Solid(120, 30, {0, 0, 160});
+  picture.palette.push_back({200, 0, 0});
+  picture.index = [](int x, int y) { return (x / 7 + y / 5) % 2; };
+  const std::wstring path = Picture("striped.gif", picture);
+  const auto fresh = [&](HWND hwnd, const std::wstring& title) {
+    BannerImage holder;
+    EXPECT_TRUE(holder.Load(path));
+    Blacken(hwnd, 300, 80);
+    PaintBanner(hwnd, holder, title, false);
+    return WindowPixels(hwnd).pixels;
+  };
+  const HWND narrow = Window(100, 80);
+  const HWND wide = Window(300, 80);
+  BannerImage kept;
+  ASSERT_TRUE(kept.Load(path));
+  struct Painting {
+    HWND hwnd;
+    std::wstring title;
+  };
+  const std::vector<Painting> paintings = {{wide, L"Premier"},
+                                           {wide, L"Premier"},
+                                           {wide, L"Bundesliga"},
+                                           {narrow, L"Bundesliga"},
+                                           {wide, L"Bundesliga"},
+                                           {wide, L"Premier"},
+                                           {wide, L""}};
+  for (const Painting& painting : paintings) {
+    const std::vector<COLORREF> expected = fresh(painting.hwnd, painting.title);
+    Blacken(painting.hwnd, 300, 80);
+    PaintBanner(painting.hwnd, kept, painting.title, false);
+    EXPECT_EQ(WindowPixels(painting.hwnd).pixels, expected)
+        << platform::ToUtf8(painting.title) << (painting.hwnd == wide ? " wide" : " narrow");
+  }
+  // A new picture is composed anew.
+  ASSERT_TRUE(kept.Load(Picture("green.gif", Solid(120, 30, {0, 255, 0}))));
+  PaintBanner(wide, kept, L"Premier", false);
+  EXPECT_EQ(platform::WindowPixel(wide, 1, 28), kGreen);
 }
 
 TEST_F(BannerImageTest, InAPaintRequestItPaintsBetweenBeginPaintAndEndPaint) {

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -389,6 +391,46 @@ TEST_F(DatabaseTest, ResultsAreStaticAndWholeOnceExecuted) {
   EXPECT_LT(outer.NextRow(), 0);
   EXPECT_FALSE(outer.IntOf(L"id", number));
   EXPECT_FALSE(outer.TimestampOf(L"founded", founded));
+}
+
+// Each value reads back as stored whatever its length and its letters, numbers as their text
+// too; a text read stays valid while others are read; columns are found by name in any order,
+// the first of a name winning.
+TEST_F(DatabaseTest, ValuesReadBackAsStoredInAnyOrderOfTheirColumns) {
+  Run({L"CREATE TABLE t (id integer, name nvarchar(60), score float)"});
+  const std::vector<std::wstring> names = {
+      L"",
+      L"Bayern",
+      L"Dortmund",                       // eight characters
+      L"Borussia M\u00f6nchengladbach",  // beyond ASCII past the first eight
+      L"\u00dcrd\u00fcngen 05",          // beyond ASCII among the first eight
+      L"1. FC K\u00f6ln",
+      L"FC \U0001F600 United",  // four bytes in UTF-8
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    CRowset insert(db_);
+    ASSERT_TRUE(insert.Execute(L"INSERT INTO t (id, name, score) VALUES (" + std::to_wstring(i) +
+                               L", '" + names[i] + L"', " + std::to_wstring(i) + L".5)"));
+  }
+  CRowset rs(db_);
+  ASSERT_TRUE(rs.Execute(L"SELECT id, name, score, -id AS id, name AS label FROM t ORDER BY t.id"));
+  std::size_t row = 0;
+  rs.ForEachRow([&] {
+    SCOPED_TRACE(row);
+    const wchar_t* label = rs.TextOf(L"label");
+    const wchar_t* id = rs.TextOf(L"id");
+    EXPECT_EQ(rs.TextOf(L"score"), std::to_wstring(row) + L".5");
+    EXPECT_EQ(rs.TextViewOf(L"name"), std::optional<std::wstring_view>(names[row]));
+    int number = -1;
+    EXPECT_TRUE(rs.IntOf(L"id", number));
+    EXPECT_EQ(number, static_cast<int>(row)) << "the first column of a name";
+    EXPECT_EQ(id, std::to_wstring(row));
+    EXPECT_EQ(rs.TextOf(L"id"), id) << "a number's text is written once";
+    EXPECT_EQ(label, names[row]);
+    EXPECT_EQ(rs.TextViewOf(L"nickname"), std::nullopt);
+    ++row;
+  });
+  EXPECT_EQ(row, names.size());
 }
 
 TEST_F(DatabaseTest, ForEachRowVisitsEveryRowInOrderAndStopsWhereTheVisitAsks) {

@@ -214,6 +214,12 @@ TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
       {"a date of year 0", "[Fr 11.8.0000]", "lies outside the season, in 2006 or 2007"},
       {"a date of another season", "[Sat Aug/19 2009]", "lies outside the season"},
       {"a NUL in a name", std::string("  Bay\0ern 2-0 Dortmund", 22), "control character"},
+      // Lines are looked at eight bytes at a time: a control character anywhere in them, beside
+      // tabs and letters beyond ASCII, is found.
+      {"a DEL in the line", "  Bayern 2-0 Borussia\x7F Dortmund", "(byte 127)"},
+      {"a control character after a tab", "  Bayern\t2-0\x1B Borussia Dortmund", "(byte 27)"},
+      {"a control character after letters beyond ASCII",
+       "  M\xC3\xBCnchen 2-0 K\xC3\xB6ln\x1F am Rhein", "(byte 31)"},
       {"a name longer than its column", "  " + std::string(101, 'B') + " 2-0 Dortmund",
        "more than the 100"},
       {"a name with a ';'", "  Bay;ern 2-0 Dortmund", "';' or '$'"},
