@@ -764,18 +764,19 @@ class Importer {
 
   // The team of a deduction's club among the season's teams: the club of the lists by its
   // name or one of its other names, else the team of that name.
-  std::optional<int> TeamOfClub(const std::wstring& club, const std::set<int>& members) const {
+  std::optional<int> TeamOfClub(const std::wstring& club,
+                                const std::vector<StandingsTeam>& members) const {
     const std::optional<std::size_t> listed = clubIndex_->Find(club);
-    for (const int id : members) {
-      const Team& team = TeamOf(id);
-      if (listed ? team.club == listed : NameKey(team.name) == NameKey(club)) return id;
+    for (const StandingsTeam& member : members) {
+      const Team& team = TeamOf(member.id);
+      if (listed ? team.club == listed : NameKey(team.name) == NameKey(club)) return member.id;
     }
     return std::nullopt;
   }
 
   // The season's rules, with its deductions by team; false when a deduction's club does not
   // play in it.
-  bool RulesOf(const Season& season, const std::set<int>& members, SeasonRules& rules,
+  bool RulesOf(const Season& season, const std::vector<StandingsTeam>& members, SeasonRules& rules,
                std::vector<std::wstring>& reasons, std::string& error) const {
     const std::string_view code = CodeOfLeague(season.league);
     rules = RulesOfSeason(competitionRules_, code, CountryOfLeague(season.results.name),
@@ -873,7 +874,7 @@ class Importer {
     UpdateDocument tables;
     SeasonRules rules;
     std::vector<std::wstring> reasons;
-    if (!RulesOf(season, memberIds, rules, reasons, error)) return false;
+    if (!RulesOf(season, members, rules, reasons, error)) return false;
     WriteSeasonRules(season, rules, reasons, newest, facts);
     for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
