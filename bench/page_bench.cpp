@@ -345,12 +345,12 @@ class ShellCases {
     for (const std::wstring& statement : statements) {
       sqldialect::Translation translation;
       sqldialect::TranslateStatement(statement, translation);
-      body += ShellScriptLine(translation.sql);
+      // A statement the page runs on a table the database does not have (a season's deductions,
+      // how fresh its results are) fails; the shell, which would print an error for it, is
+      // given only those that run.
       CRowset rowset;
-      if (!rowset.Execute(statement)) {
-        shell.problem = "a statement of the page fails: " + platform::ToUtf8(statement);
-        return shell;
-      }
+      if (!rowset.Execute(statement)) continue;
+      body += ShellScriptLine(translation.sql);
       rows += rowset.RowCount();
     }
     const std::string stem = (folder_ / Stem(name)).string();
@@ -507,7 +507,11 @@ class StatementFloor {
       sqldialect::Translation translation;
       sqldialect::TranslateStatement(statement, translation);
       out.push_back(translation.sql);
-      if (!Run(out.back())) return "a statement of the page fails: " + platform::ToUtf8(statement);
+      // One that fails in our layer too is part of the page (its preparing is what it costs);
+      // one that only the floor cannot run would not be the same work.
+      if (!Run(out.back()) && CRowset().Execute(statement)) {
+        return "a statement of the page fails here only: " + platform::ToUtf8(statement);
+      }
     }
     return {};
   }
