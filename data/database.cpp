@@ -379,6 +379,7 @@ bool CDatabase::Open(const std::wstring& path) {
   db_ = db;
   opening_ = ++openings;
   statements_.Attach(db);
+  missingTables_.Clear();
   return true;
 }
 
@@ -450,6 +451,7 @@ std::wstring CDatabase::Path() const {
 void CDatabase::Close() {
   if (db_ == nullptr) return;
   statements_.Attach(nullptr);
+  missingTables_.Clear();
   sqlite3_finalize(dataVersion_);
   sqlite3_finalize(schemaVersion_);
   dataVersion_ = nullptr;
@@ -547,18 +549,47 @@ CRowset::ShapedRun CRowset::RunShaped(sqlite3* db, const std::wstring& sql) {
   ConnectionLock lock(db);
   KeptStatement kept(database_.statements_, shape->key);
   if (kept.Get() == nullptr) {
+    if (RefusedBefore(db, shape->key)) return ShapedRun::kFailed;
     int code = SQLITE_OK;
     kept.Set(CompileShape(db, *shape, code));
     if (kept.Get() == nullptr) {
-      // A lock stays a lock; any other refusal is told by the statement's own text, in the
-      // engine's words about its literals.
-      if (!IsLockCode(code)) return ShapedRun::kNotRun;
-      FailFromEngine(db);
-      return ShapedRun::kFailed;
+      // A lock stays a lock; a table the schema lacks is told in words without literals, and
+      // the refusal kept while the schema stays; any other refusal is told by the statement's
+      // own text, in the engine's words about its literals.
+      if (IsLockCode(code)) {
+        FailFromEngine(db);
+        return ShapedRun::kFailed;
+      }
+      return KeepMissingTable(db, shape->key) ? ShapedRun::kFailed : ShapedRun::kNotRun;
     }
   }
   BindLiterals(kept.Get(), *shape);
   return Collect(kept.Get()) ? ShapedRun::kRan : ShapedRun::kFailed;
+}
+
+bool CRowset::RefusedBefore(sqlite3* db, std::string_view shape) {
+  if (!database_.missingTables_.Knows(shape)) return false;
+  long long schemaVersion = 0;
+  std::string message;
+  if (!ReadPragmaNumber(db, "PRAGMA schema_version", database_.schemaVersion_, schemaVersion) ||
+      !database_.missingTables_.Find(shape, schemaVersion, message)) {
+    return false;
+  }
+  lockFailure_ = false;
+  Fail(message);
+  return true;
+}
+
+bool CRowset::KeepMissingTable(sqlite3* db, std::string_view shape) {
+  const std::string message = sqlite3_errmsg(db);
+  if (!IsMissingTableMessage(message)) return false;
+  lockFailure_ = false;
+  Fail(message);
+  // Read after the message: the reading is a statement of its own, which clears it.
+  long long schemaVersion = 0;
+  if (ReadPragmaNumber(db, "PRAGMA schema_version", database_.schemaVersion_, schemaVersion))
+    database_.missingTables_.Keep(shape, schemaVersion, message);
+  return true;
 }
 
 bool CRowset::RunText(sqlite3* db, const std::wstring& sql) {

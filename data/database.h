@@ -24,6 +24,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "data/missing_tables.h"
 #include "data/shape_memo.h"
 #include "data/statement_cache.h"
 #include "platform/mutex.h"
@@ -137,6 +138,8 @@ class CDatabase {
   // it has run.
   StatementCache statements_;
   ShapeMemo shapes_;
+  // The shapes refused for naming a table the schema lacked, at the schema version of then.
+  MissingTables missingTables_;
   // The two readings of a stamp, compiled at the first; used only under the connection's own
   // mutex, and finalized before the connection closes.
   mutable sqlite3_stmt* dataVersion_ = nullptr;
@@ -256,6 +259,13 @@ class CRowset {
 
   bool Run(const std::wstring& sql);
   ShapedRun RunShaped(sqlite3* db, const std::wstring& sql);
+  // Under the connection's lock: fails the run, as before, when the shape was refused for a
+  // missing table at the schema version of now.
+  bool RefusedBefore(sqlite3* db, std::string_view shape);
+  // Under the connection's lock, after the shape's compiling failed: whether the engine said a
+  // table is missing; then the run has failed with its words, and the refusal is kept with the
+  // schema version.
+  bool KeepMissingTable(sqlite3* db, std::string_view shape);
   bool RunText(sqlite3* db, const std::wstring& sql);
   // Steps the statement to its end, holding its columns and rows; false when a step fails, and
   // nothing is held then.

@@ -278,6 +278,35 @@ TEST_F(DatabaseTest, ProbesFailForAMissingTableOrColumn) {
   EXPECT_FALSE(Runs(L"SELECT nickname FROM teams"));
 }
 
+// A page asks again and again for a table only some databases hold; the refusal is told the
+// same each time, and once the table is made, by another connection or this one, the same
+// statements run.
+TEST_F(DatabaseTest, AMissingTableIsToldEachTimeUntilItIsMade) {
+  const auto ask = [this](int season) {
+    CRowset rs(db_);
+    const bool ran =
+        rs.Execute(L"SELECT points FROM deductions WHERE season=" + std::to_wstring(season));
+    return ran ? L"ran " + std::to_wstring(rs.RowCount()) : rs.LastError();
+  };
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ask(2024), L"no such table: deductions");
+
+  CDatabase other;
+  ASSERT_TRUE(other.Open(path_));
+  CRowset rs(other);
+  ASSERT_TRUE(rs.Execute(L"CREATE TABLE deductions ( season integer, points integer)"));
+  ASSERT_TRUE(rs.Execute(L"INSERT INTO deductions (season, points) VALUES (2024, 8)"));
+  EXPECT_EQ(ask(2024), L"ran 1");
+  EXPECT_EQ(ask(2025), L"ran 0");
+
+  ASSERT_TRUE(rs.Execute(L"DROP TABLE deductions"));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(ask(2024), L"no such table: deductions");
+  Run({L"CREATE TABLE deductions ( season integer, points integer)",
+       L"INSERT INTO deductions (season, points) VALUES (2025, 2)"});
+  EXPECT_EQ(ask(2025), L"ran 1");
+}
+
 TEST_F(DatabaseTest, OneStatementWithOrWithoutClosingSemicolon) {
   Run({L"CREATE TABLE teams ( id integer, name nvarchar(40))",
        L"INSERT INTO teams (id, name) VALUES (1, 'A');",
