@@ -19,7 +19,7 @@ struct CatalogueEntry {
 // The repositories by country keep a folder per season; the collection of the smaller
 // countries a folder per country; football.json a folder per season, and Brazil's season,
 // played within a year, in a folder of its year.
-constexpr std::array<CatalogueEntry, 27> kEntries = {{
+constexpr std::array<CatalogueEntry, 26> kEntries = {{
     {"de.1", L"Deutsche Bundesliga", "deutschland", "SEASON/1-bundesliga.txt",
      "SEASON/1-bundesliga-full.txt", false},
     {"de.2", L"Deutsche 2. Bundesliga", "deutschland", "SEASON/2-bundesliga2.txt", "", false},
@@ -42,7 +42,6 @@ constexpr std::array<CatalogueEntry, 27> kEntries = {{
     {"pt.1", L"Portuguese Primeira Liga", "europe", "portugal/SEASON_pt1.txt", "", false},
     {"pt.2", L"Portuguese Liga Portugal 2", "europe", "portugal/SEASON_pt2.txt", "", false},
     {"sco.1", L"Scottish Premiership", "europe", "scotland/SEASON_sco1.txt", "", false},
-    {"sco.2", L"Scottish Championship", "europe", "scotland/SEASON_sco2.txt", "", false},
     {"at.1", L"Austria | Bundesliga", "austria", "SEASON/1-bundesliga.txt",
      "SEASON/1-bundesliga-full.txt", false},
     {"at.2", L"Austria | 2. Liga", "austria", "SEASON/2-liga2.txt", "", false},
