@@ -63,6 +63,13 @@ bool Text(const Json& match, const char* key, std::string& text) {
   return !text.empty();
 }
 
+// A match's round, or its stage where it has no round (the play-offs of some seasons).
+std::string RoundOf(const Json& match) {
+  std::string round;
+  if (!Text(match, "round", round)) Text(match, "stage", round);
+  return round;
+}
+
 // "2026-08-28".
 bool ReadIsoDate(std::string_view text, int& year, int& month, int& dayOfMonth) {
   std::int64_t y = 0;
@@ -196,16 +203,24 @@ std::vector<int> MatchLines(std::string_view text) {
   return lines;
 }
 
-bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& game, bool& leftOut,
-           std::string& why) {
-  std::string round, date, home, guest;
-  if (!match.is_object() || !Text(match, "round", round) || !Text(match, "date", date) ||
-      !Text(match, "team1", home) || !Text(match, "team2", guest)) {
+// A round or stage that names a play-off ("Round 1" of the stage "Aufstieg") is left out; so is,
+// when league games came before the match (afterLeague), a knock-out round or one of another
+// stage, a play-off for places ("Semifinals", "Europa League, Round 1").
+bool Match(const Json& match, int seasonYear, bool calendarYear, bool afterLeague, ResultGame& game,
+           bool& leftOut, std::string& why) {
+  std::string date, home, guest;
+  const std::string round = match.is_object() ? RoundOf(match) : std::string();
+  if (round.empty() || !Text(match, "date", date) || !Text(match, "team1", home) ||
+      !Text(match, "team2", guest)) {
     why = "a match needs \"round\", \"date\", \"team1\" and \"team2\"";
     return false;
   }
   const RoundName name = ReadRoundName(round);
-  if (name.kind == RoundName::kPlayOff) {
+  std::string stage;
+  const bool playOffStage =
+      Text(match, "stage", stage) && ReadRoundName(stage).kind == RoundName::kPlayOff;
+  if (name.kind == RoundName::kPlayOff || playOffStage ||
+      (afterLeague && (name.kind == RoundName::kCupRound || name.kind == RoundName::kOtherStage))) {
     leftOut = true;
     return true;
   }
@@ -214,7 +229,7 @@ bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& gam
           "\" is a cup's group or knock-out round: only league seasons are read";
     return false;
   }
-  if (name.kind == RoundName::kUnknown || name.day < 1) {
+  if (name.kind == RoundName::kUnknown || name.kind == RoundName::kOtherStage || name.day < 1) {
     why = "an unknown round: " + round;
     return false;
   }
@@ -230,7 +245,7 @@ bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& gam
   game.year = year;
   game.month = month;
   game.dayOfMonth = dayOfMonth;
-  const int lastYear = seasonYear + (calendarYear ? 0 : 1);
+  const int lastYear = seasonYear + (calendarYear && game.month > kLastOverrunMonth ? 0 : 1);
   if (game.year < seasonYear || game.year > lastYear) {
     why = "a date outside the season: " + date;
     return false;
@@ -293,12 +308,13 @@ bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& e
     ResultGame game;
     bool leftOut = false;
     std::string why;
-    if (!Match(matches[i], results.seasonYear, results.calendarYear, game, leftOut, why)) {
+    if (!Match(matches[i], results.seasonYear, results.calendarYear, !results.games.empty(), game,
+               leftOut, why)) {
       error = {i < lines.size() ? lines[i] : 0, Where(i) + why};
       return false;
     }
     if (leftOut) {
-      results.leftOut.push_back(Where(i) + "the round \"" + matches[i]["round"].get<std::string>() +
+      results.leftOut.push_back(Where(i) + "the round \"" + RoundOf(matches[i]) +
                                 "\" is no part of the standings and is left out");
       continue;
     }

@@ -182,7 +182,7 @@ bool NamesCupRound(std::string_view text) {
                                       "semi-final", "semifinal", "knockout"}) {
     if (lower.find(word) != std::string::npos) return true;
   }
-  return false;
+  return HasWord(lower, "final") || HasWord(lower, "finals");
 }
 
 // A round number: 1 to 999.
@@ -248,9 +248,12 @@ RoundName ReadRoundName(std::string_view text) {
     if (TakeRoundNumber(number, round.day) && number.AtEnd())
       stage = StageOf(line.substr(0, dash), true);
   }
+  bool staged = false;
   if (!stage && comma != std::string_view::npos &&
-      ReadDayOfRound(TrimmedView(line.substr(comma + 2)), round.day))
+      ReadDayOfRound(TrimmedView(line.substr(comma + 2)), round.day)) {
     stage = StageOf(line.substr(0, comma), false);
+    staged = true;
+  }
   if (stage) {
     round.kind = RoundName::kMatchday;
     round.stage = *stage;
@@ -261,6 +264,8 @@ RoundName ReadRoundName(std::string_view text) {
     round.kind = RoundName::kPlayOff;
   else if (NamesCupRound(line))
     round.kind = RoundName::kCupRound;
+  else if (staged)
+    round.kind = RoundName::kOtherStage;
   return round;
 }
 
@@ -434,7 +439,12 @@ class Reader {
         return Fail("a control character (byte " + std::to_string(byte) +
                     ") in the line, which no name or result holds");
     }
+    if (commentLine_ != 0) {
+      if (raw.find("-->") != std::string_view::npos) commentLine_ = 0;
+      return true;
+    }
     const std::string_view line = Uncommented(raw);
+    if (line.starts_with("<!--")) return HtmlComment(line);
     if (line.empty()) {
       inLineup_ = false;
       return goals_.empty() || Fail("the goals in parentheses are not closed");
@@ -455,6 +465,7 @@ class Reader {
     if (round.kind == RoundName::kMatchday) return Matchday(round);
     if (round.kind == RoundName::kPlayOff) return LeaveOut(line);
     if (round.kind == RoundName::kCupRound) return Cup(line);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(line);
     if (skipping_) return true;
     WrittenDate date;
     if (ReadGermanDate(line, date)) return Date(date, false);
@@ -466,6 +477,10 @@ class Reader {
 
   bool Finish() {
     if (!goals_.empty()) return Fail("the goals in parentheses are not closed");
+    if (commentLine_ != 0) {
+      number_ = commentLine_;
+      return Fail("a comment \"<!--\" without its \"-->\"");
+    }
     for (ResultGame& game : results_.games) {
       if (!game.goalsKnown || !game.played) continue;
       int home = 0;
@@ -492,6 +507,13 @@ class Reader {
     return false;
   }
 
+  // "<!-- Final Table: ... -->", over as many lines as it takes: the files converted from
+  // other sites keep those sites' tables in such a comment.
+  bool HtmlComment(std::string_view line) {
+    if (line.find("-->", 4) == std::string_view::npos) commentLine_ = number_;
+    return true;
+  }
+
   bool Heading(std::string_view line) {
     std::size_t marks = 0;
     while (marks < line.size() && line[marks] == '=')
@@ -514,23 +536,66 @@ class Reader {
     }
     // A later heading names a part of the season: a play-off section is left out.
     const RoundName round = ReadRoundName(content);
+    chapterLeftOut_ = round.kind == RoundName::kPlayOff;
     if (round.kind == RoundName::kPlayOff) return LeaveOut(content);
     if (round.kind == RoundName::kMatchday) return Matchday(round);
     if (round.kind == RoundName::kCupRound) return Cup(content);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(content);
     return true;
   }
 
+  // "▪ Matchday 1", or nested: "▪ Relegation" over "▪▪ Matchday 23", where the outer heading
+  // names the stage of the matchdays below it and is left out when no matchday follows.
   bool MarkedHeading(std::string_view text) {
-    const RoundName round = ReadRoundName(text);
-    if (round.kind == RoundName::kMatchday) return Matchday(round);
+    const std::optional<std::string_view> inner = WithoutHeadingMark(text);
+    const bool nested = inner.has_value();
+    if (nested) text = *inner;
+    RoundName round = ReadRoundName(text);
+    if (!nested) section_.reset();
+    if (round.kind == RoundName::kMatchday) {
+      if (nested && section_) return SectionMatchday(round);
+      return Matchday(round);
+    }
+    if (!nested && round.kind != RoundName::kCupRound) {
+      if (const std::optional<RoundStage> stage = StageOf(text, false)) {
+        if (!LeaveOut(text)) return false;
+        section_ = Section{*stage, results_.leftOut.size() - 1};
+        return true;
+      }
+    }
+    // The rounds of a section being left out ("== Playout" over "▪ Final") go with it.
+    if (skipping_) return true;
     if (round.kind == RoundName::kPlayOff) return LeaveOut(text);
     if (round.kind == RoundName::kCupRound) return Cup(text);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(text);
     return Fail("an unknown heading: " + std::string(text));
   }
 
+  // A matchday inside a stage's section: the section is the standings' after all.
+  bool SectionMatchday(RoundName round) {
+    if (section_->note < results_.leftOut.size())
+      results_.leftOut.erase(results_.leftOut.begin() +
+                             static_cast<std::ptrdiff_t>(section_->note));
+    section_->note = static_cast<std::size_t>(-1);
+    round.stage = section_->stage;
+    return Matchday(round);
+  }
+
+  // A knock-out round before any game is a cup's; after the league's games it is a play-off for
+  // places ("Semifinals", "Europa League Finals"), which is left out.
   bool Cup(std::string_view heading) {
+    if (skipping_) return true;
+    if (!results_.games.empty()) return LeaveOut(heading);
     return Fail("the heading \"" + std::string(heading) +
                 "\" names a cup's group or knock-out round: only league seasons are read");
+  }
+
+  // The rounds of a stage of no known kind: after the league's games a play-off for places
+  // ("Conference League, Matchday 1"); before them, nothing the standings can be sure of.
+  bool OtherStage(std::string_view heading) {
+    if (skipping_) return true;
+    if (!results_.games.empty()) return LeaveOut(heading);
+    return Fail("an unknown heading: " + std::string(heading));
   }
 
   bool LeaveOut(std::string_view heading) {
@@ -542,6 +607,8 @@ class Reader {
   }
 
   bool Matchday(const RoundName& round) {
+    // "== Aufstieg" over "▪ Round 1": the rounds of a play-off, left out with it.
+    if (chapterLeftOut_) return true;
     if (round.day < 1) return Fail("a matchday is numbered from 1");
     if (!datedDays_.empty())
       return Fail("a matchday heading after games that had one matchday per date");
@@ -569,12 +636,14 @@ class Reader {
     if (date.month < 1 || date.month > 12 || date.dayOfMonth < 1 || date.dayOfMonth > 31)
       return Fail("there is no such date");
     int year = date.year;
-    if (year < 0) {
-      year = results_.calendarYear ? results_.seasonYear
-                                   : YearOfDate(results_.seasonYear, date.month, date.dayOfMonth,
-                                                year_, month_, dayOfMonth_);
+    const bool overrun = results_.calendarYear && date.month <= kLastOverrunMonth;
+    if (year < 0 && results_.calendarYear) {
+      year = overrun && year_ == results_.seasonYear + 1 ? year_ : results_.seasonYear;
+    } else if (year < 0) {
+      year =
+          YearOfDate(results_.seasonYear, date.month, date.dayOfMonth, year_, month_, dayOfMonth_);
     }
-    const int last = results_.seasonYear + (results_.calendarYear ? 0 : 1);
+    const int last = results_.seasonYear + (results_.calendarYear && !overrun ? 0 : 1);
     if (year < results_.seasonYear || year > last)
       return Fail("the date " + std::to_string(date.dayOfMonth) + "." + std::to_string(date.month) +
                   "." + std::to_string(year) + " lies outside the season, in " +
@@ -871,8 +940,19 @@ class Reader {
       if (IsHalfTimeWord(words[guest]) && guest + 1 < words.size()) ++guest;
       return named(0, s, game.home) && named(guest, words.size(), game.guest);
     }
+    // "Home - Guest [cancelled]": a game without a result and with a note saying why, the dash
+    // between names, not digits.
+    for (std::size_t d = 1; !note.empty() && d + 1 < words.size(); ++d) {
+      if (words[d] != "-" || (IsDigits(words[d - 1]) && IsDigits(words[d + 1]))) continue;
+      game.played = false;
+      return named(0, d, game.home) && named(d + 1, words.size(), game.guest);
+    }
     return Fail("a game line needs a result of the form h-g between the teams: " +
                 std::string(whole));
+  }
+
+  static bool IsDigits(std::string_view word) {
+    return word.find_first_not_of("0123456789") == std::string_view::npos;
   }
 
   // Notes that take a game out of the table: its result was struck out or it never took place.
@@ -944,6 +1024,14 @@ class Reader {
   std::map<std::tuple<int, int, int>, int> datedDays_;  // without headings: date to matchday
   bool haveName_ = false;
   bool skipping_ = false;
+  bool chapterLeftOut_ = false;  // a "==" heading named a play-off: its rounds are left out
+  // A marked heading naming a stage ("▪ Relegation"): the stage of the nested matchdays below
+  // it, and the note that leaves the section out until one of them comes.
+  struct Section {
+    RoundStage stage;
+    std::size_t note;
+  };
+  std::optional<Section> section_;
   bool haveDate_ = false;
   int year_ = 0;
   int month_ = 0;
@@ -955,6 +1043,7 @@ class Reader {
   std::wstring ground_;
   std::wstring city_;
   int spectators_ = 0;
+  int commentLine_ = 0;  // the line of a "<!--" whose "-->" is still to come
   int lastGame_ = -1;
   std::set<int> detailed_;  // the lines of games under a detailed game header
   bool goalsSeen_ = false;  // the game above has had its goals
