@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Imports every league file of an open-data folder, one file a run, and checks its tables.
 
-Usage: scripts/check_open_data_import.py TOOL FOLDER
+Usage: scripts/check_open_data_import.py TOOL FOLDER [CLUBS]
 
 Every result file (*.txt, *.json) outside cups/ and clubs/ that is no club, stadium or props list
-is imported alone with `TOOL import-openfootball`. The script prints each refusal, then counts the
+is imported alone with `TOOL import-openfootball`, with the league code its path gives (country
+from the repository's folder or the file's name, level from its leading digit: "2025-26/
+2-bundesliga2.txt" of deutschland/ is "de.2", "france/2025-26_fr1.txt" "fr.1", "2025-26/en.1.json"
+"en.1") when the table knows it, else with a spare league id, and with the folder CLUBS's club
+list of the country ("de.clubs.txt") when there is one. The script prints each refusal, then counts the
 files taken, and for each taken season counts the final table again from its games document, on
 its own (points per win and the order of clubs level on points by country and year, written out
 here a second time), and compares it with the last table the importer wrote. Seasons split into a
@@ -12,6 +16,7 @@ championship and a relegation round are counted but not compared: their order ne
 Exits 1 when a file is refused or a table differs.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -25,6 +30,36 @@ RULES = {
 }
 PREFIXES = {"de": "de", "eng": "eng", "es": "es", "it": "it", "fr": "fr", "nl": "nl",
             "pt": "pt", "sco": "sco", "tr": "tr", "at": "at", "br": "br"}
+
+
+# Countries by the folder of a repository laid out by league levels ("deutschland/2025-26/...").
+REPOSITORIES = {"deutschland": "de", "england": "eng", "austria": "at", "espana": "es",
+                "italy": "it", "brazil": "br", "argentina": "ar"}
+KNOWN = {"de.1", "de.2", "de.3", "eng.1", "eng.2", "eng.3", "eng.4", "eng.5", "es.1", "es.2",
+         "it.1", "it.2", "fr.1", "fr.2", "nl.1", "nl.2", "pt.1", "pt.2", "sco.1", "sco.2", "at.1",
+         "at.2", "tr.1", "br.1", "be.1", "gr.1", "no.1"}
+SPARE_LEAGUE = "51"
+
+
+def league_code(path):
+    """The open data's code of the file's league ("de.1"), or "" when its path gives none."""
+    name = os.path.basename(path)
+    parts = path.split(os.sep)
+    json = re.match(r"^([a-z]+)\.([0-9])\.json$", name)
+    if json:
+        return ("eng" if json.group(1) == "en" else json.group(1)) + "." + json.group(2)
+    coded = re.match(r"^[0-9]{4}(?:-[0-9]{2})?_([a-z]+?)([0-9])\.txt$", name)
+    if coded:
+        return coded.group(1) + "." + coded.group(2)
+    if re.match(r"^(duit|oost)[0-9]+\.txt$", name):
+        return {"duit": "de", "oost": "at"}[name[:4]] + ".1"
+    if re.match(r"^eng[0-9]{4}-premierleague\.txt$", name) or name.startswith("o1__"):
+        return ("eng" if name.startswith("eng") else "at") + ".1"
+    country = next((REPOSITORIES[p] for p in reversed(parts) if p in REPOSITORIES), "")
+    level = re.match(r"^([0-9])-", name)
+    if name.startswith("brasileirao-serie"):
+        return "br." + str("abcd".index(name[-5]) + 1)
+    return country + "." + level.group(1) if country and level else ""
 
 
 def document(path):
@@ -47,6 +82,9 @@ def league_files(folder):
 
 
 def country_of(path):
+    code = league_code(path)
+    if code:
+        return code.split(".")[0]
     name = os.path.basename(path)
     if os.path.basename(os.path.dirname(path)) in ("de", "eng"):
         return os.path.basename(os.path.dirname(path))
@@ -85,9 +123,18 @@ def count_table(games, country, first_year):
     return rows, key
 
 
-def check(tool, path, out):
-    result = subprocess.run([tool, "import-openfootball", "--out", out, path],
-                            capture_output=True, text=True)
+def command(tool, path, out, clubs):
+    code = league_code(path)
+    words = [tool, "import-openfootball", "--out", out]
+    club_list = os.path.join(clubs, code.split(".")[0] + ".clubs.txt") if clubs and code else ""
+    if os.path.isfile(club_list):
+        words += ["--clubs", club_list]
+    words += ["--league", code if code in KNOWN else SPARE_LEAGUE]
+    return words + [path]
+
+
+def check(tool, path, out, clubs):
+    result = subprocess.run(command(tool, path, out, clubs), capture_output=True, text=True)
     if result.returncode != 0:
         return "refused", result.stderr.strip().splitlines()[-1]
     problems = []
@@ -124,11 +171,12 @@ def check(tool, path, out):
 
 def main():
     tool, folder = sys.argv[1], sys.argv[2]
+    clubs = sys.argv[3] if len(sys.argv) > 3 else ""
     counts = {}
     failed = False
     for path in league_files(folder):
         with tempfile.TemporaryDirectory() as out:
-            outcome, detail = check(tool, path, out)
+            outcome, detail = check(tool, path, out, clubs)
         counts[outcome] = counts.get(outcome, 0) + 1
         if outcome in ("refused", "differs"):
             failed = True
