@@ -1,6 +1,7 @@
 #include "sampledata/openfootball_results.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -193,10 +194,11 @@ bool TakeRoundNumber(TextScan& scan, int& day) {
   return true;
 }
 
-// "Spieltag N", "Matchday N", "Round N", "N. Spieltag", "N. Round", "... Round - N".
+// "Spieltag N", "Matchday N", "Round N", "N. Spieltag", "N. Round", "... Round - N", and the
+// words of the files of other languages: "Rodada N", "Jornada N".
 bool ReadDayOfRound(std::string_view text, int& day) {
   TextScan scan(text);
-  for (const std::string_view word : {"Spieltag", "Matchday", "Round"}) {
+  for (const std::string_view word : {"Spieltag", "Matchday", "Round", "Rodada", "Jornada"}) {
     TextScan named = scan;
     if (named.TakeText(word) && named.TakeBlanks() && TakeRoundNumber(named, day) && named.AtEnd())
       return true;
@@ -364,15 +366,72 @@ bool TakeEnglishDate(TextScan& scan, WrittenDate& date) {
   return true;
 }
 
-// "[Fr 11.8.]", "[Fr 11.08.]", "[Fr 11.8.2006]".
+// "Aug 24", "Aug 24 1963": a date line without its weekday, as the files converted from other
+// sites have them.
+bool ReadMonthDayDate(std::string_view line, WrittenDate& date) {
+  TextScan scan(line);
+  std::string_view month;
+  std::int64_t day = 0;
+  if (!scan.TakeLetters(month, 3, 9) || !scan.TakeBlanks() || !scan.TakeDigits(day, 2))
+    return false;
+  date.year = -1;
+  TakeYear(scan, date.year);
+  if (!scan.AtEnd()) return false;
+  date.month = MonthOfEnglishName(month);
+  date.dayOfMonth = static_cast<int>(day);
+  return date.month != 0;
+}
+
+// The month of a Portuguese name, by its first three letters ("Abril", "Set", "Março"), or 0.
+int MonthOfPortugueseName(std::string_view name) {
+  static constexpr std::array<std::string_view, 12> kNames = {
+      "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+  if (name.size() < 3) return 0;
+  const std::string start = Lower(name.substr(0, 3));
+  const auto found = std::find(kNames.begin(), kNames.end(), start);
+  return found == kNames.end() ? 0 : static_cast<int>(found - kNames.begin()) + 1;
+}
+
+// "[Sáb, 14/Abril]", "[Dom, 3/Set]": the Brazilian files' weekday, day and month, without a
+// year.
+bool ReadPortugueseDate(std::string_view line, WrittenDate& date) {
+  if (!line.starts_with('[') || !line.ends_with(']')) return false;
+  const std::string_view inside = line.substr(1, line.size() - 2);
+  const std::size_t comma = inside.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma > 4) return false;
+  TextScan scan(inside.substr(comma + 1));
+  std::int64_t day = 0;
+  std::string_view month;
+  if (!scan.TakeBlanks() || !scan.TakeDigits(day, 2) || !scan.TakeChar('/')) return false;
+  const std::string_view name = TrimmedView(scan.Rest());
+  if (name.size() > 9 || !IsAsciiLetter(name.front())) return false;
+  date.month = MonthOfPortugueseName(name);
+  date.dayOfMonth = static_cast<int>(day);
+  date.year = -1;
+  return date.month != 0;
+}
+
+// A weekday's name or its short form, in any language: letters, accented ones ("Sáb") too.
+bool TakeWeekday(TextScan& scan) {
+  constexpr std::size_t kLongestWeekday = 12;
+  const std::string_view rest = scan.Rest();
+  std::size_t length = 0;
+  while (length < rest.size() && length <= kLongestWeekday &&
+         (IsAsciiLetter(rest[length]) || static_cast<unsigned char>(rest[length]) >= 0x80))
+    ++length;
+  if (length == 0 || length > kLongestWeekday) return false;
+  scan = TextScan(rest.substr(length));
+  return true;
+}
+
+// "[Fr 11.8.]", "[Fr 11.08.]", "[Fr 11.8.2006]", "[Sáb. 11.8.]".
 bool ReadGermanDate(std::string_view line, WrittenDate& date) {
   TextScan scan(line);
-  std::string_view weekday;
   std::int64_t day = 0;
   std::int64_t month = 0;
   if (!scan.TakeChar('[')) return false;
   scan.SkipBlanks();
-  if (!scan.TakeLetters(weekday)) return false;
+  if (!TakeWeekday(scan)) return false;
   scan.TakeChar('.');
   if (!scan.TakeBlanks() || !scan.TakeDigits(day, 2) || !scan.TakeChar('.') ||
       !scan.TakeDigits(month, 2) || !scan.TakeChar('.'))
@@ -470,8 +529,17 @@ class Reader {
     WrittenDate date;
     if (ReadGermanDate(line, date)) return Date(date, false);
     if (ReadBracketedEnglishDate(line, date)) return Date(date);
+    if (ReadPortugueseDate(line, date)) return Date(date, false);
+    if (ReadMonthDayDate(line, date)) return Date(date);
     TextScan scan(line);
     if (TakeEnglishDate(scan, date)) return DateLine(date, scan);
+    // The files converted from other sites lose the indentation of a game now and then.
+    if (haveDate_ && !skipping_ && HoldsScore(line)) return Game(line);
+    if (!haveName_)
+      return Fail(
+          "the line fits no layout of a result file, and no \"= \" heading above it names "
+          "the league and season: " +
+          std::string(line));
     return Fail("the line fits no layout of a result file: " + std::string(line));
   }
 
@@ -949,6 +1017,12 @@ class Reader {
     }
     return Fail("a game line needs a result of the form h-g between the teams: " +
                 std::string(whole));
+  }
+
+  static bool HoldsScore(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line);
+    return std::any_of(words.begin(), words.end(),
+                       [](std::string_view w) { return IsScoreWord(w); });
   }
 
   static bool IsDigits(std::string_view word) {

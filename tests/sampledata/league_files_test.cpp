@@ -186,6 +186,32 @@ TEST(LeagueFiles, ReadEveryLayoutOfTheOtherLeagues) {
        "  19:30  A  -  B  [postponed]\n",
        {"1 SC Neusiedl/See 1919 - ASV Draßburg 2019-8-2 19:30 [cancelled]",
         "1 A - B 2019-8-2 19:30 [postponed]"}},
+      {"Brazilian matchdays and dates, without a year",
+       "=  Brasileiro S\xC3\xA9rie A 2019\n"
+       "Rodada 1\n"
+       "[S\xC3\xA1"
+       "b, 27/Abril]\n"
+       "  S\xC3\xA3o Paulo FC  2-0  Botafogo RJ\n"
+       "Rodada 38\n"
+       "[Dom, 8/Dez]\n"
+       "  Flamengo RJ  4-0  Avai FC\n",
+       {"1 São Paulo FC 2-0 Botafogo RJ 2019-4-27 -1:-1",
+        "38 Flamengo RJ 4-0 Avai FC 2019-12-8 -1:-1"}},
+      {"Spanish matchdays and weekdays with accents in the German date form",
+       "= Argentina Primera Division 2018/19\n"
+       "Jornada 1\n"
+       "[S\xC3\xA1"
+       "b. 11.8.]\n"
+       "  Patronato  0-0  Col\xC3\xB3n Santa Fe\n",
+       {"1 Patronato 0-0 Colón Santa Fe 2018-8-11 -1:-1"}},
+      {"converted files: dates without a weekday, games that lost their indentation",
+       "= English Premier League 2023/24\n"
+       "\xE2\x96\xAA Round 3\n"
+       "Aug 25\n"
+       "Chelsea       3-0 Luton\n"
+       "Aug 26\n"
+       "  Bournemouth   0-2 Tottenham\n",
+       {"3 Chelsea 3-0 Luton 2023-8-25 -1:-1", "3 Bournemouth 0-2 Tottenham 2023-8-26 -1:-1"}},
       {"a final table in a comment over several lines",
        "= Bundesliga 1963/64\n"
        "<!-- Final Table:\n"
@@ -294,6 +320,8 @@ TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
       {"a cup's round", "\xC2\xBB Round of 16", "only league seasons are read"},
       {"a final before any game", "\xE2\x96\xAA Final", "a cup's group or knock-out round"},
       {"a comment never closed", "<!-- Final Table:", "without its \"-->\""},
+      {"a month and day with more after them", "Aug 24 Bayern", "fits no layout"},
+      {"a Brazilian date of no month", "[Dom, 8/Foo]", "fits no layout"},
   };
   for (const Case& c : cases) {
     const Read read = ReadText(head + c.line + "\n");
@@ -358,6 +386,21 @@ TEST(LeagueFiles, JsonUnplayedGamesCalendarYearsAndBrokenValues) {
     EXPECT_EQ(broken.error.message.substr(0, 9), "match 2: ") << broken.error.message;
     EXPECT_NE(broken.error.message.find(c.says), std::string::npos) << broken.error.message;
   }
+}
+
+// A file without its "= " heading says so at the first line it cannot read; a game line without
+// its indentation is one only under a date.
+TEST(LeagueFiles, LinesOutOfPlaceSayWhatIsMissing) {
+  const Read headless = ReadText("Rodada 1\n[Sab 19/04]\n  A  3 - 0 B\n");
+  EXPECT_FALSE(headless.ok);
+  EXPECT_EQ(headless.error.line, 2);
+  EXPECT_NE(headless.error.message.find("no \"= \" heading above it"), std::string::npos)
+      << headless.error.message;
+  const Read undated = ReadText("= Liga 2025/26\n\xE2\x96\xAA Round 1\nChelsea  3-0 Luton\n");
+  EXPECT_FALSE(undated.ok);
+  EXPECT_EQ(undated.error.line, 3);
+  EXPECT_NE(undated.error.message.find("fits no layout"), std::string::npos)
+      << undated.error.message;
 }
 
 // A season of one calendar year may run into March of the next, no further, in both forms.
