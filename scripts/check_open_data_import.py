@@ -11,7 +11,9 @@ from the repository's folder or the file's name, level from its leading digit: "
 list of the country ("de.clubs.txt") when there is one. The script prints each refusal, then counts the
 files taken, and for each taken season counts the final table again from its games document, on
 its own (points per win and the order of clubs level on points by country and year, written out
-here a second time), and compares it with the last table the importer wrote. Seasons split into a
+here a second time, with the points deductions the importer wrote), and compares it with the
+last table the importer wrote. Where clubs level on points are ordered by their games against each
+other (head to head) the order of such clubs is not compared; Brazil's wins come first. Seasons split into a
 championship and a relegation round are counted but not compared: their order needs the rounds.
 Exits 1 when a file is refused or a table differs.
 """
@@ -28,6 +30,11 @@ RULES = {
     "es": (1995, 0), "it": (1994, 0), "fr": (1994, 0), "nl": (1995, 0), "pt": (1995, 0),
     "tr": (1987, 0), "br": (1995, 0),
 }
+# First season (its first year) whose clubs level on points are ordered by head to head, by the
+# league's code or its country's.
+HEAD_TO_HEAD = {"es.1": 1995, "it.1": 2005, "tr": 2010}
+# First season (its first year) whose clubs level on points are ordered by wins first.
+WINS_FIRST = {"br": 2003}
 PREFIXES = {"de": "de", "eng": "eng", "es": "es", "it": "it", "fr": "fr", "nl": "nl",
             "pt": "pt", "sco": "sco", "tr": "tr", "at": "at", "br": "br"}
 
@@ -91,7 +98,14 @@ def country_of(path):
     return PREFIXES.get(name.split("-")[0].split("_")[0], "")
 
 
-def count_table(games, country, first_year):
+def since(table, code, first_year):
+    country = code.split(".")[0]
+    start = table.get(code, table.get(country))
+    return start is not None and first_year >= start
+
+
+def count_table(games, code, first_year, deducted):
+    country = code.split(".")[0]
     three, difference = RULES.get(country, (0, 0))
     win = 3 if first_year >= three else 2
     rows = {}
@@ -114,13 +128,29 @@ def count_table(games, country, first_year):
                 row[6] += 1
             else:
                 row[3] += 1
+    for team, points in deducted.items():
+        if team in rows:
+            rows[team][6] -= points
+    head_to_head = since(HEAD_TO_HEAD, code, first_year)
+    wins_first = since(WINS_FIRST, code, first_year)
 
     def key(item):
         team, r = item
+        if head_to_head:
+            return (-r[6],)
         tie = (Fraction(r[4], r[5]) if r[5] else Fraction(10**9 + r[4])) \
             if first_year < difference else r[4] - r[5]
-        return (-r[6], -tie, -r[4])
+        return (-r[6], -r[1], -tie, -r[4]) if wins_first else (-r[6], -tie, -r[4])
     return rows, key
+
+
+def deductions(out):
+    path = os.path.join(out, "deductions.txt")
+    deducted = {}
+    if os.path.isfile(path):
+        for row in document(path):
+            deducted[row["team"]] = deducted.get(row["team"], 0) + int(row["points"])
+    return deducted
 
 
 def command(tool, path, out, clubs):
@@ -151,7 +181,8 @@ def check(tool, path, out, clubs):
         days = sorted({int(g["day"]) for g in games})
         if len(games) > len(teams) * (len(teams) - 1):
             return "taken (split, not compared)", ""
-        rows, key = count_table(games, country_of(path), first_year)
+        code = league_code(path) or country_of(path)
+        rows, key = count_table(games, code, first_year, deductions(out))
         last = [t for t in tables if int(t["day"]) == days[-1]]
         for table in last:
             mine = rows[table["team"]]
