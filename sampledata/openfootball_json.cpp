@@ -224,6 +224,10 @@ bool Match(const Json& match, int seasonYear, bool calendarYear, bool afterLeagu
     leftOut = true;
     return true;
   }
+  if (name.kind == RoundName::kHalfSeason) {
+    why = "the round \"" + round + "\" names " + std::string(kHalfSeasonWhy);
+    return false;
+  }
   if (name.kind == RoundName::kCupRound) {
     why = "the round \"" + round +
           "\" is a cup's group or knock-out round: only league seasons are read";

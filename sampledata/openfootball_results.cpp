@@ -186,6 +186,15 @@ bool NamesCupRound(std::string_view text) {
   return HasWord(lower, "final") || HasWord(lower, "finals");
 }
 
+// The stage words of a season of two tournaments, each with a table and a champion of its own.
+bool NamesHalfSeason(std::string_view stage) {
+  const std::string lower = Lower(stage);
+  for (const std::string_view word : {"apertura", "clausura", "opening", "closing", "semestre"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // A round number: 1 to 999.
 bool TakeRoundNumber(TextScan& scan, int& day) {
   std::int64_t value = 0;
@@ -266,6 +275,8 @@ RoundName ReadRoundName(std::string_view text) {
     round.kind = RoundName::kPlayOff;
   else if (NamesCupRound(line))
     round.kind = RoundName::kCupRound;
+  else if (staged && NamesHalfSeason(line.substr(0, comma)))
+    round.kind = RoundName::kHalfSeason;
   else if (staged)
     round.kind = RoundName::kOtherStage;
   return round;
@@ -525,6 +536,7 @@ class Reader {
     if (round.kind == RoundName::kPlayOff) return LeaveOut(line);
     if (round.kind == RoundName::kCupRound) return Cup(line);
     if (round.kind == RoundName::kOtherStage) return OtherStage(line);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(line);
     if (skipping_) return true;
     WrittenDate date;
     if (ReadGermanDate(line, date)) return Date(date, false);
@@ -609,6 +621,7 @@ class Reader {
     if (round.kind == RoundName::kMatchday) return Matchday(round);
     if (round.kind == RoundName::kCupRound) return Cup(content);
     if (round.kind == RoundName::kOtherStage) return OtherStage(content);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(content);
     return true;
   }
 
@@ -636,6 +649,7 @@ class Reader {
     if (round.kind == RoundName::kPlayOff) return LeaveOut(text);
     if (round.kind == RoundName::kCupRound) return Cup(text);
     if (round.kind == RoundName::kOtherStage) return OtherStage(text);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(text);
     return Fail("an unknown heading: " + std::string(text));
   }
 
@@ -656,6 +670,11 @@ class Reader {
     if (!results_.games.empty()) return LeaveOut(heading);
     return Fail("the heading \"" + std::string(heading) +
                 "\" names a cup's group or knock-out round: only league seasons are read");
+  }
+
+  bool HalfSeason(std::string_view heading) {
+    return Fail("the heading \"" + std::string(heading) + "\" names " +
+                std::string(kHalfSeasonWhy));
   }
 
   // The rounds of a stage of no known kind: after the league's games a play-off for places

@@ -14,8 +14,9 @@
 // stage; without them it is a section left out. After the league's games, a knock-out round
 // ("Semifinals", "▪ Final") or a round of another stage ("Europa League, Round 1") is a play-off
 // for places and is left out too; before them, the headings of a cup's groups and knock-out
-// rounds are refused, and so is any other "»"/"▪" heading. Old English files without any matchday
-// heading make each date a matchday of its own.
+// rounds are refused, and so is any other "»"/"▪" heading; so are the
+// rounds of the two tournaments of a season that has two tables ("Apertura", "Clausura"). Old
+// English files without any matchday heading make each date a matchday of its own.
 //
 // Dates: "[Fr 11.8.]", "[Sat Aug/19]" on a line of their own, indented "Fri Aug/22 2025" or "Sat
 // Aug 29", a line "Fri Aug 11" (months by three letters or whole: "Thu June 11"), or the
@@ -61,15 +62,20 @@ inline constexpr int kLastOverrunMonth = 3;
 bool ReadResults(std::string_view text, SeasonResults& results, ReadError& error);
 
 // What a round's name means for the standings: its matchday, a play-off section, a cup's group or
-// knock-out round (a final among them), a round of a stage of no known kind ("Europa League,
-// Round 1", "Apertura, Matchday 1"), or nothing known. Shared with the JSON form's "round"
-// values.
+// knock-out round (a final among them), a round of one of a season's two tournaments that have a
+// table each ("Apertura, Matchday 1", "Closing, Matchday 1"), a round of a stage of no known kind
+// ("Europa League, Round 1", "Apertura, Matchday 1"), or nothing known. Shared with the JSON form's
+// "round" values.
 struct RoundName {
-  enum Kind { kMatchday, kPlayOff, kCupRound, kOtherStage, kUnknown } kind = kUnknown;
+  enum Kind { kMatchday, kPlayOff, kCupRound, kHalfSeason, kOtherStage, kUnknown } kind = kUnknown;
   int day = 0;
   RoundStage stage = RoundStage::kRegular;
 };
 RoundName ReadRoundName(std::string_view text);
+// Why a round of kHalfSeason is refused, after "the round ... names ".
+inline constexpr std::string_view kHalfSeasonWhy =
+    "one of a season's two tournaments, each with a table of its own: only seasons of one table "
+    "are read";
 
 // "Name 2025/26" or "Name 2025": the name and the season's first year; false (name the whole
 // text) when it ends in no season.

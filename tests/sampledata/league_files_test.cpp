@@ -321,6 +321,9 @@ TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
       {"a final before any game", "\xE2\x96\xAA Final", "a cup's group or knock-out round"},
       {"a comment never closed", "<!-- Final Table:", "without its \"-->\""},
       {"a month and day with more after them", "Aug 24 Bayern", "fits no layout"},
+      {"a season of two tournaments", "\xC2\xBB Apertura, Matchday 1", "two tournaments"},
+      {"a season of two tournaments, other words", "\xE2\x96\xAA Closing, Matchday 1",
+       "two tournaments"},
       {"a Brazilian date of no month", "[Dom, 8/Foo]", "fits no layout"},
   };
   for (const Case& c : cases) {

@@ -324,6 +324,8 @@ TEST(ReadJsonResults, PlayOffsAfterTheLeagueAreLeftOutAndCupRoundsRefused) {
       {playOffs[0], "match 1: the round \"Final\" is a cup's"},
       {playOffs[2], "match 1: an unknown round: Europa League, Round 1"},
       {playOffs[3], "match 1: the round \"Group A\" is a cup's group"},
+      {R"({"round": "Apertura, Matchday 1", "date": "2026-08-28", "team1": "A", "team2": "B"})",
+       "match 1: the round \"Apertura, Matchday 1\" names one of a season's two tournaments"},
   };
   for (const auto& [match, says] : first) {
     SeasonResults results;
