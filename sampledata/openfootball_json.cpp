@@ -203,6 +203,19 @@ std::vector<int> MatchLines(std::string_view text) {
   return lines;
 }
 
+// The matchday of a split's stage ("Matchday 23" of "Playoffs - Championship", the championship
+// round), or else the round by itself.
+RoundName StagedRound(std::string_view stage, const std::string& round) {
+  const RoundName alone = ReadRoundName(round);
+  if (alone.kind != RoundName::kMatchday || alone.stage != RoundStage::kRegular) return alone;
+  std::string_view name = stage;
+  for (const std::string_view prefix : {"Playoffs - ", "Playoff - ", "Play-offs - "}) {
+    if (name.starts_with(prefix)) name.remove_prefix(prefix.size());
+  }
+  const RoundName split = ReadRoundName(std::string(name) + ", " + round);
+  return split.kind == RoundName::kMatchday ? split : alone;
+}
+
 // A round or stage that names a play-off ("Round 1" of the stage "Aufstieg") is left out; so is,
 // when league games came before the match (afterLeague), a knock-out round or one of another
 // stage, a play-off for places ("Semifinals", "Europa League, Round 1").
@@ -215,10 +228,12 @@ bool Match(const Json& match, int seasonYear, bool calendarYear, bool afterLeagu
     why = "a match needs \"round\", \"date\", \"team1\" and \"team2\"";
     return false;
   }
-  const RoundName name = ReadRoundName(round);
   std::string stage;
+  const bool staged = Text(match, "stage", stage) && stage != round;
+  const RoundName name = staged ? StagedRound(stage, round) : ReadRoundName(round);
+  const bool splitRound = name.kind == RoundName::kMatchday && name.stage != RoundStage::kRegular;
   const bool playOffStage =
-      Text(match, "stage", stage) && ReadRoundName(stage).kind == RoundName::kPlayOff;
+      staged && !splitRound && ReadRoundName(stage).kind == RoundName::kPlayOff;
   if (name.kind == RoundName::kPlayOff || playOffStage ||
       (afterLeague && (name.kind == RoundName::kCupRound || name.kind == RoundName::kOtherStage))) {
     leftOut = true;

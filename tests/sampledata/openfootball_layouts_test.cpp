@@ -320,6 +320,23 @@ TEST(ReadJsonResults, PlayOffsAfterTheLeagueAreLeftOutAndCupRoundsRefused) {
     ASSERT_EQ(results.leftOut.size(), 1u) << match;
     EXPECT_EQ(results.leftOut[0].substr(0, 9), "match 2: ") << results.leftOut[0];
   }
+  // The stages of a split name its rounds: they count.
+  SeasonResults split;
+  ReadError splitError;
+  ASSERT_TRUE(ReadJsonResults(
+      R"({"name": "Liga 2026/27", "matches": [)" + league +
+          R"(, {"round": "Matchday 23", "stage": "Playoffs - Championship", "date": "2027-03-13",
+                "team1": "A", "team2": "C"},
+              {"round": "Matchday 23", "stage": "Playoffs - Relegation", "date": "2027-03-13",
+                "team1": "B", "team2": "D"}]})",
+      split, splitError))
+      << splitError.message;
+  ASSERT_EQ(split.games.size(), 3u);
+  EXPECT_TRUE(split.leftOut.empty());
+  EXPECT_EQ(split.games[1].stage, RoundStage::kChampionship);
+  EXPECT_EQ(split.games[2].stage, RoundStage::kRelegation);
+  EXPECT_EQ(split.games[2].day, 23);
+
   const std::vector<std::pair<std::string, std::string>> first = {
       {playOffs[0], "match 1: the round \"Final\" is a cup's"},
       {playOffs[2], "match 1: an unknown round: Europa League, Round 1"},
