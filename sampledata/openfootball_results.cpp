@@ -412,10 +412,9 @@ bool ReadPortugueseDate(std::string_view line, WrittenDate& date) {
   if (comma == std::string_view::npos || comma == 0 || comma > 4) return false;
   TextScan scan(inside.substr(comma + 1));
   std::int64_t day = 0;
-  std::string_view month;
   if (!scan.TakeBlanks() || !scan.TakeDigits(day, 2) || !scan.TakeChar('/')) return false;
   const std::string_view name = TrimmedView(scan.Rest());
-  if (name.size() > 9 || !IsAsciiLetter(name.front())) return false;
+  if (name.empty() || name.size() > 9 || !IsAsciiLetter(name.front())) return false;
   date.month = MonthOfPortugueseName(name);
   date.dayOfMonth = static_cast<int>(day);
   date.year = -1;

@@ -325,6 +325,7 @@ TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
       {"a season of two tournaments, other words", "\xE2\x96\xAA Closing, Matchday 1",
        "two tournaments"},
       {"a Brazilian date of no month", "[Dom, 8/Foo]", "fits no layout"},
+      {"a Brazilian date without its month", "[Dom, 8/]", "fits no layout"},
   };
   for (const Case& c : cases) {
     const Read read = ReadText(head + c.line + "\n");
