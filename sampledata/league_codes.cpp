@@ -25,10 +25,13 @@ struct NameWords {
   std::string_view code;
 };
 
-constexpr std::array<NameWords, 24> kNames = {{
+constexpr std::array<NameWords, 26> kNames = {{
     {{L"austria", L"2. liga"}, "at.2"},
     {{L"austria", L"bundesliga"}, "at.1"},
-    {{L"osterreich", L"bundesliga"}, "at.1"},
+    // "Österreich" and the older files' "Österr.".
+    {{L"osterr", L"2. liga"}, "at.2"},
+    {{L"osterr", L"erste liga"}, "at.2"},
+    {{L"osterr", L"bundesliga"}, "at.1"},
     {{L"2. bundesliga", L""}, "de.2"},
     {{L"3. liga", L""}, "de.3"},
     {{L"bundesliga", L""}, "de.1"},

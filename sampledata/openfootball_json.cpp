@@ -63,6 +63,13 @@ bool Text(const Json& match, const char* key, std::string& text) {
   return !text.empty();
 }
 
+// A match's round, or its stage where it has no round (the play-offs of some seasons).
+std::string RoundOf(const Json& match) {
+  std::string round;
+  if (!Text(match, "round", round)) Text(match, "stage", round);
+  return round;
+}
+
 // "2026-08-28".
 bool ReadIsoDate(std::string_view text, int& year, int& month, int& dayOfMonth) {
   std::int64_t y = 0;
@@ -196,25 +203,52 @@ std::vector<int> MatchLines(std::string_view text) {
   return lines;
 }
 
-bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& game, bool& leftOut,
-           std::string& why) {
-  std::string round, date, home, guest;
-  if (!match.is_object() || !Text(match, "round", round) || !Text(match, "date", date) ||
-      !Text(match, "team1", home) || !Text(match, "team2", guest)) {
+// The matchday of a split's stage ("Matchday 23" of "Playoffs - Championship", the championship
+// round), or else the round by itself.
+RoundName StagedRound(std::string_view stage, const std::string& round) {
+  const RoundName alone = ReadRoundName(round);
+  if (alone.kind != RoundName::kMatchday || alone.stage != RoundStage::kRegular) return alone;
+  std::string_view name = stage;
+  for (const std::string_view prefix : {"Playoffs - ", "Playoff - ", "Play-offs - "}) {
+    if (name.starts_with(prefix)) name.remove_prefix(prefix.size());
+  }
+  const RoundName split = ReadRoundName(std::string(name) + ", " + round);
+  return split.kind == RoundName::kMatchday ? split : alone;
+}
+
+// A round or stage that names a play-off ("Round 1" of the stage "Aufstieg") is left out; so is,
+// when league games came before the match (afterLeague), a knock-out round or one of another
+// stage, a play-off for places ("Semifinals", "Europa League, Round 1").
+bool Match(const Json& match, int seasonYear, bool calendarYear, bool afterLeague, ResultGame& game,
+           bool& leftOut, std::string& why) {
+  std::string date, home, guest;
+  const std::string round = match.is_object() ? RoundOf(match) : std::string();
+  if (round.empty() || !Text(match, "date", date) || !Text(match, "team1", home) ||
+      !Text(match, "team2", guest)) {
     why = "a match needs \"round\", \"date\", \"team1\" and \"team2\"";
     return false;
   }
-  const RoundName name = ReadRoundName(round);
-  if (name.kind == RoundName::kPlayOff) {
+  std::string stage;
+  const bool staged = Text(match, "stage", stage) && stage != round;
+  const RoundName name = staged ? StagedRound(stage, round) : ReadRoundName(round);
+  const bool splitRound = name.kind == RoundName::kMatchday && name.stage != RoundStage::kRegular;
+  const bool playOffStage =
+      staged && !splitRound && ReadRoundName(stage).kind == RoundName::kPlayOff;
+  if (name.kind == RoundName::kPlayOff || playOffStage ||
+      (afterLeague && (name.kind == RoundName::kCupRound || name.kind == RoundName::kOtherStage))) {
     leftOut = true;
     return true;
+  }
+  if (name.kind == RoundName::kHalfSeason) {
+    why = "the round \"" + round + "\" names " + std::string(kHalfSeasonWhy);
+    return false;
   }
   if (name.kind == RoundName::kCupRound) {
     why = "the round \"" + round +
           "\" is a cup's group or knock-out round: only league seasons are read";
     return false;
   }
-  if (name.kind == RoundName::kUnknown || name.day < 1) {
+  if (name.kind == RoundName::kUnknown || name.kind == RoundName::kOtherStage || name.day < 1) {
     why = "an unknown round: " + round;
     return false;
   }
@@ -230,7 +264,7 @@ bool Match(const Json& match, int seasonYear, bool calendarYear, ResultGame& gam
   game.year = year;
   game.month = month;
   game.dayOfMonth = dayOfMonth;
-  const int lastYear = seasonYear + (calendarYear ? 0 : 1);
+  const int lastYear = seasonYear + (calendarYear && game.month > kLastOverrunMonth ? 0 : 1);
   if (game.year < seasonYear || game.year > lastYear) {
     why = "a date outside the season: " + date;
     return false;
@@ -293,12 +327,13 @@ bool ReadJsonResults(std::string_view text, SeasonResults& results, ReadError& e
     ResultGame game;
     bool leftOut = false;
     std::string why;
-    if (!Match(matches[i], results.seasonYear, results.calendarYear, game, leftOut, why)) {
+    if (!Match(matches[i], results.seasonYear, results.calendarYear, !results.games.empty(), game,
+               leftOut, why)) {
       error = {i < lines.size() ? lines[i] : 0, Where(i) + why};
       return false;
     }
     if (leftOut) {
-      results.leftOut.push_back(Where(i) + "the round \"" + matches[i]["round"].get<std::string>() +
+      results.leftOut.push_back(Where(i) + "the round \"" + RoundOf(matches[i]) +
                                 "\" is no part of the standings and is left out");
       continue;
     }

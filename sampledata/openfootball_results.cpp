@@ -1,6 +1,7 @@
 #include "sampledata/openfootball_results.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -214,6 +215,15 @@ bool NamesCupRound(std::string_view text) {
                                       "semi-final", "semifinal", "knockout"}) {
     if (lower.find(word) != std::string::npos) return true;
   }
+  return HasWord(lower, "final") || HasWord(lower, "finals");
+}
+
+// The stage words of a season of two tournaments, each with a table and a champion of its own.
+bool NamesHalfSeason(std::string_view stage) {
+  const std::string lower = Lower(stage);
+  for (const std::string_view word : {"apertura", "clausura", "opening", "closing", "semestre"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
   return false;
 }
 
@@ -225,10 +235,11 @@ bool TakeRoundNumber(TextScan& scan, int& day) {
   return true;
 }
 
-// "Spieltag N", "Matchday N", "Round N", "N. Spieltag", "N. Round", "... Round - N".
+// "Spieltag N", "Matchday N", "Round N", "N. Spieltag", "N. Round", "... Round - N", and the
+// words of the files of other languages: "Rodada N", "Jornada N".
 bool ReadDayOfRound(std::string_view text, int& day) {
   TextScan scan(text);
-  for (const std::string_view word : {"Spieltag", "Matchday", "Round"}) {
+  for (const std::string_view word : {"Spieltag", "Matchday", "Round", "Rodada", "Jornada"}) {
     TextScan named = scan;
     if (named.TakeText(word) && named.TakeBlanks() && TakeRoundNumber(named, day) && named.AtEnd())
       return true;
@@ -280,9 +291,12 @@ RoundName ReadRoundName(std::string_view text) {
     if (TakeRoundNumber(number, round.day) && number.AtEnd())
       stage = StageOf(line.substr(0, dash), true);
   }
+  bool staged = false;
   if (!stage && comma != std::string_view::npos &&
-      ReadDayOfRound(TrimmedView(line.substr(comma + 2)), round.day))
+      ReadDayOfRound(TrimmedView(line.substr(comma + 2)), round.day)) {
     stage = StageOf(line.substr(0, comma), false);
+    staged = true;
+  }
   if (stage) {
     round.kind = RoundName::kMatchday;
     round.stage = *stage;
@@ -293,6 +307,10 @@ RoundName ReadRoundName(std::string_view text) {
     round.kind = RoundName::kPlayOff;
   else if (NamesCupRound(line))
     round.kind = RoundName::kCupRound;
+  else if (staged && NamesHalfSeason(line.substr(0, comma)))
+    round.kind = RoundName::kHalfSeason;
+  else if (staged)
+    round.kind = RoundName::kOtherStage;
   return round;
 }
 
@@ -391,15 +409,71 @@ bool TakeEnglishDate(TextScan& scan, WrittenDate& date) {
   return true;
 }
 
-// "[Fr 11.8.]", "[Fr 11.08.]", "[Fr 11.8.2006]".
+// "Aug 24", "Aug 24 1963": a date line without its weekday, as the files converted from other
+// sites have them.
+bool ReadMonthDayDate(std::string_view line, WrittenDate& date) {
+  TextScan scan(line);
+  std::string_view month;
+  std::int64_t day = 0;
+  if (!scan.TakeLetters(month, 3, 9) || !scan.TakeBlanks() || !scan.TakeDigits(day, 2))
+    return false;
+  date.year = -1;
+  TakeYear(scan, date.year);
+  if (!scan.AtEnd()) return false;
+  date.month = MonthOfEnglishName(month);
+  date.dayOfMonth = static_cast<int>(day);
+  return date.month != 0;
+}
+
+// The month of a Portuguese name, by its first three letters ("Abril", "Set", "Março"), or 0.
+int MonthOfPortugueseName(std::string_view name) {
+  static constexpr std::array<std::string_view, 12> kNames = {
+      "jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"};
+  if (name.size() < 3) return 0;
+  const std::string start = Lower(name.substr(0, 3));
+  const auto found = std::find(kNames.begin(), kNames.end(), start);
+  return found == kNames.end() ? 0 : static_cast<int>(found - kNames.begin()) + 1;
+}
+
+// "[Sáb, 14/Abril]", "[Dom, 3/Set]": the Brazilian files' weekday, day and month, without a
+// year.
+bool ReadPortugueseDate(std::string_view line, WrittenDate& date) {
+  if (!line.starts_with('[') || !line.ends_with(']')) return false;
+  const std::string_view inside = line.substr(1, line.size() - 2);
+  const std::size_t comma = inside.find(',');
+  if (comma == std::string_view::npos || comma == 0 || comma > 4) return false;
+  TextScan scan(inside.substr(comma + 1));
+  std::int64_t day = 0;
+  if (!scan.TakeBlanks() || !scan.TakeDigits(day, 2) || !scan.TakeChar('/')) return false;
+  const std::string_view name = TrimmedView(scan.Rest());
+  if (name.empty() || name.size() > 9 || !IsAsciiLetter(name.front())) return false;
+  date.month = MonthOfPortugueseName(name);
+  date.dayOfMonth = static_cast<int>(day);
+  date.year = -1;
+  return date.month != 0;
+}
+
+// A weekday's name or its short form, in any language: letters, accented ones ("Sáb") too.
+bool TakeWeekday(TextScan& scan) {
+  constexpr std::size_t kLongestWeekday = 12;
+  const std::string_view rest = scan.Rest();
+  std::size_t length = 0;
+  while (length < rest.size() && length <= kLongestWeekday &&
+         (IsAsciiLetter(rest[length]) || static_cast<unsigned char>(rest[length]) >= 0x80))
+    ++length;
+  if (length == 0 || length > kLongestWeekday) return false;
+  scan = TextScan(rest.substr(length));
+  return true;
+}
+
+// "[Fr 11.8.]", "[Fr 11.08.]", "[Fr 11.8.2006]", "[Sáb. 11.8.]".
 bool ReadGermanDate(std::string_view line, WrittenDate& date) {
   TextScan scan(line);
-  std::string_view weekday;
   std::int64_t day = 0;
   std::int64_t month = 0;
   if (!scan.TakeChar('[')) return false;
   scan.SkipBlanks();
-  if (!scan.TakeLetters(weekday)) return false;
+  if (!TakeWeekday(scan)) return false;
   scan.TakeChar('.');
   if (!scan.TakeBlanks() || !scan.TakeDigits(day, 2) || !scan.TakeChar('.') ||
       !scan.TakeDigits(month, 2) || !scan.TakeChar('.'))
@@ -463,7 +537,12 @@ class Reader {
     if (const int control = ControlByte(raw); control >= 0)
       return Fail("a control character (byte " + std::to_string(control) +
                   ") in the line, which no name or result holds");
+    if (commentLine_ != 0) {
+      if (raw.find("-->") != std::string_view::npos) commentLine_ = 0;
+      return true;
+    }
     const std::string_view line = Uncommented(raw);
+    if (line.starts_with("<!--")) return HtmlComment(line);
     if (line.empty()) {
       inLineup_ = false;
       return goals_.empty() || Fail("the goals in parentheses are not closed");
@@ -484,17 +563,32 @@ class Reader {
     if (round.kind == RoundName::kMatchday) return Matchday(round);
     if (round.kind == RoundName::kPlayOff) return LeaveOut(line);
     if (round.kind == RoundName::kCupRound) return Cup(line);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(line);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(line);
     if (skipping_) return true;
     WrittenDate date;
     if (ReadGermanDate(line, date)) return Date(date, false);
     if (ReadBracketedEnglishDate(line, date)) return Date(date);
+    if (ReadPortugueseDate(line, date)) return Date(date, false);
+    if (ReadMonthDayDate(line, date)) return Date(date);
     TextScan scan(line);
     if (TakeEnglishDate(scan, date)) return DateLine(date, scan);
+    // The files converted from other sites lose the indentation of a game now and then.
+    if (haveDate_ && !skipping_ && HoldsScore(line)) return Game(line);
+    if (!haveName_)
+      return Fail(
+          "the line fits no layout of a result file, and no \"= \" heading above it names "
+          "the league and season: " +
+          std::string(line));
     return Fail("the line fits no layout of a result file: " + std::string(line));
   }
 
   bool Finish() {
     if (!goals_.empty()) return Fail("the goals in parentheses are not closed");
+    if (commentLine_ != 0) {
+      number_ = commentLine_;
+      return Fail("a comment \"<!--\" without its \"-->\"");
+    }
     for (ResultGame& game : results_.games) {
       if (!game.goalsKnown || !game.played) continue;
       int home = 0;
@@ -521,6 +615,13 @@ class Reader {
     return false;
   }
 
+  // "<!-- Final Table: ... -->", over as many lines as it takes: the files converted from
+  // other sites keep those sites' tables in such a comment.
+  bool HtmlComment(std::string_view line) {
+    if (line.find("-->", 4) == std::string_view::npos) commentLine_ = number_;
+    return true;
+  }
+
   bool Heading(std::string_view line) {
     std::size_t marks = 0;
     while (marks < line.size() && line[marks] == '=')
@@ -543,23 +644,73 @@ class Reader {
     }
     // A later heading names a part of the season: a play-off section is left out.
     const RoundName round = ReadRoundName(content);
+    chapterLeftOut_ = round.kind == RoundName::kPlayOff;
     if (round.kind == RoundName::kPlayOff) return LeaveOut(content);
     if (round.kind == RoundName::kMatchday) return Matchday(round);
     if (round.kind == RoundName::kCupRound) return Cup(content);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(content);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(content);
     return true;
   }
 
+  // "▪ Matchday 1", or nested: "▪ Relegation" over "▪▪ Matchday 23", where the outer heading
+  // names the stage of the matchdays below it and is left out when no matchday follows.
   bool MarkedHeading(std::string_view text) {
-    const RoundName round = ReadRoundName(text);
-    if (round.kind == RoundName::kMatchday) return Matchday(round);
+    const std::optional<std::string_view> inner = WithoutHeadingMark(text);
+    const bool nested = inner.has_value();
+    if (nested) text = *inner;
+    RoundName round = ReadRoundName(text);
+    if (!nested) section_.reset();
+    if (round.kind == RoundName::kMatchday) {
+      if (nested && section_) return SectionMatchday(round);
+      return Matchday(round);
+    }
+    if (!nested && round.kind != RoundName::kCupRound) {
+      if (const std::optional<RoundStage> stage = StageOf(text, false)) {
+        if (!LeaveOut(text)) return false;
+        section_ = Section{*stage, results_.leftOut.size() - 1};
+        return true;
+      }
+    }
+    // The rounds of a section being left out ("== Playout" over "▪ Final") go with it.
+    if (skipping_) return true;
     if (round.kind == RoundName::kPlayOff) return LeaveOut(text);
     if (round.kind == RoundName::kCupRound) return Cup(text);
+    if (round.kind == RoundName::kOtherStage) return OtherStage(text);
+    if (round.kind == RoundName::kHalfSeason) return HalfSeason(text);
     return Fail("an unknown heading: " + std::string(text));
   }
 
+  // A matchday inside a stage's section: the section is the standings' after all.
+  bool SectionMatchday(RoundName round) {
+    if (section_->note < results_.leftOut.size())
+      results_.leftOut.erase(results_.leftOut.begin() +
+                             static_cast<std::ptrdiff_t>(section_->note));
+    section_->note = static_cast<std::size_t>(-1);
+    round.stage = section_->stage;
+    return Matchday(round);
+  }
+
+  // A knock-out round before any game is a cup's; after the league's games it is a play-off for
+  // places ("Semifinals", "Europa League Finals"), which is left out.
   bool Cup(std::string_view heading) {
+    if (skipping_) return true;
+    if (!results_.games.empty()) return LeaveOut(heading);
     return Fail("the heading \"" + std::string(heading) +
                 "\" names a cup's group or knock-out round: only league seasons are read");
+  }
+
+  bool HalfSeason(std::string_view heading) {
+    return Fail("the heading \"" + std::string(heading) + "\" names " +
+                std::string(kHalfSeasonWhy));
+  }
+
+  // The rounds of a stage of no known kind: after the league's games a play-off for places
+  // ("Conference League, Matchday 1"); before them, nothing the standings can be sure of.
+  bool OtherStage(std::string_view heading) {
+    if (skipping_) return true;
+    if (!results_.games.empty()) return LeaveOut(heading);
+    return Fail("an unknown heading: " + std::string(heading));
   }
 
   bool LeaveOut(std::string_view heading) {
@@ -571,6 +722,8 @@ class Reader {
   }
 
   bool Matchday(const RoundName& round) {
+    // "== Aufstieg" over "▪ Round 1": the rounds of a play-off, left out with it.
+    if (chapterLeftOut_) return true;
     if (round.day < 1) return Fail("a matchday is numbered from 1");
     if (!datedDays_.empty())
       return Fail("a matchday heading after games that had one matchday per date");
@@ -598,12 +751,14 @@ class Reader {
     if (date.month < 1 || date.month > 12 || date.dayOfMonth < 1 || date.dayOfMonth > 31)
       return Fail("there is no such date");
     int year = date.year;
-    if (year < 0) {
-      year = results_.calendarYear ? results_.seasonYear
-                                   : YearOfDate(results_.seasonYear, date.month, date.dayOfMonth,
-                                                year_, month_, dayOfMonth_);
+    const bool overrun = results_.calendarYear && date.month <= kLastOverrunMonth;
+    if (year < 0 && results_.calendarYear) {
+      year = overrun && year_ == results_.seasonYear + 1 ? year_ : results_.seasonYear;
+    } else if (year < 0) {
+      year =
+          YearOfDate(results_.seasonYear, date.month, date.dayOfMonth, year_, month_, dayOfMonth_);
     }
-    const int last = results_.seasonYear + (results_.calendarYear ? 0 : 1);
+    const int last = results_.seasonYear + (results_.calendarYear && !overrun ? 0 : 1);
     if (year < results_.seasonYear || year > last)
       return Fail("the date " + std::to_string(date.dayOfMonth) + "." + std::to_string(date.month) +
                   "." + std::to_string(year) + " lies outside the season, in " +
@@ -900,8 +1055,25 @@ class Reader {
       if (IsHalfTimeWord(words[guest]) && guest + 1 < words.size()) ++guest;
       return named(0, s, game.home) && named(guest, words.size(), game.guest);
     }
+    // "Home - Guest [cancelled]": a game without a result and with a note saying why, the dash
+    // between names, not digits.
+    for (std::size_t d = 1; !note.empty() && d + 1 < words.size(); ++d) {
+      if (words[d] != "-" || (IsDigits(words[d - 1]) && IsDigits(words[d + 1]))) continue;
+      game.played = false;
+      return named(0, d, game.home) && named(d + 1, words.size(), game.guest);
+    }
     return Fail("a game line needs a result of the form h-g between the teams: " +
                 std::string(whole));
+  }
+
+  static bool HoldsScore(std::string_view line) {
+    const std::vector<std::string_view> words = Words(line);
+    return std::any_of(words.begin(), words.end(),
+                       [](std::string_view w) { return IsScoreWord(w); });
+  }
+
+  static bool IsDigits(std::string_view word) {
+    return word.find_first_not_of("0123456789") == std::string_view::npos;
   }
 
   // Notes that take a game out of the table: its result was struck out or it never took place.
@@ -973,6 +1145,14 @@ class Reader {
   std::map<std::tuple<int, int, int>, int> datedDays_;  // without headings: date to matchday
   bool haveName_ = false;
   bool skipping_ = false;
+  bool chapterLeftOut_ = false;  // a "==" heading named a play-off: its rounds are left out
+  // A marked heading naming a stage ("▪ Relegation"): the stage of the nested matchdays below
+  // it, and the note that leaves the section out until one of them comes.
+  struct Section {
+    RoundStage stage;
+    std::size_t note;
+  };
+  std::optional<Section> section_;
   bool haveDate_ = false;
   int year_ = 0;
   int month_ = 0;
@@ -984,6 +1164,7 @@ class Reader {
   std::wstring ground_;
   std::wstring city_;
   int spectators_ = 0;
+  int commentLine_ = 0;  // the line of a "<!--" whose "-->" is still to come
   int lastGame_ = -1;
   std::set<int> detailed_;  // the lines of games under a detailed game header
   bool goalsSeen_ = false;  // the game above has had its goals

@@ -8,9 +8,15 @@
 // after a split the championship and relegation rounds go on from the regular season's last
 // matchday (a round numbered from 1 again counts on from it). A heading that names a play-off,
 // relegation or promotion section ("Playoffs", "Play-offs", "== Relegation", "Conference League
-// Play-offs - Final") starts a section that is left out (noted in leftOut); the headings of a
-// cup's groups and knock-out rounds are refused, and so is any other "»"/"▪" heading. Old English
-// files without any matchday heading make each date a matchday of its own.
+// Play-offs - Final") starts a section that is left out (noted in leftOut), under a "==" heading
+// with the rounds below it ("== Aufstieg" over "▪ Round 1"). A "▪" heading naming a stage ("▪
+// Relegation", "▪ Championship") over nested "▪▪ Matchday 23" headings gives those matchdays its
+// stage; without them it is a section left out. After the league's games, a knock-out round
+// ("Semifinals", "▪ Final") or a round of another stage ("Europa League, Round 1") is a play-off
+// for places and is left out too; before them, the headings of a cup's groups and knock-out
+// rounds are refused, and so is any other "»"/"▪" heading; so are the
+// rounds of the two tournaments of a season that has two tables ("Apertura", "Clausura"). Old
+// English files without any matchday heading make each date a matchday of its own.
 //
 // Dates: "[Fr 11.8.]", "[Sat Aug/19]" on a line of their own, indented "Fri Aug/22 2025" or "Sat
 // Aug 29", a line "Fri Aug 11" (months by three letters or whole: "Thu June 11"), or the
@@ -18,20 +24,23 @@
 // with its offset from UTC, the ground, its city and the attendance); a date line without a time
 // or a ground is no game header. A year left out is the one that keeps the date inside the season
 // (June of its first year to August of its second) nearest to the date above it; a year given
-// must lie in the season.
+// must lie in the season (a season of one calendar year may end in the next one's first three
+// months, and a date without its year there takes the year of the date above it).
 //
 // Games, one per indented line, with an optional kick-off time "15.00" or "15:30" (a game without
 // one takes the time of the game above it on the same date): the older "Home 2-1 (1-0) Guest" or
-// "Home v Guest 2-1 (1-0)", where the score may be missing (a game not played yet) and a note in
-// brackets may follow ("[awarded]", "[postponed]"; "[annulled]", "[cancelled]" take the game out
-// of the table). Team names may hold parentheses ("Accrington FC (1878-1896)"). A penalty
-// shoot-out or extra time is refused: the standings cannot carry it. Goals in parentheses may
-// follow a game (home goals before ';', "27'", "45+4'", "(p)" a penalty, "(og)" an own goal,
-// which is listed with the side it counted for); in the detailed layout they must add up to the
-// score, under a regular game they are kept when they do and left out with a note when not. The
-// detailed layout adds the line-ups ("Team: ...") and "Refs: first, ...".
+// "Home v Guest 2-1 (1-0)", where the score may be missing (a game not played yet; with a note,
+// also "Home - Guest [cancelled]") and a note in brackets may follow ("[awarded]", "[postponed]";
+// "[annulled]", "[cancelled]" take the game out of the table). Team names may hold parentheses
+// ("Accrington FC (1878-1896)"). A penalty shoot-out or extra time is refused: the standings cannot
+// carry it. Goals in parentheses may follow a game (home goals before ';', "27'", "45+4'", "(p)" a
+// penalty, "(og)" an own goal, which is listed with the side it counted for); in the detailed
+// layout they must add up to the score, under a regular game they are kept when they do and left
+// out with a note when not. The detailed layout adds the line-ups ("Team: ...") and "Refs: first,
+// ...".
 //
-// Blank lines and lines from a '#' on are ignored. Anything else is refused with its line, so
+// Blank lines, lines from a '#' on and comments "<!-- ... -->" (over any number of lines, from a
+// line's start) are ignored. Anything else is refused with its line, so
 // that nothing is read as a team or a result by mistake, and so are data no game can have: a
 // control character, a team playing itself, more than 99 goals a side, a date outside the
 // season, an attendance above 250,000 or below 0, an offset from UTC outside -12 to +14, a team
@@ -45,18 +54,28 @@
 
 // Team and league names are stored in columns of this many characters.
 inline constexpr std::size_t kLongestTeamName = 100;
+// A season of one calendar year may run into the next up to this month, as Brazil's of 2020
+// did into February 2021.
+inline constexpr int kLastOverrunMonth = 3;
 
 // Reads the UTF-8 text; false at the first line that fits no layout, with error saying why.
 bool ReadResults(std::string_view text, SeasonResults& results, ReadError& error);
 
-// What a round's name means for the standings: its matchday, a play-off section, or nothing
-// known. Shared with the JSON form's "round" values.
+// What a round's name means for the standings: its matchday, a play-off section, a cup's group or
+// knock-out round (a final among them), a round of one of a season's two tournaments that have a
+// table each ("Apertura, Matchday 1", "Closing, Matchday 1"), a round of a stage of no known kind
+// ("Europa League, Round 1", "Apertura, Matchday 1"), or nothing known. Shared with the JSON form's
+// "round" values.
 struct RoundName {
-  enum Kind { kMatchday, kPlayOff, kCupRound, kUnknown } kind = kUnknown;
+  enum Kind { kMatchday, kPlayOff, kCupRound, kHalfSeason, kOtherStage, kUnknown } kind = kUnknown;
   int day = 0;
   RoundStage stage = RoundStage::kRegular;
 };
 RoundName ReadRoundName(std::string_view text);
+// Why a round of kHalfSeason is refused, after "the round ... names ".
+inline constexpr std::string_view kHalfSeasonWhy =
+    "one of a season's two tournaments, each with a table of its own: only seasons of one table "
+    "are read";
 
 // "Name 2025/26" or "Name 2025": the name and the season's first year; false (name the whole
 // text) when it ends in no season.

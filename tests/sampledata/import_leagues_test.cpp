@@ -59,6 +59,24 @@ TEST(ImportLeagues, TurkishNamesAreWrittenInTheirNearestLettersAndNothingIsRefus
   EXPECT_NE(teams.find("Istanbul Basaksehir"), std::string::npos);
 }
 
+// The headings of the older files name Austria's leagues "Österr.": their seasons are Austria's,
+// not the Bundesliga of Germany.
+TEST(ImportLeagues, TheOlderAustrianHeadingsNameAustriasLeagues) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xC3\x96sterr. Bundesliga 2014/15", "games-12-2015.txt"},
+      {"\xC3\x96sterreich Bundesliga 2014/15", "games-12-2015.txt"},
+      {"\xC3\x96sterr. Erste Liga 2014/15", "games-22-2015.txt"},
+      {"\xC3\x96sterr. 2. Liga 2019/20", "games-22-2020.txt"},
+      {"Deutsche Bundesliga 2014/15", "games-1-2015.txt"},
+  };
+  for (const auto& [heading, games] : cases) {
+    const Imported imported =
+        Import({{"at.txt", "= " + heading + "\nSpieltag 1\n[Sa 24.8.]\n  A  3-2  B\n", 0}});
+    ASSERT_TRUE(imported.ok) << heading << ": " << imported.error;
+    EXPECT_EQ(imported.documents.count(games), 1u) << heading;
+  }
+}
+
 TEST(ImportLeagues, ClubsThatMeetFourTimesGetAGameAndGoalIdsForEachMeeting) {
   std::string text = "= Scottish Premiership 2025/26\n";
   for (int day = 1; day <= 4; ++day) {

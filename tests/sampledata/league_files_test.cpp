@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,13 +137,103 @@ TEST(LeagueFiles, ReadEveryLayoutOfTheOtherLeagues) {
        "  Sun Dec 7\n"
        "    16:00  SC Recife  v Santos FC\n",
        {"1 São Paulo FC 0-0 SC Recife 2025-3-29 18:30", "38 SC Recife - Santos FC 2025-12-7 16:0"}},
+      {"a calendar-year season that ends in the next year's first months",
+       "= Brasileiro S\xC3\xA9rie A 2020\n"
+       "\xC2\xBB Matchday 1\n"
+       "  Sat Aug/8 2020\n"
+       "    19.00  A  v B  0-2\n"
+       "  Tue Jan/26 2021\n"
+       "    20.00  C  v D  1-1\n"
+       "\xC2\xBB Matchday 38\n"
+       "  Thu Feb/25\n"
+       "    21.30  A  v C  2-1\n"
+       "\xC2\xBB Matchday 2\n"
+       "  Sat Aug/15\n"
+       "    17.00  B  v D  0-0\n",
+       {"1 A 0-2 B 2020-8-8 19:0", "1 C 1-1 D 2021-1-26 20:0", "38 A 2-1 C 2021-2-25 21:30",
+        "2 B 0-0 D 2020-8-15 17:0"}},
+      {"nested stage headings over the matchdays after a split, then play-offs for places",
+       "= \xC3\x96sterr. Bundesliga 2019/20\n"
+       "\xE2\x96\xAA Matchday 22\n"
+       "Sun Mar 8 2020\n"
+       "  14:30  A  2-0 (0-0)  B\n"
+       "\xE2\x96\xAA Relegation\n"
+       "\xE2\x96\xAA\xE2\x96\xAA Matchday 23\n"
+       "Tue Jun 2\n"
+       "  18:30  B  0-5 (0-3)  D\n"
+       "\xE2\x96\xAA Championship\n"
+       "\xE2\x96\xAA\xE2\x96\xAA Matchday 23\n"
+       "Wed Jun 3\n"
+       "  20:30  A  1-1  C\n"
+       "\xE2\x96\xAA\xE2\x96\xAA Matchday 24\n"
+       "Sun Jun 7\n"
+       "  17:00  C  3-0  A\n"
+       "\xE2\x96\xAA Europa League Finals\n"
+       "\xE2\x96\xAA\xE2\x96\xAA Semifinals\n"
+       "Tue Jul 7\n"
+       "  18:30  B  1-0  D\n"
+       "\xE2\x96\xAA\xE2\x96\xAA Final\n"
+       "Fri Jul 10\n"
+       "  20:30  B  2-1  E\n",
+       {"22 A 2-0 B 2020-3-8 14:30", "23r B 0-5 D 2020-6-2 18:30", "23c A 1-1 C 2020-6-3 20:30",
+        "24c C 3-0 A 2020-6-7 17:0"}},
+      {"a game without its result written with a dash, names with digits and slashes",
+       "= Regionalliga Ost 2019/20\n"
+       "\xE2\x96\xAA Matchday 1\n"
+       "Fri Aug 2 2019\n"
+       "  19:30  SC Neusiedl/See 1919  -  ASV Dra\xC3\x9F"
+       "burg  [cancelled]\n"
+       "  19:30  A  -  B  [postponed]\n",
+       {"1 SC Neusiedl/See 1919 - ASV Draßburg 2019-8-2 19:30 [cancelled]",
+        "1 A - B 2019-8-2 19:30 [postponed]"}},
+      {"Brazilian matchdays and dates, without a year",
+       "=  Brasileiro S\xC3\xA9rie A 2019\n"
+       "Rodada 1\n"
+       "[S\xC3\xA1"
+       "b, 27/Abril]\n"
+       "  S\xC3\xA3o Paulo FC  2-0  Botafogo RJ\n"
+       "Rodada 38\n"
+       "[Dom, 8/Dez]\n"
+       "  Flamengo RJ  4-0  Avai FC\n",
+       {"1 São Paulo FC 2-0 Botafogo RJ 2019-4-27 -1:-1",
+        "38 Flamengo RJ 4-0 Avai FC 2019-12-8 -1:-1"}},
+      {"Spanish matchdays and weekdays with accents in the German date form",
+       "= Argentina Primera Division 2018/19\n"
+       "Jornada 1\n"
+       "[S\xC3\xA1"
+       "b. 11.8.]\n"
+       "  Patronato  0-0  Col\xC3\xB3n Santa Fe\n",
+       {"1 Patronato 0-0 Colón Santa Fe 2018-8-11 -1:-1"}},
+      {"converted files: dates without a weekday, games that lost their indentation",
+       "= English Premier League 2023/24\n"
+       "\xE2\x96\xAA Round 3\n"
+       "Aug 25\n"
+       "Chelsea       3-0 Luton\n"
+       "Aug 26\n"
+       "  Bournemouth   0-2 Tottenham\n",
+       {"3 Chelsea 3-0 Luton 2023-8-25 -1:-1", "3 Bournemouth 0-2 Tottenham 2023-8-26 -1:-1"}},
+      {"a final table in a comment over several lines",
+       "= Bundesliga 1963/64\n"
+       "<!-- Final Table:\n"
+       " 1. 1. FC K\xC3\xB6ln   30 17 11  2  78- 40  45\n"
+       "16. 1. FC Saarbr\xC3\xBC"
+       "cken  30  6  5 19  44- 72  17  -->\n"
+       "<!-- one line -->\n"
+       "\xE2\x96\xAA Round 1\n"
+       "Sat Aug 24 1963\n"
+       "  Werder  3-2  Dortmund\n",
+       {"1 Werder 3-2 Dortmund 1963-8-24 -1:-1"}},
   };
   for (const Case& c : cases) {
     const Read read = ReadText(c.text);
     EXPECT_TRUE(read.ok) << c.what << ": " << read.error.line << ": " << read.error.message;
     EXPECT_EQ(read.games, c.games) << c.what;
   }
-  const Read brazil = ReadText(cases.back().text);
+  const auto calendar = std::find_if(cases.begin(), cases.end(), [](const Case& c) {
+    return std::string(c.what) == "a calendar-year season";
+  });
+  ASSERT_NE(calendar, cases.end());
+  const Read brazil = ReadText(calendar->text);
   EXPECT_EQ(brazil.results.name, L"Brazil S\u00E9rie A");
   EXPECT_EQ(brazil.results.seasonYear, 2025);
   EXPECT_TRUE(brazil.results.calendarYear);
@@ -186,6 +277,14 @@ TEST(LeagueFiles, PlayOffSectionsInEverySpellingAreLeftOut) {
       "Promotion/Relegation",
       "Play-offs",
       "Play Off",
+      // After the league's games, knock-out rounds and other stages are play-offs for places.
+      "\xE2\x96\xAA Final",
+      "Semifinals",
+      "\xE2\x96\xAA Europa League Finals",
+      "\xE2\x96\xAA Europa League, Round 1",
+      "\xE2\x96\xAA Conference League, Matchday 1",
+      "\xE2\x96\xAA Championship",
+      "\xE2\x96\xAA Group A",
   };
   for (const std::string& heading : headings) {
     const Read read = ReadText(
@@ -225,6 +324,14 @@ TEST(LeagueFiles, RefusesWhatNoGameCanHaveWithItsLine) {
       {"a name with a ';'", "  Bay;ern 2-0 Dortmund", "';' or '$'"},
       {"a cup's group", "\xE2\x96\xAA Group A", "only league seasons are read"},
       {"a cup's round", "\xC2\xBB Round of 16", "only league seasons are read"},
+      {"a final before any game", "\xE2\x96\xAA Final", "a cup's group or knock-out round"},
+      {"a comment never closed", "<!-- Final Table:", "without its \"-->\""},
+      {"a month and day with more after them", "Aug 24 Bayern", "fits no layout"},
+      {"a season of two tournaments", "\xC2\xBB Apertura, Matchday 1", "two tournaments"},
+      {"a season of two tournaments, other words", "\xE2\x96\xAA Closing, Matchday 1",
+       "two tournaments"},
+      {"a Brazilian date of no month", "[Dom, 8/Foo]", "fits no layout"},
+      {"a Brazilian date without its month", "[Dom, 8/]", "fits no layout"},
   };
   for (const Case& c : cases) {
     const Read read = ReadText(head + c.line + "\n");
@@ -276,8 +383,6 @@ TEST(LeagueFiles, JsonUnplayedGamesCalendarYearsAndBrokenValues) {
       {date + R"("team1": "A", "team2": "A")", "a team playing itself"},
       {date + R"("team1": "A\u0000B", "team2": "C")", "control character"},
       {date + R"("time": "20:30 UTC+99", "team1": "A", "team2": "B")", "UTC-12 to UTC+14"},
-      {R"("round": "Group A", "date": "2025-08-28", "team1": "A", "team2": "B")",
-       "only league seasons"},
   };
   for (const Case& c : cases) {
     // The match at fault starts on line 3.
@@ -291,6 +396,54 @@ TEST(LeagueFiles, JsonUnplayedGamesCalendarYearsAndBrokenValues) {
     EXPECT_EQ(broken.error.message.substr(0, 9), "match 2: ") << broken.error.message;
     EXPECT_NE(broken.error.message.find(c.says), std::string::npos) << broken.error.message;
   }
+}
+
+// A file without its "= " heading says so at the first line it cannot read; a game line without
+// its indentation is one only under a date.
+TEST(LeagueFiles, LinesOutOfPlaceSayWhatIsMissing) {
+  const Read headless = ReadText("Rodada 1\n[Sab 19/04]\n  A  3 - 0 B\n");
+  EXPECT_FALSE(headless.ok);
+  EXPECT_EQ(headless.error.line, 2);
+  EXPECT_NE(headless.error.message.find("no \"= \" heading above it"), std::string::npos)
+      << headless.error.message;
+  const Read undated = ReadText("= Liga 2025/26\n\xE2\x96\xAA Round 1\nChelsea  3-0 Luton\n");
+  EXPECT_FALSE(undated.ok);
+  EXPECT_EQ(undated.error.line, 3);
+  EXPECT_NE(undated.error.message.find("fits no layout"), std::string::npos)
+      << undated.error.message;
+}
+
+// A season of one calendar year may run into March of the next, no further, in both forms.
+TEST(LeagueFiles, ACalendarYearSeasonEndsByMarchOfTheNextYear) {
+  struct Case {
+    std::string text;
+    bool json;
+    bool ok;
+  };
+  const std::string head = "= Brasileiro S\xC3\xA9rie A 2020\n\xC2\xBB Matchday 1\n";
+  const std::string json = R"({"name": "Brasileiro S\u00E9rie A 2020", "matches": [)"
+                           R"({"round": "Matchday 1", "team1": "A", "team2": "B", "date": )";
+  const std::vector<Case> cases = {
+      {head + "  Thu Mar/31 2021\n    A  v B  1-0\n", false, true},
+      {head + "  Fri Apr/1 2021\n    A  v B  1-0\n", false, false},
+      {head + "  Sat Aug/8 2020\n    A  v B  1-0\n  Fri Apr/1\n    B  v A  1-0\n", false, true},
+      {head + "  Sat Jan/9 2021\n    A  v B  1-0\n  Fri Apr/1\n    B  v A  1-0\n", false, true},
+      {head + "  Sat Jan/9 2019\n    A  v B  1-0\n", false, false},
+      {json + R"("2021-02-25"}]})", true, true},
+      {json + R"("2021-04-01"}]})", true, false},
+  };
+  for (const Case& c : cases) {
+    const Read read = ReadText(c.text, c.json);
+    EXPECT_EQ(read.ok, c.ok) << c.text << ": " << read.error.message;
+    if (c.ok) continue;
+    EXPECT_NE(read.error.message.find("outside the season"), std::string::npos)
+        << read.error.message;
+  }
+  // A date without its year after one of the next year's January stays in that year's spring.
+  const Read spring =
+      ReadText(head + "  Sat Jan/9 2021\n    A  v B  1-0\n  Sun Feb/7\n    B  v A  1-0\n");
+  ASSERT_TRUE(spring.ok) << spring.error.message;
+  EXPECT_EQ(spring.results.games[1].year, 2021);
 }
 
 // Files that take the scanners to their limits: each is read, or refused, in one pass.

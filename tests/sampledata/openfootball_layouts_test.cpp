@@ -295,6 +295,65 @@ TEST(ReadJsonResults, ScoresPairsFixturesAndRounds) {
   EXPECT_FALSE(IsJsonResults("= Liga 2026/27\n"));
 }
 
+// After the league's games, a knock-out or unknown round is a play-off for places, and a match of
+// a play-off stage is one whatever its round; before them such a round is a cup's, refused.
+TEST(ReadJsonResults, PlayOffsAfterTheLeagueAreLeftOutAndCupRoundsRefused) {
+  const std::string league =
+      R"({"round": "Matchday 1", "date": "2026-08-28", "team1": "A", "team2": "B"})";
+  const std::vector<std::string> playOffs = {
+      R"({"round": "Final", "date": "2027-05-28", "team1": "A", "team2": "B"})",
+      R"({"round": "Finals, Semifinals", "date": "2027-05-28", "team1": "A", "team2": "B"})",
+      R"({"round": "Europa League, Round 1", "date": "2027-05-28", "team1": "A", "team2": "B"})",
+      R"({"round": "Group A", "date": "2027-05-28", "team1": "A", "team2": "B"})",
+      R"({"stage": "Playoffs", "date": "2027-05-28", "team1": "A", "team2": "B",
+          "score": {"ft": [1, 1], "et": [2, 1]}})",
+      R"({"round": "Round 1", "stage": "Aufstieg", "date": "2027-05-28", "team1": "A",
+          "team2": "B", "score": {"ft": [1, 1], "p": [4, 3]}})",
+  };
+  for (const std::string& match : playOffs) {
+    SeasonResults results;
+    ReadError error;
+    const std::string text =
+        R"({"name": "Liga 2026/27", "matches": [)" + league + ", " + match + "]}";
+    ASSERT_TRUE(ReadJsonResults(text, results, error)) << match << ": " << error.message;
+    EXPECT_EQ(results.games.size(), 1u) << match;
+    ASSERT_EQ(results.leftOut.size(), 1u) << match;
+    EXPECT_EQ(results.leftOut[0].substr(0, 9), "match 2: ") << results.leftOut[0];
+  }
+  // The stages of a split name its rounds: they count.
+  SeasonResults split;
+  ReadError splitError;
+  ASSERT_TRUE(ReadJsonResults(
+      R"({"name": "Liga 2026/27", "matches": [)" + league +
+          R"(, {"round": "Matchday 23", "stage": "Playoffs - Championship", "date": "2027-03-13",
+                "team1": "A", "team2": "C"},
+              {"round": "Matchday 23", "stage": "Playoffs - Relegation", "date": "2027-03-13",
+                "team1": "B", "team2": "D"}]})",
+      split, splitError))
+      << splitError.message;
+  ASSERT_EQ(split.games.size(), 3u);
+  EXPECT_TRUE(split.leftOut.empty());
+  EXPECT_EQ(split.games[1].stage, RoundStage::kChampionship);
+  EXPECT_EQ(split.games[2].stage, RoundStage::kRelegation);
+  EXPECT_EQ(split.games[2].day, 23);
+
+  const std::vector<std::pair<std::string, std::string>> first = {
+      {playOffs[0], "match 1: the round \"Final\" is a cup's"},
+      {playOffs[2], "match 1: an unknown round: Europa League, Round 1"},
+      {playOffs[3], "match 1: the round \"Group A\" is a cup's group"},
+      {R"({"round": "Apertura, Matchday 1", "date": "2026-08-28", "team1": "A", "team2": "B"})",
+       "match 1: the round \"Apertura, Matchday 1\" names one of a season's two tournaments"},
+  };
+  for (const auto& [match, says] : first) {
+    SeasonResults results;
+    ReadError error;
+    const std::string text =
+        R"({"name": "Liga 2026/27", "matches": [)" + match + ", " + league + "]}";
+    EXPECT_FALSE(ReadJsonResults(text, results, error)) << match;
+    EXPECT_NE(error.message.find(says), std::string::npos) << error.message;
+  }
+}
+
 TEST(ReadJsonResults, RefusesWithTheMatchAtFault) {
   struct Case {
     std::string matches;
@@ -303,8 +362,6 @@ TEST(ReadJsonResults, RefusesWithTheMatchAtFault) {
   const std::string ok =
       R"({"round": "Matchday 1", "date": "2026-08-28", "team1": "A", "team2": "B"})";
   const std::vector<Case> cases = {
-      {R"({"round": "Final", "date": "2026-08-28", "team1": "A", "team2": "B"})",
-       "match 2: an unknown round: Final"},
       {R"({"round": "Matchday 1", "date": "2026-08-28", "team1": "A", "team2": "B",
            "score": {"ft": [1, 1], "et": [2, 1]}})",
        "match 2: a score with extra time"},
