@@ -237,15 +237,21 @@ class SampleRecountTest : public ::testing::Test {
   }
   void TearDown() override { ProcessDatabase().Close(); }
 
-  // Every stored row with each value quoted as the engine keeps it: 3 and '3' differ.
-  static std::vector<std::string> Dump() {
+  // Every stored row (of one game's league and season, or of all) with each value quoted as the
+  // engine keeps it: 3 and '3' differ.
+  static std::vector<std::string> Dump(int game = 0) {
+    const std::wstring where = game == 0 ? L""
+                                         : L"WHERE league=(SELECT league FROM games WHERE id=" +
+                                               std::to_wstring(game) +
+                                               L") AND season=(SELECT season FROM games WHERE id=" +
+                                               std::to_wstring(game) + L") ";
     CRowset rs;
     EXPECT_TRUE(rs.Execute(
         L"SELECT quote(id) || ' ' || quote(league) || ' ' || quote(season) || ' ' || quote(day) "
         L"|| ' ' || quote(team) || ' ' || quote(position) || ' ' || quote(dev) || ' ' || "
         L"quote(games) || ' ' || quote(wins) || ' ' || quote(draws) || ' ' || quote(looses) || ' "
-        L"' || quote(goals) || ' ' || quote(diff) || ' ' || quote(points) AS row FROM tables "
-        L"ORDER BY id, league, season, day, team"));
+        L"' || quote(goals) || ' ' || quote(diff) || ' ' || quote(points) AS row FROM tables " +
+        where + L"ORDER BY id, league, season, day, team"));
     std::vector<std::string> rows;
     rs.ForEachRow([&] { rows.push_back(platform::ToUtf8(rs.TextOf(L"row"))); });
     return rows;
@@ -300,15 +306,19 @@ TEST_F(SampleRecountTest, ASavedResultSavedBackLeavesEverySeasonAsTheSampleStore
   });
   EXPECT_EQ(Dump(), stored) << "the sample's standings follow its games";
 
+  // Each game moves its own season's rows and puts them back; whatever a recount wrote into
+  // another season would stay, and shows in the whole database at the end.
   for (const auto& [game, result] : games) {
     SCOPED_TRACE(platform::ToUtf8(L"game " + std::to_wstring(game) + L", " + result));
+    const std::vector<std::string> season = Dump(game);
     SetResult(game, L"7:1");
     ASSERT_TRUE(RecomputeTablesOfGame(ProcessDatabase(), game));
-    EXPECT_NE(Dump(), stored);
+    EXPECT_NE(Dump(game), season);
     SetResult(game, result);
     ASSERT_TRUE(RecomputeTablesOfGame(ProcessDatabase(), game));
-    EXPECT_EQ(Dump(), stored);
+    EXPECT_EQ(Dump(game), season);
   }
+  EXPECT_EQ(Dump(), stored);
 }
 
 }  // namespace
