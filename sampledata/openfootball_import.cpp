@@ -119,8 +119,8 @@ class SampleRows {
 
   bool Finish(const std::string& fileName, std::vector<ImportedDocument>& documents,
               std::string& error) {
-    if (duplicate_) {
-      const auto [first, second] = *duplicate_;
+    if (const auto duplicate = Duplicate()) {
+      const auto [first, second] = *duplicate;
       error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
                           writer_.RowText(first, 6), writer_.RowText(second, 6),
                           writer_.RowText(second, 1));
@@ -138,8 +138,23 @@ class SampleRows {
 
  private:
   void Check(int id) {
-    const auto [kept, added] = ids_.emplace(id, writer_.RowCount());
-    if (!added && !duplicate_) duplicate_ = {kept->second, writer_.RowCount()};
+    sorted_ = sorted_ && (ids_.empty() || ids_.back().first < id);
+    ids_.emplace_back(id, writer_.RowCount());
+  }
+
+  // The first row whose id an earlier row has, with that earlier row. The ids come mostly in
+  // order: they are sorted, with their rows, only when they do not.
+  std::optional<std::pair<std::size_t, std::size_t>> Duplicate() {
+    if (sorted_) return std::nullopt;
+    std::sort(ids_.begin(), ids_.end());
+    std::optional<std::pair<std::size_t, std::size_t>> first;
+    for (std::size_t i = 1; i < ids_.size(); ++i) {
+      // The second row of an id, after its earliest.
+      if (ids_[i].first != ids_[i - 1].first || (i > 1 && ids_[i - 2].first == ids_[i].first))
+        continue;
+      if (!first || ids_[i].second < first->second) first = {ids_[i - 1].second, ids_[i].second};
+    }
+    return first;
   }
 
   static UpdateDocumentWriter Writer(UpdateDocument shape) {
@@ -166,8 +181,8 @@ class SampleRows {
   }
 
   UpdateDocumentWriter writer_;
-  std::unordered_map<int, std::size_t> ids_;  // the row of each id
-  std::optional<std::pair<std::size_t, std::size_t>> duplicate_;
+  std::vector<std::pair<int, std::size_t>> ids_;  // each row's id, with its row
+  bool sorted_ = true;                            // ids_ rises: no id is there twice
 };
 
 std::string Located(const std::string& path, const ReadError& error) {

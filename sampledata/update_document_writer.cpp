@@ -140,10 +140,16 @@ void UpdateDocumentWriter::Add(std::string_view latin1) {
   AddText(latin1);
 }
 
+// Digits and a minus sign never need quotes: a number is only checked against its column's size.
 void UpdateDocumentWriter::Add(std::int64_t number) {
+  if (Failed()) return;
   char digits[24];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-  AddText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  char* end = std::to_chars(std::begin(digits), std::end(digits) - 1, number).ptr;
+  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  if (!FitsColumn(text)) return;
+  *end++ = ',';
+  bytes_.append(digits, end);
+  ++values_;
 }
 
 void UpdateDocumentWriter::EndRow() {
