@@ -138,21 +138,46 @@ class SampleRows {
 
  private:
   void Check(int id) {
-    sorted_ = sorted_ && (ids_.empty() || ids_.back().first < id);
-    ids_.emplace_back(id, writer_.RowCount());
+    sorted_ = sorted_ && (ids_.empty() || ids_.back() < id);
+    ids_.push_back(id);
   }
 
-  // The first row whose id an earlier row has, with that earlier row. The ids come mostly in
-  // order: they are sorted, with their rows, only when they do not.
-  std::optional<std::pair<std::size_t, std::size_t>> Duplicate() {
-    if (sorted_) return std::nullopt;
-    std::sort(ids_.begin(), ids_.end());
-    std::optional<std::pair<std::size_t, std::size_t>> first;
-    for (std::size_t i = 1; i < ids_.size(); ++i) {
-      // The second row of an id, after its earliest.
-      if (ids_[i].first != ids_[i - 1].first || (i > 1 && ids_[i - 2].first == ids_[i].first))
+  // The first written row whose id an earlier row has, with that earlier row. The ids mostly
+  // rise, or lie close together (a season's table rows): they are marked off in a bit each
+  // over their range, and sorted only when they are spread wide.
+  std::optional<std::pair<std::size_t, std::size_t>> Duplicate() const {
+    const std::size_t rows = std::min(ids_.size(), writer_.RowCount());
+    if (sorted_ || rows < 2) return std::nullopt;
+    const auto [lowest, highest] = std::minmax_element(ids_.begin(), ids_.begin() + rows);
+    const auto range = static_cast<std::uint64_t>(std::int64_t{*highest} - *lowest) + 1;
+    if (range / 64 > rows) return SortedDuplicate(rows);
+    std::vector<std::uint64_t> seen(range / 64 + 1);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const auto bit = static_cast<std::uint64_t>(std::int64_t{ids_[row]} - *lowest);
+      std::uint64_t& word = seen[bit / 64];
+      const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+      if ((word & mask) == 0) {
+        word |= mask;
         continue;
-      if (!first || ids_[i].second < first->second) first = {ids_[i - 1].second, ids_[i].second};
+      }
+      const auto earlier = std::find(ids_.begin(), ids_.begin() + row, ids_[row]);
+      return std::pair{static_cast<std::size_t>(earlier - ids_.begin()), row};
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::pair<std::size_t, std::size_t>> SortedDuplicate(std::size_t rows) const {
+    std::vector<std::pair<int, std::size_t>> byId;
+    byId.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+      byId.emplace_back(ids_[row], row);
+    std::sort(byId.begin(), byId.end());
+    std::optional<std::pair<std::size_t, std::size_t>> first;
+    for (std::size_t i = 1; i < byId.size(); ++i) {
+      // The second row of an id, after its earliest.
+      if (byId[i].first != byId[i - 1].first || (i > 1 && byId[i - 2].first == byId[i].first))
+        continue;
+      if (!first || byId[i].second < first->second) first = {byId[i - 1].second, byId[i].second};
     }
     return first;
   }
@@ -181,8 +206,8 @@ class SampleRows {
   }
 
   UpdateDocumentWriter writer_;
-  std::vector<std::pair<int, std::size_t>> ids_;  // each row's id, with its row
-  bool sorted_ = true;                            // ids_ rises: no id is there twice
+  std::vector<int> ids_;  // each row's id
+  bool sorted_ = true;    // ids_ rises: no id is there twice
 };
 
 std::string Located(const std::string& path, const ReadError& error) {

@@ -1,7 +1,7 @@
 #include "sampledata/update_document_writer.h"
 
+#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <utility>
 
 #include "platform/text.h"
@@ -46,73 +46,93 @@ bool NeedsQuotes(std::basic_string_view<Char> value) {
          value.find(Char{','}) != std::basic_string_view<Char>::npos;
 }
 
+// The document's bytes so far: a string kept longer than they are, so that adding a few bytes
+// is a store rather than a call to grow it; Finish cuts it to them.
+class Sink {
+ public:
+  Sink(std::string& bytes, std::size_t& used) : bytes_(bytes), used_(used) {}
+
+  // Room for count bytes more at the end, to fill and then Commit.
+  char* Room(std::size_t count) {
+    if (used_ + count > bytes_.size())
+      bytes_.resize(std::max({2 * bytes_.size(), used_ + count, std::size_t{4096}}));
+    return bytes_.data() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+  void Push(char c) { *Room(1) = c, ++used_; }
+
+ private:
+  std::string& bytes_;
+  std::size_t& used_;
+};
+
 // Appends the value as it stands when every character is one it may hold unquoted, as most
 // values are, checking and writing in one pass; false, with nothing appended, otherwise.
 template <typename Char>
-bool AppendPlainValue(std::basic_string_view<Char> value, std::string& out) {
+bool AppendPlainValue(std::basic_string_view<Char> value, Sink& out) {
   if (!value.empty() && (value.front() == ' ' || value.front() == '"')) return false;
-  const std::size_t at = out.size();
-  out.resize(at + value.size());
-  char* bytes = out.data() + at;
+  char* bytes = out.Room(value.size());
   for (const Char c : value) {
-    if (c == ';' || c == '$' || c == ',' || CodeOf(c) > 0xFF) {
-      out.resize(at);
-      return false;
-    }
+    if (c == ';' || c == '$' || c == ',' || CodeOf(c) > 0xFF) return false;
     *bytes++ = static_cast<char>(c);
   }
+  out.Commit(bytes);
   return true;
 }
 
 // Appends the value, quoted where the parser would otherwise change it.
 template <typename Char>
-bool AppendValue(std::basic_string_view<Char> value, std::string& out, std::string& error) {
+bool AppendValue(std::basic_string_view<Char> value, Sink& out, std::string& error) {
   if (AppendPlainValue(value, out)) return true;
   if (!Representable(value, error)) return false;
   if (!NeedsQuotes(value)) {
     for (const Char c : value)
-      out += static_cast<char>(c);
+      out.Push(static_cast<char>(c));
     return true;
   }
   if (value.back() == '\\') {
     error = "the text \"" + Utf8Of(value) + "\" needs quotes and ends in a backslash";
     return false;
   }
-  out += '"';
+  out.Push('"');
   for (const Char c : value) {
-    if (c == '"') out += '\\';
-    out += static_cast<char>(c);
+    if (c == '"') out.Push('\\');
+    out.Push(static_cast<char>(c));
   }
-  out += '"';
+  out.Push('"');
   return true;
 }
 
-void AppendNumber(std::int64_t value, std::string& out) {
-  char digits[24];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  out.append(digits, end);
+// The number's digits and the comma after it.
+void AppendNumber(std::int64_t value, Sink& out) {
+  char* bytes = out.Room(24);
+  char* end = std::to_chars(bytes, bytes + 23, value).ptr;
+  *end++ = ',';
+  out.Commit(end);
 }
 
 }  // namespace
 
 UpdateDocumentWriter::UpdateDocumentWriter(std::wstring_view name, std::vector<CDataColumn> columns)
-    : name_(name), columns_(std::move(columns)), bytes_("$") {
+    : name_(name), columns_(std::move(columns)) {
+  Sink out(bytes_, used_);
+  out.Push('$');
   if (name_.empty()) {
     error_ = "the document has no table name";
     return;
   }
-  if (!AppendValue(std::wstring_view(name_), bytes_, error_)) return;
-  bytes_ += ';';
+  if (!AppendValue(std::wstring_view(name_), out, error_)) return;
+  out.Push(';');
   for (const CDataColumn& column : columns_) {
-    if (!AppendValue(std::wstring_view(column.name), bytes_, error_)) return;
-    bytes_ += ',';
-    if (!AppendValue(std::wstring_view(column.type), bytes_, error_)) return;
-    bytes_ += ',';
-    AppendNumber(column.size, bytes_);
-    bytes_ += ';';
+    if (!AppendValue(std::wstring_view(column.name), out, error_)) return;
+    out.Push(',');
+    if (!AppendValue(std::wstring_view(column.type), out, error_)) return;
+    out.Push(',');
+    AppendNumber(column.size, out);
+    bytes_[used_ - 1] = ';';
   }
-  bytes_ += '$';
-  rowStart_ = bytes_.size();
+  out.Push('$');
+  rowStart_ = used_;
 }
 
 template <typename Char>
@@ -127,8 +147,9 @@ bool UpdateDocumentWriter::FitsColumn(std::basic_string_view<Char> text) {
 
 template <typename Char>
 void UpdateDocumentWriter::AddText(std::basic_string_view<Char> text) {
-  if (Failed() || !FitsColumn(text) || !AppendValue(text, bytes_, error_)) return;
-  bytes_ += ',';
+  Sink out(bytes_, used_);
+  if (Failed() || !FitsColumn(text) || !AppendValue(text, out, error_)) return;
+  out.Push(',');
   ++values_;
 }
 
@@ -143,12 +164,13 @@ void UpdateDocumentWriter::Add(std::string_view latin1) {
 // Digits and a minus sign never need quotes: a number is only checked against its column's size.
 void UpdateDocumentWriter::Add(std::int64_t number) {
   if (Failed()) return;
-  char digits[24];
-  char* end = std::to_chars(std::begin(digits), std::end(digits) - 1, number).ptr;
-  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-  if (!FitsColumn(text)) return;
-  *end++ = ',';
-  bytes_.append(digits, end);
+  Sink out(bytes_, used_);
+  const std::size_t at = used_;
+  AppendNumber(number, out);
+  if (!FitsColumn(std::string_view(bytes_.data() + at, used_ - at - 1))) {
+    used_ = at;
+    return;
+  }
   ++values_;
 }
 
@@ -159,9 +181,9 @@ void UpdateDocumentWriter::EndRow() {
              " values for " + std::to_string(columns_.size()) + " columns";
     return;
   }
-  if (values_ > 0) bytes_.back() = ';';
+  if (values_ > 0) bytes_[used_ - 1] = ';';
   rowStarts_.push_back(rowStart_);
-  rowStart_ = bytes_.size();
+  rowStart_ = used_;
   values_ = 0;
 }
 
@@ -194,9 +216,11 @@ bool UpdateDocumentWriter::Finish(std::string& bytes, std::string& error) {
     error = error_;
     return false;
   }
-  bytes_ += '$';
+  Sink(bytes_, used_).Push('$');
+  bytes_.resize(used_);
   bytes = std::move(bytes_);
   bytes_.clear();
+  used_ = 0;
   error_ = "the document is finished";
   return true;
 }

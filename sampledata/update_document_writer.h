@@ -42,7 +42,8 @@ class UpdateDocumentWriter {
 
   std::wstring name_;
   std::vector<CDataColumn> columns_;
-  std::string bytes_;
+  std::string bytes_;  // longer than the bytes written: they are its first used_
+  std::size_t used_ = 0;
   std::vector<std::size_t> rowStarts_;  // where each finished row begins in bytes_
   std::size_t rowStart_ = 0;            // where the current row begins
   std::size_t values_ = 0;              // in the current row
