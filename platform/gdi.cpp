@@ -396,11 +396,27 @@ void StraightSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen
   const POINT start =
       horizontal ? POINT{a.x + step * first, across} : POINT{across, a.y + step * first};
   if (std::uint32_t* at = first < last ? writer.PlainAddress(start.x, start.y) : nullptr) {
+    // Run by run of the pattern: a dash along a row is one fill, a solid line one run.
     const std::ptrdiff_t stride = horizontal ? step : step * writer.RowPixels();
-    int place = (phase + first) % pattern.period;
-    for (int i = first; i < last; ++i, at += stride) {
-      if (place < pattern.on) *at = pixel;
-      if (++place == pattern.period) place = 0;
+    const bool solid = pattern.on == pattern.period;
+    int place = solid ? 0 : (phase + first) % pattern.period;
+    std::ptrdiff_t offset = 0;  // from at, of the step i
+    for (int i = first; i < last;) {
+      const bool on = place < pattern.on;
+      const int run =
+          solid ? last - i : std::min((on ? pattern.on : pattern.period) - place, last - i);
+      if (on && stride == 1) {
+        std::fill_n(at + offset, run, pixel);
+      } else if (on && stride == -1) {
+        std::fill_n(at + offset - (run - 1), run, pixel);
+      } else if (on) {
+        for (int k = 0; k < run; ++k)
+          at[offset + k * stride] = pixel;
+      }
+      offset += stride * run;
+      i += run;
+      place += run;
+      if (place == pattern.period) place = 0;
     }
     phase += steps;
     return;
