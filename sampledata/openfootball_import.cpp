@@ -25,6 +25,7 @@
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
+#include "sampledata/parallel_each.h"
 #include "sampledata/person_name.h"
 #include "sampledata/published_ids.h"
 #include "sampledata/sample_schema.h"
@@ -270,6 +271,16 @@ struct Season {
   SeasonResults results;
   std::vector<int> teams;    // per game: home, guest
   std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
+};
+
+// What one season writes: its own documents, and what the documents of every season take.
+struct SeasonWritten {
+  bool written = false;
+  std::vector<ImportedDocument> documents;
+  SeasonRules rules;
+  std::vector<std::wstring> reasons;
+  std::string newest;  // the date of the newest result
+  std::string error;
 };
 
 // What the seasons add to the documents of every season: their rules, deductions and newest
@@ -864,8 +875,10 @@ class Importer {
     facts.freshness.Row(id, league, seasonYear, newest.empty() ? std::string_view("NULL") : newest);
   }
 
-  bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written, SeasonFacts& facts,
-                   std::string& error) const {
+  // Reads only what the seasons share: the seasons are written side by side.
+  bool WriteSeason(const Season& season, SeasonWritten& out) const {
+    std::vector<ImportedDocument>& written = out.documents;
+    std::string& error = out.error;
     const std::size_t gameCount = season.results.games.size();
     std::vector<SeasonIdGame> idGames;
     idGames.reserve(gameCount);
@@ -887,7 +900,7 @@ class Importer {
     days.reserve(gameCount);
     std::vector<StandingsTeam> members;
     std::unordered_set<int> memberIds;
-    std::string newest;  // the date of the newest result
+    std::string& newest = out.newest;
     for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       const int home = season.teams[2 * i];
@@ -917,10 +930,8 @@ class Importer {
     for (const int day : days)
       dayRows.Row(ids.Day(day), league, seasonYear, day);
     SampleRows tables(SampleTable::kTables);
-    SeasonRules rules;
-    std::vector<std::wstring> reasons;
-    if (!RulesOf(season, members, rules, reasons, error)) return false;
-    WriteSeasonRules(season, rules, reasons, newest, facts);
+    SeasonRules& rules = out.rules;
+    if (!RulesOf(season, members, rules, out.reasons, error)) return false;
     for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
         tables.Standings(ids.Table(standings.day, row.team), season.league, season.season,
@@ -939,11 +950,22 @@ class Importer {
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
+    std::vector<SeasonWritten> seasons(seasons_.size());
+    ParallelEach(seasons_.size(), [this, &seasons](std::size_t i) {
+      seasons[i].written = WriteSeason(seasons_[i], seasons[i]);
+    });
     SeasonFacts facts;
     std::map<std::string, const Season*> names;  // a season's games document: the season
-    for (const Season& season : seasons_) {
+    for (std::size_t i = 0; i < seasons_.size(); ++i) {
+      const Season& season = seasons_[i];
+      SeasonWritten& out = seasons[i];
+      if (!out.written) {
+        error = std::move(out.error);
+        return false;
+      }
+      WriteSeasonRules(season, out.rules, out.reasons, out.newest, facts);
       const std::size_t before = written.size();
-      if (!WriteSeason(season, written, facts, error)) return false;
+      std::move(out.documents.begin(), out.documents.end(), std::back_inserter(written));
       const std::string& name = written[before].fileName;
       const auto [other, added] = names.emplace(name, &season);
       if (added) continue;
