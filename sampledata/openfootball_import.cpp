@@ -427,14 +427,22 @@ class Importer {
   }
 
   bool ReadSeasons(std::vector<std::string>& notes, std::string& error) {
-    for (const ImportFile& file : sources_.results) {
+    // The files are read side by side; what follows takes them in their order.
+    const std::vector<ImportFile>& files = sources_.results;
+    std::vector<SeasonResults> results(files.size());
+    std::vector<ReadError> readErrors(files.size());
+    std::vector<char> read(files.size(), 0);
+    ParallelEach(files.size(), [&files, &results, &readErrors, &read](std::size_t i) {
+      const std::string& text = files[i].text;
+      read[i] = IsJsonResults(text) ? ReadJsonResults(text, results[i], readErrors[i])
+                                    : ReadResults(text, results[i], readErrors[i]);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const ImportFile& file = files[i];
+      if (read[i] == 0) return Fail(file, readErrors[i], error);
       Season season;
       season.path = file.path;
-      ReadError readError;
-      const bool read = IsJsonResults(file.text)
-                            ? ReadJsonResults(file.text, season.results, readError)
-                            : ReadResults(file.text, season.results, readError);
-      if (!read) return Fail(file, readError, error);
+      season.results = std::move(results[i]);
       if (season.results.seasonYear == 0) {
         error = file.path + ": the heading names no season (such as 2006/07)";
         return false;
