@@ -91,7 +91,7 @@ class ShortText {
   std::string_view View() const { return {bytes_, size_}; }
 
  private:
-  char bytes_[48] = {};
+  char bytes_[80] = {};  // a date of five numbers of 11 characters at most, and its marks
   std::size_t size_ = 0;
 };
 
