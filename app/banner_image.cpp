@@ -110,9 +110,13 @@ bool BannerImage::CopyBanner(HDC dc, int width, const std::wstring& title) const
 }
 
 void DrawBanner(HDC dc, const RECT& client, const BannerImage& holder, const std::wstring& title) {
-  // Child windows are cut out of the main window's drawing: a viewer is not painted over.
-  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+  // Child windows are cut out of the main window's drawing: a viewer is not painted over. A
+  // copied banner covers every pixel of the client's width down to its height, so only what
+  // lies below it is whitened first, and the rest when the banner cannot be copied.
+  const int below = holder.HasBitmap() ? std::clamp(holder.Height(), 0, client.bottom) : 0;
+  PatBlt(dc, 0, below, client.right, client.bottom - below, WHITENESS);
   if (holder.CopyBanner(dc, client.right, title)) return;
+  PatBlt(dc, 0, 0, client.right, below, WHITENESS);
   // Without a bitmap (the last load failed) the area of the old size stays white.
   ComposeBanner(dc, client, holder, title);
 }

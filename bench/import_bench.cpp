@@ -1,6 +1,6 @@
-// What import-openfootball spends on the whole sample: the seven result files of the sample
-// database (2006/07, the detailed 2025/26 files, the 2026/27 JSON form), the club, stadium and
-// props lists and the home grounds, turned into every update document.
+// What import-openfootball spends on the whole sample: every file the sample build imports (its
+// result files, club, stadium and props lists and home grounds, with the arguments the build
+// gives the tool, kept one a line beside the build), turned into every update document.
 //
 // - ReadSampleFiles: reading the files' bytes alone, the floor any import stands on.
 // - ImportSample: reading them and making every document, as the tool does before it writes.
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "bench/import_floor.h"
 #include "platform/file.h"
 #include "platform/folder_files.h"
+#include "sampledata/league_codes.h"
 #include "sampledata/openfootball_import.h"
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_results.h"
@@ -33,32 +35,37 @@
 
 namespace {
 
-const std::string kData = SCORELANE_SAMPLE_DATA;
-
 ImportFile Read(const std::string& path, int league = 0) {
   return {path, ReadFile(path), league};
 }
 
 // The sample's inputs as the build gives them, in the same order.
 ImportSources ReadSample() {
+  std::istringstream arguments(ReadFile(SCORELANE_SAMPLE_IMPORT_ARGUMENTS));
   ImportSources sources;
-  const std::vector<std::pair<const char*, int>> results = {
-      {"de-2006-07-1-bundesliga.txt", 1},
-      {"de-2006-07-2-bundesliga2.txt", 2},
-      {"eng-2006-07-1-premierleague.txt", 3},
-      {"de-2025-26-1-bundesliga-full.txt", 1},
-      {"de-2026-27-de.1.json", 1},
-      {"eng-2025-26-1-premierleague-full.txt", 3},
-      {"eng-2026-27-en.1.json", 3}};
-  for (const auto& [name, league] : results)
-    sources.results.push_back(Read(kData + "/openfootball/" + name, league));
-  for (const char* country : {"de", "eng"}) {
-    const std::string prefix = kData + "/openfootball/" + country;
-    sources.clubs.push_back(Read(prefix + ".clubs.txt"));
-    sources.stadiums.push_back(Read(prefix + ".stadiums.txt"));
-    sources.homepages.push_back(Read(prefix + ".clubs.props.txt"));
+  int league = 0;
+  std::string word;
+  std::string value;
+  while (std::getline(arguments, word)) {
+    if (word.empty()) continue;
+    if (word.front() != '-') {
+      sources.results.push_back(Read(word, league));
+      continue;
+    }
+    std::getline(arguments, value);
+    if (word == "--league") {
+      league = LeagueIdOfCode(value).value_or(0);
+      if (league == 0) league = std::stoi(value);
+    } else if (word == "--clubs") {
+      sources.clubs.push_back(Read(value));
+    } else if (word == "--stadiums") {
+      sources.stadiums.push_back(Read(value));
+    } else if (word == "--props") {
+      sources.homepages.push_back(Read(value));
+    } else if (word == "--grounds") {
+      sources.homeGrounds.push_back(Read(value));
+    }
   }
-  sources.homeGrounds.push_back(Read(kData + "/home-grounds.txt"));
   return sources;
 }
 

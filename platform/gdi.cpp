@@ -4,10 +4,12 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -396,11 +398,27 @@ void StraightSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen
   const POINT start =
       horizontal ? POINT{a.x + step * first, across} : POINT{across, a.y + step * first};
   if (std::uint32_t* at = first < last ? writer.PlainAddress(start.x, start.y) : nullptr) {
+    // Run by run of the pattern: a dash along a row is one fill, a solid line one run.
     const std::ptrdiff_t stride = horizontal ? step : step * writer.RowPixels();
-    int place = (phase + first) % pattern.period;
-    for (int i = first; i < last; ++i, at += stride) {
-      if (place < pattern.on) *at = pixel;
-      if (++place == pattern.period) place = 0;
+    const bool solid = pattern.on == pattern.period;
+    int place = solid ? 0 : (phase + first) % pattern.period;
+    std::ptrdiff_t offset = 0;  // from at, of the step i
+    for (int i = first; i < last;) {
+      const bool on = place < pattern.on;
+      const int run =
+          solid ? last - i : std::min((on ? pattern.on : pattern.period) - place, last - i);
+      if (on && stride == 1) {
+        std::fill_n(at + offset, run, pixel);
+      } else if (on && stride == -1) {
+        std::fill_n(at + offset - (run - 1), run, pixel);
+      } else if (on) {
+        for (int k = 0; k < run; ++k)
+          at[offset + k * stride] = pixel;
+      }
+      offset += stride * run;
+      i += run;
+      place += run;
+      if (place == pattern.period) place = 0;
     }
     phase += steps;
     return;
@@ -449,7 +467,7 @@ void ThinSegment(PixelWriter& writer, POINT a, POINT b, const PenObject& pen, in
 }
 
 // Draws the path with the context's pen and records it; phase carries the dash pattern.
-void DrawPath(DeviceContext& dc, const std::vector<POINT>& points, int& phase) {
+void DrawPath(DeviceContext& dc, std::span<const POINT> points, int& phase) {
   const PenObject& pen = *dc.pen;
   if (pen.style == PS_NULL || points.size() < 2) return;
   {
@@ -475,8 +493,10 @@ void DrawPath(DeviceContext& dc, const std::vector<POINT>& points, int& phase) {
     cairo_stroke(cr.get());
   }
   if (dc.window != nullptr && dc.windowSurface != nullptr) {
-    platform::RecordDrawnLine(dc.window, dc.record,
-                              platform::DrawnLine{pen.style, pen.width, pen.colour, points});
+    platform::RecordDrawnLine(
+        dc.window, dc.record,
+        platform::DrawnLine{pen.style, pen.width, pen.colour,
+                            std::vector<POINT>(points.begin(), points.end())});
   }
 }
 
@@ -961,7 +981,8 @@ BOOL LineTo(HDC hdc, int x, int y) {
   const POINT from = dc->position;
   dc->position = POINT{x, y};
   if (dc->Target() == nullptr) return FALSE;
-  DrawPath(*dc, {from, dc->position}, dc->dashPhase);
+  const POINT segment[] = {from, dc->position};
+  DrawPath(*dc, segment, dc->dashPhase);
   return TRUE;
 }
 
@@ -970,6 +991,6 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   if (dc == nullptr || points == nullptr || count < 2 || dc->Target() == nullptr) return FALSE;
   // A polyline neither uses nor moves the current position; its pattern starts afresh.
   int phase = 0;
-  DrawPath(*dc, std::vector<POINT>(points, points + count), phase);
+  DrawPath(*dc, std::span<const POINT>(points, static_cast<std::size_t>(count)), phase);
   return TRUE;
 }

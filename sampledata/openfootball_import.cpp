@@ -4,7 +4,9 @@
 #include <fmt/xchar.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,17 +25,16 @@
 #include "sampledata/openfootball_json.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
+#include "sampledata/parallel_each.h"
 #include "sampledata/person_name.h"
 #include "sampledata/published_ids.h"
 #include "sampledata/sample_schema.h"
 #include "sampledata/season_ids.h"
 #include "sampledata/season_rules.h"
 #include "sampledata/season_table.h"
-#include "sampledata/wide_number.h"
+#include "sampledata/update_document_writer.h"
 
 namespace {
-
-const std::wstring kNull = L"NULL";
 
 // Appends c to key in lower case and without its accent; every name of every game passes here,
 // so nothing is allocated for a letter.
@@ -66,35 +67,149 @@ std::wstring StadiumKey(const std::wstring& name) {
   return key;
 }
 
-std::wstring Number(int value) {
-  return WideNumber(value);
-}
+// A count or reference, written as NULL when it is not above 0: not known.
+struct OrNull {
+  int value = 0;
+};
 
-std::wstring NumberOrNull(int value) {
-  return value > 0 ? Number(value) : kNull;
-}
-
-// The number a text of digits without a leading zero writes, of at most 18 digits: two such
-// texts are equal exactly when their numbers are.
-bool PlainNumber(std::wstring_view text, long long& number) {
-  if (text.empty() || text.size() > 18 || (text.size() > 1 && text.front() == L'0')) return false;
-  number = 0;
-  for (const wchar_t c : text) {
-    if (c < L'0' || c > L'9') return false;
-    number = number * 10 + (c - L'0');
+// A short ASCII text made in place (a date, a score): nothing is allocated for it.
+class ShortText {
+ public:
+  void Append(std::string_view text) {
+    std::copy(text.begin(), text.end(), bytes_ + size_);
+    size_ += text.size();
   }
-  return true;
-}
+  // The number in decimal, with leading zeros to at least width digits.
+  void AppendNumber(int value, std::size_t width = 0) {
+    char digits[16];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    for (std::size_t i = length; i < width; ++i)
+      bytes_[size_++] = '0';
+    Append(std::string_view(digits, length));
+  }
+  std::string_view View() const { return {bytes_, size_}; }
 
-// A row of a document from its values, each moved in when it is made for the row: a braced list
-// would copy every one of them.
-template <typename... Values>
-std::vector<std::wstring> Row(Values&&... values) {
-  std::vector<std::wstring> row;
-  row.reserve(sizeof...(values));
-  (row.emplace_back(std::forward<Values>(values)), ...);
-  return row;
-}
+ private:
+  char bytes_[80] = {};  // a date of five numbers of 11 characters at most, and its marks
+  std::size_t size_ = 0;
+};
+
+// A document of one of the sample's tables, its rows written straight into its bytes as they
+// come. Names from everywhere in the world are written in the documents' ISO 8859-1, letters
+// outside it as their nearest letters there. Two rows of one id would be one row in the
+// database: both are named, neither is kept.
+class SampleRows {
+ public:
+  explicit SampleRows(SampleTable table) : writer_(Writer(SampleDocument(table))) {}
+
+  template <typename... Values>
+  void Row(int id, const Values&... values) {
+    Check(id);
+    writer_.Add(std::int64_t{id});
+    (Put(values), ...);
+    writer_.EndRow();
+  }
+
+  void Standings(int id, int league, int season, int day, const StandingsRow& row) {
+    Check(id);
+    WriteStandingsRow(writer_, id, league, season, day, row);
+  }
+
+  bool Empty() const { return writer_.RowCount() == 0; }
+
+  bool Finish(const std::string& fileName, std::vector<ImportedDocument>& documents,
+              std::string& error) {
+    if (const auto duplicate = Duplicate()) {
+      const auto [first, second] = *duplicate;
+      error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
+                          writer_.RowText(first, 6), writer_.RowText(second, 6),
+                          writer_.RowText(second, 1));
+      return false;
+    }
+    ImportedDocument written{fileName, {}};
+    std::string reason;
+    if (!writer_.Finish(written.bytes, reason)) {
+      error = fileName + ": " + reason;
+      return false;
+    }
+    documents.push_back(std::move(written));
+    return true;
+  }
+
+ private:
+  void Check(int id) {
+    sorted_ = sorted_ && (ids_.empty() || ids_.back() < id);
+    ids_.push_back(id);
+  }
+
+  // The first written row whose id an earlier row has, with that earlier row. The ids mostly
+  // rise, or lie close together (a season's table rows): they are marked off in a bit each
+  // over their range, and sorted only when they are spread wide.
+  std::optional<std::pair<std::size_t, std::size_t>> Duplicate() const {
+    const std::size_t rows = std::min(ids_.size(), writer_.RowCount());
+    if (sorted_ || rows < 2) return std::nullopt;
+    const auto [lowest, highest] = std::minmax_element(ids_.begin(), ids_.begin() + rows);
+    const auto range = static_cast<std::uint64_t>(std::int64_t{*highest} - *lowest) + 1;
+    if (range / 64 > rows) return SortedDuplicate(rows);
+    std::vector<std::uint64_t> seen(range / 64 + 1);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const auto bit = static_cast<std::uint64_t>(std::int64_t{ids_[row]} - *lowest);
+      std::uint64_t& word = seen[bit / 64];
+      const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+      if ((word & mask) == 0) {
+        word |= mask;
+        continue;
+      }
+      const auto earlier = std::find(ids_.begin(), ids_.begin() + row, ids_[row]);
+      return std::pair{static_cast<std::size_t>(earlier - ids_.begin()), row};
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::pair<std::size_t, std::size_t>> SortedDuplicate(std::size_t rows) const {
+    std::vector<std::pair<int, std::size_t>> byId;
+    byId.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+      byId.emplace_back(ids_[row], row);
+    std::sort(byId.begin(), byId.end());
+    std::optional<std::pair<std::size_t, std::size_t>> first;
+    for (std::size_t i = 1; i < byId.size(); ++i) {
+      // The second row of an id, after its earliest.
+      if (byId[i].first != byId[i - 1].first || (i > 1 && byId[i - 2].first == byId[i].first))
+        continue;
+      if (!first || byId[i].second < first->second) first = {byId[i - 1].second, byId[i].second};
+    }
+    return first;
+  }
+
+  static UpdateDocumentWriter Writer(UpdateDocument shape) {
+    return UpdateDocumentWriter(shape.name, std::move(shape.columns));
+  }
+
+  void Put(std::int64_t number) { writer_.Add(number); }
+  void Put(OrNull number) {
+    if (number.value > 0) {
+      writer_.Add(std::int64_t{number.value});
+    } else {
+      writer_.Add(std::string_view("NULL"));
+    }
+  }
+  void Put(std::string_view ascii) { writer_.Add(ascii); }
+  void Put(const ShortText& ascii) { writer_.Add(ascii.View()); }
+  void Put(std::wstring_view text) {
+    if (std::any_of(text.begin(), text.end(),
+                    [](wchar_t c) { return static_cast<unsigned long>(c) > 0xFF; })) {
+      writer_.Add(std::wstring_view(ToLatin1Letters(text)));
+    } else {
+      writer_.Add(text);
+    }
+  }
+
+  UpdateDocumentWriter writer_;
+  std::vector<int> ids_;  // each row's id
+  bool sorted_ = true;    // ids_ rises: no id is there twice
+};
 
 std::string Located(const std::string& path, const ReadError& error) {
   return error.line > 0 ? fmt::format("{}:{}: {}", path, error.line, error.message)
@@ -158,12 +273,22 @@ struct Season {
   std::vector<int> grounds;  // per game: the stadium of its ground, 0 when not given
 };
 
+// What one season writes: its own documents, and what the documents of every season take.
+struct SeasonWritten {
+  bool written = false;
+  std::vector<ImportedDocument> documents;
+  SeasonRules rules;
+  std::vector<std::wstring> reasons;
+  std::string newest;  // the date of the newest result
+  std::string error;
+};
+
 // What the seasons add to the documents of every season: their rules, deductions and newest
 // results.
 struct SeasonFacts {
-  UpdateDocument rules;
-  UpdateDocument deductions;
-  UpdateDocument freshness;
+  SampleRows rules{SampleTable::kRules};
+  SampleRows deductions{SampleTable::kDeductions};
+  SampleRows freshness{SampleTable::kFreshness};
 };
 
 std::uint32_t Fnv1a(const std::string& bytes) {
@@ -214,17 +339,12 @@ class NamedIds {
   std::string collision_;
 };
 
-// Appends the number in decimal, with leading zeros to at least width digits.
-void AppendPadded(std::wstring& out, int value, std::size_t width) {
-  const std::wstring digits = Number(value);
-  if (digits.size() < width) out.append(width - digits.size(), L'0');
-  out += digits;
-}
-
-std::wstring Score(int home, int guest) {
-  std::wstring score = Number(home);
-  score += L':';
-  score += Number(guest);
+// The running score, "2:1".
+ShortText Score(int home, int guest) {
+  ShortText score;
+  score.AppendNumber(home);
+  score.Append(":");
+  score.AppendNumber(guest);
   return score;
 }
 
@@ -307,14 +427,22 @@ class Importer {
   }
 
   bool ReadSeasons(std::vector<std::string>& notes, std::string& error) {
-    for (const ImportFile& file : sources_.results) {
+    // The files are read side by side; what follows takes them in their order.
+    const std::vector<ImportFile>& files = sources_.results;
+    std::vector<SeasonResults> results(files.size());
+    std::vector<ReadError> readErrors(files.size());
+    std::vector<char> read(files.size(), 0);
+    ParallelEach(files.size(), [&files, &results, &readErrors, &read](std::size_t i) {
+      const std::string& text = files[i].text;
+      read[i] = IsJsonResults(text) ? ReadJsonResults(text, results[i], readErrors[i])
+                                    : ReadResults(text, results[i], readErrors[i]);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const ImportFile& file = files[i];
+      if (read[i] == 0) return Fail(file, readErrors[i], error);
       Season season;
       season.path = file.path;
-      ReadError readError;
-      const bool read = IsJsonResults(file.text)
-                            ? ReadJsonResults(file.text, season.results, readError)
-                            : ReadResults(file.text, season.results, readError);
-      if (!read) return Fail(file, readError, error);
+      season.results = std::move(results[i]);
       if (season.results.seasonYear == 0) {
         error = file.path + ": the heading names no season (such as 2006/07)";
         return false;
@@ -605,129 +733,71 @@ class Importer {
       id = refereeIds_.Find(NameKey(PersonName(written))).value_or(0);
   }
 
-  static std::string RowText(const std::vector<std::wstring>& row) {
-    std::wstring text;
-    for (std::size_t i = 0; i < row.size() && i < 6; ++i)
-      text += (i == 0 ? L"" : L",") + row[i];
-    return platform::ToUtf8(text);
-  }
-
-  // Takes the rows over: the documents are made for this call alone.
-  bool Write(SampleTable table, UpdateDocument filled, const std::string& fileName,
-             std::vector<ImportedDocument>& documents, std::string& error) const {
-    UpdateDocument document = SampleDocument(table);
-    document.rows = std::move(filled.rows);
-    // Names from everywhere in the world, written in the documents' ISO 8859-1.
-    for (std::vector<std::wstring>& row : document.rows) {
-      for (std::wstring& value : row) {
-        if (std::any_of(value.begin(), value.end(),
-                        [](wchar_t c) { return static_cast<unsigned long>(c) > 0xFF; }))
-          value = ToLatin1Letters(value);
-      }
-    }
-    // Two rows of one id would be one row in the database: both are named, neither is kept.
-    // An id written as a plain number is kept as that number, which is quicker to hash.
-    std::unordered_map<long long, std::size_t> numberIds;
-    std::unordered_map<std::wstring_view, std::size_t> textIds;
-    numberIds.reserve(document.rows.size());
-    for (std::size_t i = 0; i < document.rows.size(); ++i) {
-      const std::wstring& id = document.rows[i].front();
-      long long number = 0;
-      std::size_t other = 0;
-      bool added = false;
-      if (PlainNumber(id, number)) {
-        const auto [kept, isNew] = numberIds.emplace(number, i);
-        other = kept->second;
-        added = isNew;
-      } else {
-        const auto [kept, isNew] = textIds.emplace(id, i);
-        other = kept->second;
-        added = isNew;
-      }
-      if (added) continue;
-      error = fmt::format("{}: the rows \"{}\" and \"{}\" would both get id {}", fileName,
-                          RowText(document.rows[other]), RowText(document.rows[i]),
-                          platform::ToUtf8(document.rows[i].front()));
-      return false;
-    }
-    ImportedDocument written{fileName, {}};
-    std::string reason;
-    if (!WriteUpdateDocument(document, written.bytes, reason)) {
-      error = fileName + ": " + reason;
-      return false;
-    }
-    documents.push_back(std::move(written));
-    return true;
-  }
-
   // The people of the goals and referees, by id, with their names as people write them.
-  static UpdateDocument People(const std::map<std::wstring, int>& ids,
-                               const std::map<std::wstring, std::wstring>& names) {
-    std::map<int, std::wstring> byId;
+  static SampleRows People(SampleTable table, const std::map<std::wstring, int>& ids,
+                           const std::map<std::wstring, std::wstring>& names) {
+    std::map<int, const std::wstring*> byId;
     for (const auto& [key, id] : ids)
-      byId.emplace(id, names.at(key));
-    UpdateDocument people;
+      byId.emplace(id, &names.at(key));
+    SampleRows people(table);
     for (const auto& [id, name] : byId)
-      people.rows.push_back(Row(Number(id), name));
+      people.Row(id, *name);
     return people;
   }
 
   bool WriteCommon(std::vector<ImportedDocument>& written, std::string& error) const {
-    UpdateDocument leagues;
+    SampleRows leagues(SampleTable::kLeagues);
     std::vector<League> byId = leagues_;
     std::sort(byId.begin(), byId.end(),
               [](const League& a, const League& b) { return a.id < b.id; });
     for (const League& league : byId)
-      leagues.rows.push_back(Row(Number(league.id), league.name));
-    UpdateDocument countries;
+      leagues.Row(league.id, league.name);
+    SampleRows countries(SampleTable::kCountries);
     for (const auto& [id, name] : countries_)
-      countries.rows.push_back(Row(Number(id), name));
-    UpdateDocument teams;
+      countries.Row(id, name);
+    SampleRows teams(SampleTable::kTeams);
     for (const Team& team : teams_) {
       const Club* club = team.club ? &clubs_[*team.club] : nullptr;
-      teams.rows.push_back(Row(Number(team.id), team.name, NumberOrNull(team.country),
-                               club != nullptr ? club->fullName : L"", L"",
-                               NumberOrNull(club != nullptr ? club->founded : 0), L"", kNull,
-                               NumberOrNull(team.stadium), L"", L"", team.homepage, L""));
+      teams.Row(team.id, team.name, OrNull{team.country},
+                club != nullptr ? std::wstring_view(club->fullName) : L"", L"",
+                OrNull{club != nullptr ? club->founded : 0}, L"", OrNull{}, OrNull{team.stadium},
+                L"", L"", team.homepage, L"");
     }
-    UpdateDocument stadiums;
+    SampleRows stadiums(SampleTable::kStadiums);
     for (const auto& [id, stadium] : usedStadiums_) {
-      stadiums.rows.push_back(
-          Row(Number(id), stadium.name, NumberOrNull(CountryOf(stadium.country)), stadium.city,
-              NumberOrNull(stadium.capacity), NumberOrNull(stadium.build), L""));
+      stadiums.Row(id, stadium.name, OrNull{CountryOf(stadium.country)}, stadium.city,
+                   OrNull{stadium.capacity}, OrNull{stadium.build}, L"");
     }
-    if (!Write(SampleTable::kLeagues, std::move(leagues), "leagues.txt", written, error) ||
-        !Write(SampleTable::kCountries, std::move(countries), "countries.txt", written, error) ||
-        !Write(SampleTable::kTeams, std::move(teams), "teams.txt", written, error) ||
-        !Write(SampleTable::kStadiums, std::move(stadiums), "stadiums.txt", written, error))
+    if (!leagues.Finish("leagues.txt", written, error) ||
+        !countries.Finish("countries.txt", written, error) ||
+        !teams.Finish("teams.txt", written, error) ||
+        !stadiums.Finish("stadiums.txt", written, error))
       return false;
-    return (playerNames_.empty() ||
-            Write(SampleTable::kPlayers, People(playerIds_.All(), playerNames_), "players.txt",
-                  written, error)) &&
+    return (playerNames_.empty() || People(SampleTable::kPlayers, playerIds_.All(), playerNames_)
+                                        .Finish("players.txt", written, error)) &&
            (refereeNames_.empty() ||
-            Write(SampleTable::kReferees, People(refereeIds_.All(), refereeNames_), "referees.txt",
-                  written, error));
+            People(SampleTable::kReferees, refereeIds_.All(), refereeNames_)
+                .Finish("referees.txt", written, error));
   }
 
-  std::wstring DateOf(const Season& season, const ResultGame& game) const {
+  ShortText DateOf(const Season& season, const ResultGame& game) const {
     KickOff kickOff{game.year, game.month, game.dayOfMonth, std::max(game.hour, 0),
                     std::max(game.minute, 0)};
     const std::optional<int> standard = StandardOffsetHours(LeagueWithId(season.league).country);
     if (game.hour >= 0 && game.utcOffsetHours != kNoOffset && standard)
       kickOff = LocalKickOff(kickOff, game.utcOffsetHours, *standard);
-    // "YYYY-MM-DD HH:MM:00", written out in place: every game has one.
-    std::wstring date;
-    date.reserve(20);
-    AppendPadded(date, kickOff.year, 4);
-    date += L'-';
-    AppendPadded(date, kickOff.month, 2);
-    date += L'-';
-    AppendPadded(date, kickOff.dayOfMonth, 2);
-    date += L' ';
-    AppendPadded(date, kickOff.hour, 2);
-    date += L':';
-    AppendPadded(date, kickOff.minute, 2);
-    date += L":00";
+    // "YYYY-MM-DD HH:MM:00": every game has one.
+    ShortText date;
+    date.AppendNumber(kickOff.year, 4);
+    date.Append("-");
+    date.AppendNumber(kickOff.month, 2);
+    date.Append("-");
+    date.AppendNumber(kickOff.dayOfMonth, 2);
+    date.Append(" ");
+    date.AppendNumber(kickOff.hour, 2);
+    date.Append(":");
+    date.AppendNumber(kickOff.minute, 2);
+    date.Append(":00");
     return date;
   }
 
@@ -735,7 +805,7 @@ class Importer {
 
   // The goals of one game by minute, with the running score.
   void WriteGoals(const Season& season, const SeasonIds& ids, std::size_t index, int gameId,
-                  UpdateDocument& goals) const {
+                  SampleRows& goals) const {
     const ResultGame& game = season.results.games[index];
     // Ordered by pointer: a copy of the goals would copy every player's name.
     std::vector<const ResultGoal*> ordered;
@@ -750,15 +820,14 @@ class Importer {
     int place = 0;
     for (const ResultGoal* goal : ordered) {
       ++(goal->home ? home : guest);
-      std::wstring score = Score(home, guest);
+      ShortText score = Score(home, guest);
       if (goal->ownGoal) {
-        score += L" (og)";
+        score.Append(" (og)");
       } else if (goal->penalty) {
-        score += L" (p)";
+        score.Append(" (p)");
       }
-      goals.rows.push_back(Row(Number(ids.Goal(index, ++place)), Number(gameId),
-                               Number(PlayerId(goal->player)), Number(goal->minute),
-                               std::move(score), Number(goal->ownGoal ? 0 : season.league)));
+      goals.Row(ids.Goal(index, ++place), gameId, PlayerId(goal->player), goal->minute, score,
+                goal->ownGoal ? 0 : season.league);
     }
   }
 
@@ -797,28 +866,27 @@ class Importer {
 
   // The rows of the season in the rules, deductions and freshness documents.
   void WriteSeasonRules(const Season& season, const SeasonRules& rules,
-                        const std::vector<std::wstring>& reasons, const std::wstring& newest,
+                        const std::vector<std::wstring>& reasons, std::string_view newest,
                         SeasonFacts& facts) const {
     const int id = season.league * 10000 + season.season;
-    const std::wstring league = Number(season.league);
-    const std::wstring seasonText = Number(season.season);
+    const int league = season.league;
+    const int seasonYear = season.season;
     const StandingsRules& counted = rules.standings;
-    facts.rules.rows.push_back({Number(id), league, seasonText, Number(counted.win),
-                                Number(counted.draw), Number(counted.loss),
-                                platform::FromUtf8(TieBreaksText(counted.ties)),
-                                rules.split == SplitPoints::kHalved ? L"halved" : L"carried"});
+    facts.rules.Row(id, league, seasonYear, counted.win, counted.draw, counted.loss,
+                    platform::FromUtf8(TieBreaksText(counted.ties)),
+                    rules.split == SplitPoints::kHalved ? L"halved" : L"carried");
     for (std::size_t i = 0; i < counted.deductions.size(); ++i) {
       const PointsDeduction& deduction = counted.deductions[i];
-      facts.deductions.rows.push_back({Number(id * 1000 + static_cast<int>(i)), league, seasonText,
-                                       Number(deduction.team), Number(deduction.points),
-                                       Number(deduction.fromDay), reasons[i]});
+      facts.deductions.Row(id * 1000 + static_cast<int>(i), league, seasonYear, deduction.team,
+                           deduction.points, deduction.fromDay, reasons[i]);
     }
-    facts.freshness.rows.push_back(
-        {Number(id), league, seasonText, newest.empty() ? kNull : newest});
+    facts.freshness.Row(id, league, seasonYear, newest.empty() ? std::string_view("NULL") : newest);
   }
 
-  bool WriteSeason(const Season& season, std::vector<ImportedDocument>& written, SeasonFacts& facts,
-                   std::string& error) const {
+  // Reads only what the seasons share: the seasons are written side by side.
+  bool WriteSeason(const Season& season, SeasonWritten& out) const {
+    std::vector<ImportedDocument>& written = out.documents;
+    std::string& error = out.error;
     const std::size_t gameCount = season.results.games.size();
     std::vector<SeasonIdGame> idGames;
     idGames.reserve(gameCount);
@@ -830,18 +898,17 @@ class Importer {
     }
     SeasonIds ids;
     if (!ids.Make(season.path, season.league, season.season, idGames, error)) return false;
-    const std::wstring seasonText = Number(season.season);
-    const std::wstring league = Number(season.league);
-    UpdateDocument games;
-    games.rows.reserve(gameCount);
-    UpdateDocument goals;
+    const int league = season.league;
+    const int seasonYear = season.season;
+    SampleRows games(SampleTable::kGames);
+    SampleRows goals(SampleTable::kGoals);
     std::vector<SeasonTableGame> fixtures;
     fixtures.reserve(gameCount);
     std::vector<int> days;  // sorted and made unique after the games
     days.reserve(gameCount);
     std::vector<StandingsTeam> members;
     std::unordered_set<int> memberIds;
-    std::wstring newest;  // the date of the newest result
+    std::string& newest = out.newest;
     for (std::size_t i = 0; i < gameCount; ++i) {
       const ResultGame& game = season.results.games[i];
       const int home = season.teams[2 * i];
@@ -852,12 +919,11 @@ class Importer {
                                                         : homeTeam.stadium;
       const int gameId = ids.Game(i);
       const int referee = refereeOfName_.at(game.referee);
-      std::wstring date = DateOf(season, game);
-      if (game.played) newest = std::max(newest, date);
-      games.rows.push_back(
-          Row(Number(gameId), league, seasonText, Number(game.day), Number(home), Number(guest),
-              game.played ? Score(game.homeGoals, game.guestGoals) : L"", L"", std::move(date),
-              NumberOrNull(stadium), NumberOrNull(game.spectators), NumberOrNull(referee)));
+      const ShortText date = DateOf(season, game);
+      if (game.played && date.View() > newest) newest = date.View();
+      games.Row(gameId, league, seasonYear, game.day, home, guest,
+                game.played ? Score(game.homeGoals, game.guestGoals) : ShortText(), L"", date,
+                OrNull{stadium}, OrNull{game.spectators}, OrNull{referee});
       WriteGoals(season, ids, i, gameId, goals);
       fixtures.push_back(
           {{game.day, home, guest, game.homeGoals, game.guestGoals, game.played}, game.stage});
@@ -868,38 +934,46 @@ class Importer {
     }
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
-    UpdateDocument dayRows;
+    SampleRows dayRows(SampleTable::kDays);
     for (const int day : days)
-      dayRows.rows.push_back(Row(Number(ids.Day(day)), league, seasonText, Number(day)));
-    UpdateDocument tables;
-    SeasonRules rules;
-    std::vector<std::wstring> reasons;
-    if (!RulesOf(season, members, rules, reasons, error)) return false;
-    WriteSeasonRules(season, rules, reasons, newest, facts);
+      dayRows.Row(ids.Day(day), league, seasonYear, day);
+    SampleRows tables(SampleTable::kTables);
+    SeasonRules& rules = out.rules;
+    if (!RulesOf(season, members, rules, out.reasons, error)) return false;
     for (const Standings& standings : ComputeSeasonStandings(members, fixtures, rules)) {
       for (const StandingsRow& row : standings.rows) {
-        tables.rows.push_back(StandingsValues(ids.Table(standings.day, row.team), season.league,
-                                              season.season, standings.day, row));
+        tables.Standings(ids.Table(standings.day, row.team), season.league, season.season,
+                         standings.day, row);
       }
     }
     const std::string suffix = ids.Published()
                                    ? fmt::format("-{}.txt", season.league)
                                    : fmt::format("-{}-{}.txt", season.league, season.season);
-    return Write(SampleTable::kGames, std::move(games), "games" + suffix, written, error) &&
-           Write(SampleTable::kDays, std::move(dayRows), "days" + suffix, written, error) &&
-           Write(SampleTable::kTables, std::move(tables), "tables" + suffix, written, error) &&
-           (goals.rows.empty() ||
-            Write(SampleTable::kGoals, std::move(goals), "goals" + suffix, written, error));
+    return games.Finish("games" + suffix, written, error) &&
+           dayRows.Finish("days" + suffix, written, error) &&
+           tables.Finish("tables" + suffix, written, error) &&
+           (goals.Empty() || goals.Finish("goals" + suffix, written, error));
   }
 
   bool WriteAll(std::vector<ImportedDocument>& documents, std::string& error) const {
     std::vector<ImportedDocument> written;
     if (!WriteCommon(written, error)) return false;
+    std::vector<SeasonWritten> seasons(seasons_.size());
+    ParallelEach(seasons_.size(), [this, &seasons](std::size_t i) {
+      seasons[i].written = WriteSeason(seasons_[i], seasons[i]);
+    });
     SeasonFacts facts;
     std::map<std::string, const Season*> names;  // a season's games document: the season
-    for (const Season& season : seasons_) {
+    for (std::size_t i = 0; i < seasons_.size(); ++i) {
+      const Season& season = seasons_[i];
+      SeasonWritten& out = seasons[i];
+      if (!out.written) {
+        error = std::move(out.error);
+        return false;
+      }
+      WriteSeasonRules(season, out.rules, out.reasons, out.newest, facts);
       const std::size_t before = written.size();
-      if (!WriteSeason(season, written, facts, error)) return false;
+      std::move(out.documents.begin(), out.documents.end(), std::back_inserter(written));
       const std::string& name = written[before].fileName;
       const auto [other, added] = names.emplace(name, &season);
       if (added) continue;
@@ -909,14 +983,10 @@ class Importer {
           SeasonText(season), season.league, SeasonText(*other->second), other->second->path, name);
       return false;
     }
-    if (!seasons_.empty() &&
-        (!Write(SampleTable::kRules, std::move(facts.rules), "rules.txt", written, error) ||
-         !Write(SampleTable::kFreshness, std::move(facts.freshness), "freshness.txt", written,
-                error)))
+    if (!seasons_.empty() && (!facts.rules.Finish("rules.txt", written, error) ||
+                              !facts.freshness.Finish("freshness.txt", written, error)))
       return false;
-    if (!facts.deductions.rows.empty() &&
-        !Write(SampleTable::kDeductions, std::move(facts.deductions), "deductions.txt", written,
-               error))
+    if (!facts.deductions.Empty() && !facts.deductions.Finish("deductions.txt", written, error))
       return false;
     documents = std::move(written);
     return true;

@@ -1,6 +1,8 @@
 #include "sampledata/sample_schema.h"
 
+#include <charconv>
 #include <cstdint>
+#include <string_view>
 
 #include "sampledata/wide_number.h"
 
@@ -102,4 +104,22 @@ std::vector<std::wstring> StandingsValues(int id, int league, int season, int da
           number(row.goalsFor) + L":" + number(row.goalsAgainst),
           number(row.goalsFor - row.goalsAgainst),
           number(row.points)};
+}
+
+void WriteStandingsRow(UpdateDocumentWriter& writer, int id, int league, int season, int day,
+                       const StandingsRow& row) {
+  for (const std::int64_t value :
+       {std::int64_t{id}, std::int64_t{league}, std::int64_t{season}, std::int64_t{day},
+        std::int64_t{row.team}, std::int64_t{row.position}, std::int64_t{row.dev},
+        std::int64_t{row.games}, std::int64_t{row.wins}, std::int64_t{row.draws},
+        std::int64_t{row.losses}})
+    writer.Add(value);
+  char goals[48];
+  char* end = std::to_chars(goals, goals + 20, row.goalsFor).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, goals + sizeof goals, row.goalsAgainst).ptr;
+  writer.Add(std::string_view(goals, static_cast<std::size_t>(end - goals)));
+  writer.Add(row.goalsFor - row.goalsAgainst);
+  writer.Add(row.points);
+  writer.EndRow();
 }

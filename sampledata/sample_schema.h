@@ -13,6 +13,7 @@
 
 #include "league/standings.h"
 #include "sampledata/update_document.h"
+#include "sampledata/update_document_writer.h"
 
 enum class SampleTable {
   kLeagues,
@@ -37,3 +38,6 @@ UpdateDocument SampleDocument(SampleTable table);
 // row id given, with its goals as "for:against".
 std::vector<std::wstring> StandingsValues(int id, int league, int season, int day,
                                           const StandingsRow& row);
+// The same row written straight into a tables document, and ended there.
+void WriteStandingsRow(UpdateDocumentWriter& writer, int id, int league, int season, int day,
+                       const StandingsRow& row);

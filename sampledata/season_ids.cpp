@@ -57,38 +57,51 @@ bool SeasonIds::Make(const std::string& path, int league, int season,
         path, season, league, kMostLeagueId, kFirstBlockSeason, kLastSeason);
     return false;
   }
+  teams_.reserve(2 * games.size());
   for (const SeasonIdGame& game : games) {
-    places_.emplace(game.home, 0);
-    places_.emplace(game.guest, 0);
+    teams_.push_back(game.home);
+    teams_.push_back(game.guest);
   }
-  int place = 0;
-  for (auto& [team, itsPlace] : places_)
-    itsPlace = place++;
+  std::sort(teams_.begin(), teams_.end());
+  teams_.erase(std::unique(teams_.begin(), teams_.end()), teams_.end());
   // A detailed file lists a moved game under a heading of its own later on: the meetings of
-  // two teams count by date, so that the move does not change which meeting it is.
-  std::vector<std::size_t> byDate(games.size());
+  // two teams count by date, so that the move does not change which meeting it is. The games
+  // by date, then by their home and guest teams: each pair's games in a run, earliest first.
+  std::vector<std::size_t> order(games.size());
   for (std::size_t i = 0; i < games.size(); ++i)
-    byDate[i] = i;
-  std::stable_sort(byDate.begin(), byDate.end(), [&games](std::size_t a, std::size_t b) {
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&games](std::size_t a, std::size_t b) {
     return games[a].date < games[b].date;
   });
+  std::vector<long long> pairs(games.size());  // home and guest places as one number
+  for (std::size_t i = 0; i < games.size(); ++i)
+    pairs[i] =
+        static_cast<long long>(Place(games[i].home)) * static_cast<long long>(teams_.size()) +
+        Place(games[i].guest);
+  std::stable_sort(order.begin(), order.end(),
+                   [&pairs](std::size_t a, std::size_t b) { return pairs[a] < pairs[b]; });
   meetings_.assign(games.size(), 0);
-  std::map<std::pair<int, int>, int> pairs;
-  for (const std::size_t i : byDate) {
-    const int meeting = pairs[{games[i].home, games[i].guest}]++;
-    meetings_[i] = meeting;
-    if (meeting > 0) repeated_.insert({games[i].home, games[i].guest});
+  repeated_.assign(games.size(), false);
+  for (std::size_t run = 0; run < order.size();) {
+    std::size_t end = run + 1;
+    while (end < order.size() && pairs[order[end]] == pairs[order[run]])
+      ++end;
+    for (std::size_t k = run; k < end; ++k) {
+      meetings_[order[k]] = static_cast<int>(k - run);
+      repeated_[order[k]] = end - run > 1;
+    }
+    run = end;
   }
-  std::set<int> days;
+  std::vector<int> days;
+  days.reserve(games.size());
   for (std::size_t i = 0; i < games.size(); ++i) {
     const SeasonIdGame& game = games[i];
-    days.insert(game.day);
+    days.push_back(game.day);
     std::string why;
-    if (static_cast<int>(places_.size()) > side_) why = fmt::format("more than {} teams", side_);
+    if (static_cast<int>(teams_.size()) > side_) why = fmt::format("more than {} teams", side_);
     if (game.day >= kSlots) why = "a matchday above 99";
     if (game.goals >= static_cast<std::size_t>(kSlots)) why = "a game with more than 99 goals";
-    if (repeated_.count({game.home, game.guest}) != 0 &&
-        game.goals >= static_cast<std::size_t>(kGoalsPerMeeting))
+    if (repeated_[i] && game.goals >= static_cast<std::size_t>(kGoalsPerMeeting))
       why = "a game with more than 24 goals between teams that meet again";
     if (meetings_[i] >= kMostMeetings)
       why = fmt::format("the {}th game of the same home and guest teams", kMostMeetings + 1);
@@ -100,8 +113,10 @@ bool SeasonIds::Make(const std::string& path, int league, int season,
   }
   const PublishedSeason* publishedSeason = FindPublishedSeason(league, season);
   if (publishedSeason == nullptr) return true;
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
   // A published season has room for the rows it was published with, and no more.
-  const std::size_t tables = days.size() * places_.size();
+  const std::size_t tables = days.size() * teams_.size();
   if (games.size() > static_cast<std::size_t>(publishedSeason->games) ||
       days.size() > static_cast<std::size_t>(publishedSeason->days) ||
       tables > static_cast<std::size_t>(publishedSeason->tables)) {
@@ -122,8 +137,7 @@ bool SeasonIds::Make(const std::string& path, int league, int season,
 int SeasonIds::Game(std::size_t game) {
   if (published_) return nextGame_++;
   const SeasonIdGame& played = games_[game];
-  return base_ + side_ * side_ * meetings_[game] + side_ * places_.at(played.home) +
-         places_.at(played.guest);
+  return base_ + side_ * side_ * meetings_[game] + side_ * Place(played.home) + Place(played.guest);
 }
 
 int SeasonIds::Day(int day) {
@@ -131,7 +145,7 @@ int SeasonIds::Day(int day) {
 }
 
 int SeasonIds::Table(int day, int team) {
-  return published_ ? nextTable_++ : base_ + side_ * day + places_.at(team);
+  return published_ ? nextTable_++ : base_ + side_ * day + Place(team);
 }
 
 // A pair that meets once numbers its goals from 1 to 99; one that meets again gives each meeting
@@ -139,8 +153,11 @@ int SeasonIds::Table(int day, int team) {
 // seasons had no goals: theirs take the ids of the first layout's season.
 int SeasonIds::Goal(std::size_t game, int place) const {
   const SeasonIdGame& played = games_[game];
-  const int pairPart = side_ * places_.at(played.home) + places_.at(played.guest);
-  const int meetingPart =
-      repeated_.count({played.home, played.guest}) != 0 ? meetings_[game] * kGoalsPerMeeting : 0;
+  const int pairPart = side_ * Place(played.home) + Place(played.guest);
+  const int meetingPart = repeated_[game] ? meetings_[game] * kGoalsPerMeeting : 0;
   return base_ + kSlots * pairPart + meetingPart + place;
+}
+
+int SeasonIds::Place(int team) const {
+  return static_cast<int>(std::lower_bound(teams_.begin(), teams_.end(), team) - teams_.begin());
 }

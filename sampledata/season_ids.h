@@ -21,10 +21,7 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct SeasonIdGame {
@@ -58,7 +55,10 @@ class SeasonIds {
   int nextDay_ = 0;
   int nextTable_ = 0;
   std::vector<SeasonIdGame> games_;
-  std::map<int, int> places_;  // team id: its place among the season's teams
-  std::vector<int> meetings_;  // per game: how many games of its home and guest came earlier
-  std::set<std::pair<int, int>> repeated_;  // home and guest teams that meet more than once
+  // A team's place among the season's teams: where its id lies among theirs.
+  int Place(int team) const;
+
+  std::vector<int> teams_;      // the season's team ids, in order
+  std::vector<int> meetings_;   // per game: how many games of its home and guest came earlier
+  std::vector<bool> repeated_;  // per game: its home and guest teams meet more than once
 };

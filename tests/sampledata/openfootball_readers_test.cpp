@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
 #include "sampledata/openfootball_lists.h"
 #include "sampledata/openfootball_results.h"
 #include "sampledata/update_document.h"
+#include "sampledata/update_document_writer.h"
 #include "update/data_table.h"
 
 namespace {
@@ -281,6 +284,41 @@ TEST(WriteUpdateDocument, RefusesWhatTheFormatCannotCarry) {
     std::string error;
     EXPECT_FALSE(WriteUpdateDocument(document, bytes, error)) << c.says;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+// Values given as ISO 8859-1 bytes or as numbers are written as the same texts given wide, and
+// refused as they are: letters above 0x7F are bytes of their own, not signs or other letters.
+TEST(UpdateDocumentWriter, BytesAndNumbersWriteAsTheirWideTexts) {
+  struct Case {
+    std::string latin1;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"M\xFCnchen \xDF", true},  {"a, b", true},
+      {" leading", true},         {"\"quoted\"", true},
+      {"\xFF\xE9\xC0\xA0", true}, {"semi;colon", false},
+      {"a, b\\", false},          {std::string(11, 'x'), false},
+  };
+  const std::vector<CDataColumn> columns = {{L"id", L"integer", 0}, {L"name", L"string", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latin1);
+    UpdateDocumentWriter writer(L"teams", columns);
+    writer.Add(std::int64_t{-12345678901});
+    writer.Add(std::string_view(c.latin1));
+    writer.EndRow();
+    std::string bytes;
+    std::string error;
+    const UpdateDocument wide{
+        L"teams", columns, {{L"-12345678901", platform::FromLatin1(c.latin1)}}};
+    std::string wideBytes;
+    std::string wideError;
+    EXPECT_EQ(WriteUpdateDocument(wide, wideBytes, wideError), c.written) << wideError;
+    ASSERT_EQ(writer.Finish(bytes, error), c.written) << error;
+    if (c.written) {
+      EXPECT_EQ(bytes, wideBytes);
+    }
+    EXPECT_EQ(error, wideError);
   }
 }
 
