@@ -175,32 +175,59 @@ Load Crowd(const std::string& url, int requests) {
   return load;
 }
 
+// Our server, in this process, and nginx beside it on the same copy of the published
+// documents; the marked address of the teams document, which both serve.
+class ServersSideBySide {
+ public:
+  ServersSideBySide() : nginx_(nginxFolder_.Path(), Cores()) {}
+
+  // Empty once both listen; otherwise why they cannot.
+  std::string Start() {
+    if (!served_.Error().empty()) return served_.Error();
+    std::string error;
+    if (!nginx_.Start("server { listen 127.0.0.1:" + std::to_string(nginx_.Port()) + "; root " +
+                          served_.Folder() + "; }",
+                      error)) {
+      return error;
+    }
+    server_ = std::make_unique<RunningServer>(served_.Catalog());
+    if (server_->Port() <= 0) return "cannot listen on 127.0.0.1";
+    published_ = served_.Catalog().Current();
+    teams_ = published_->Find("teams.txt");
+    if (teams_ == nullptr) return "teams.txt is not published";
+    return {};
+  }
+
+  std::string Ours() const { return "http://127.0.0.1:" + std::to_string(server_->Port()); }
+  std::string Nginx() const { return "http://127.0.0.1:" + std::to_string(nginx_.Port()); }
+  int OurPort() const { return server_->Port(); }
+  const ServedDocument& Teams() const { return *teams_; }
+  std::string MarkedTeams() const { return "/teams.txt?m=" + std::to_string(teams_->mark); }
+
+ private:
+  static int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+  ServedCopy served_;
+  TempFolder nginxFolder_;
+  sltest::NginxProcess nginx_;
+  std::unique_ptr<RunningServer> server_;
+  std::shared_ptr<const ServedState> published_;
+  const ServedDocument* teams_ = nullptr;
+};
+
 void AgainstNginx(benchmark::State& state) {
   if (!sltest::NginxProcess::Found() || ::access(kAb, X_OK) != 0)
     return state.SkipWithError("needs nginx and ab (apache2-utils): scripts/install-deps.sh");
-  ServedCopy served;
-  if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
-  TempFolder nginxFolder;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  sltest::NginxProcess nginx(nginxFolder.Path(), cores);
-  std::string error;
-  if (!nginx.Start("server { listen 127.0.0.1:" + std::to_string(nginx.Port()) + "; root " +
-                       served.Folder() + "; }",
-                   error)) {
+  ServersSideBySide servers;
+  if (const std::string error = servers.Start(); !error.empty())
     return state.SkipWithError(error.c_str());
-  }
-  RunningServer server(served.Catalog());
-  if (server.Port() <= 0) return state.SkipWithError("cannot listen on 127.0.0.1");
-  const std::string ours = "http://127.0.0.1:" + std::to_string(server.Port());
-  const std::shared_ptr<const ServedState> published = served.Catalog().Current();
-  const ServedDocument* teams = published->Find("teams.txt");
-  if (teams == nullptr) return state.SkipWithError("teams.txt is not published");
-  const std::string marked = "/teams.txt?m=" + std::to_string(teams->mark);
+  const std::string ours = servers.Ours();
+  const std::string marked = servers.MarkedTeams();
 
   const int requests = static_cast<int>(state.range(0));
   Load yardstick, index, document;
   for (auto _ : state) {
-    yardstick = Crowd("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/teams.txt", requests);
+    yardstick = Crowd(servers.Nginx() + "/teams.txt", requests);
     index = Crowd(ours + "/admin/scorelane/update.php?lastchange=&leagues=1;2;3;4;", requests);
     document = Crowd(ours + marked, requests);
   }
@@ -261,36 +288,22 @@ Load KeptOpen(const std::string& url, int connections, int seconds) {
 void KeepAliveAgainstNginx(benchmark::State& state) {
   if (!sltest::NginxProcess::Found() || ::access(kWrk, X_OK) != 0)
     return state.SkipWithError("needs nginx and wrk: scripts/install-deps.sh");
-  ServedCopy served;
-  if (!served.Error().empty()) return state.SkipWithError(served.Error().c_str());
-  TempFolder nginxFolder;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  sltest::NginxProcess nginx(nginxFolder.Path(), cores);
-  std::string error;
-  if (!nginx.Start("server { listen 127.0.0.1:" + std::to_string(nginx.Port()) + "; root " +
-                       served.Folder() + "; }",
-                   error)) {
+  ServersSideBySide servers;
+  if (const std::string error = servers.Start(); !error.empty())
     return state.SkipWithError(error.c_str());
-  }
-  RunningServer server(served.Catalog());
-  if (server.Port() <= 0) return state.SkipWithError("cannot listen on 127.0.0.1");
-  const std::shared_ptr<const ServedState> published = served.Catalog().Current();
-  const ServedDocument* teams = published->Find("teams.txt");
-  if (teams == nullptr) return state.SkipWithError("teams.txt is not published");
-  const std::string marked = "/teams.txt?m=" + std::to_string(teams->mark);
+  const std::string marked = servers.MarkedTeams();
   const std::string index = "/admin/scorelane/update.php?lastchange=&leagues=1;2;3;4;";
-  if (sltest::RawGet(server.Port(), marked).body != teams->bytes ||
-      !sltest::RawGet(server.Port(), index).body.starts_with("$update;")) {
+  if (sltest::RawGet(servers.OurPort(), marked).body != servers.Teams().bytes ||
+      !sltest::RawGet(servers.OurPort(), index).body.starts_with("$update;")) {
     return state.SkipWithError("the server answered wrongly");
   }
 
   const int connections = static_cast<int>(state.range(0));
   const int seconds = static_cast<int>(state.range(1));
-  const std::string ours = "http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string ours = servers.Ours();
   Load yardstick, indexes, documents;
   for (auto _ : state) {
-    yardstick = KeptOpen("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/teams.txt",
-                         connections, seconds);
+    yardstick = KeptOpen(servers.Nginx() + "/teams.txt", connections, seconds);
     indexes = KeptOpen(ours + index, connections, seconds);
     documents = KeptOpen(ours + marked, connections, seconds);
   }
